@@ -1,0 +1,20 @@
+#ifndef KESTRINE_ENGINE_PROGRESS_H
+#define KESTRINE_ENGINE_PROGRESS_H
+
+#include <wx/string.h>
+
+// What the scan and the matcher need of a progress display. The GUI's
+// wxProgressDialogEx implements it, and so does the command-line front end,
+// which keeps the engine free of window headers.
+class CProgressSink
+{
+public:
+    virtual ~CProgressSink() = default;
+
+    // Both return false when the user asked to cancel. An empty message
+    // leaves the shown text as it is.
+    virtual bool ProgressUpdate(int value, const wxString& message) = 0;
+    virtual bool ProgressPulse(const wxString& message) = 0;
+};
+
+#endif
