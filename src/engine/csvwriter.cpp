@@ -1,0 +1,133 @@
+#include "engine/csvwriter.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+wxString FormatCsvLine(const wxArrayString& cells)
+{
+    wxString line;
+    for (size_t i = 0; i < cells.size(); ++i)
+    {
+        if (i > 0)
+            line += wxS(',');
+        line += wxS('"');
+        const wxString& cell = cells[i];
+        for (wxString::const_iterator it = cell.begin(); it != cell.end(); ++it)
+        {
+            if (*it == wxS('"'))
+                line += wxS('"');
+            line += *it;
+        }
+        line += wxS('"');
+    }
+    line += wxS("\r\n");
+    return line;
+}
+
+static void AppendUnit(std::string& out, unsigned unit)
+{
+    out += static_cast<char>(unit & 0xFF);
+    out += static_cast<char>((unit >> 8) & 0xFF);
+}
+
+void AppendUtf16Le(std::string& out, const wxString& text)
+{
+    for (wxString::const_iterator it = text.begin(); it != text.end(); ++it)
+    {
+        const wxUint32 cp = static_cast<wxUint32>((*it).GetValue());
+        if (cp >= 0x10000 && cp <= 0x10FFFF)
+        {
+            const wxUint32 v = cp - 0x10000;
+            AppendUnit(out, 0xD800 + (v >> 10));
+            AppendUnit(out, 0xDC00 + (v & 0x3FF));
+        }
+        else
+        {
+            // Values above U+10FFFF cannot occur in a valid wide string; keep
+            // the low 16 bits rather than fail.
+            AppendUnit(out, cp & 0xFFFF);
+        }
+    }
+}
+
+std::string FormatCsvBytes(const std::vector<wxArrayString>& rows)
+{
+    std::string out("\xFF\xFE", 2);
+    for (const wxArrayString& row : rows)
+        AppendUtf16Le(out, FormatCsvLine(row));
+    return out;
+}
+
+static wxString ErrorText(const char* what, const wxString& path, int err)
+{
+    return wxString::Format(wxS("%s '%s': %s"), what, path, wxString(std::strerror(err), wxConvLibc));
+}
+
+bool WriteCsvFile(const wxString& path, const std::vector<wxArrayString>& rows, wxString* errorText)
+{
+    const std::string bytes = FormatCsvBytes(rows);
+    const wxCharBuffer name = path.fn_str();
+    if (!name.data() || path.empty())
+    {
+        if (errorText)
+            *errorText = wxString::Format(wxS("cannot create '%s': invalid file name"), path);
+        return false;
+    }
+
+    // Try to create the file first, so that a failure knows whether the file
+    // was ours to remove.
+    bool created = true;
+    int fd = ::open(name.data(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0 && errno == EEXIST)
+    {
+        created = false;
+        fd = ::open(name.data(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    }
+    if (fd < 0)
+    {
+        if (errorText)
+            *errorText = ErrorText("cannot create", path, errno);
+        return false;
+    }
+    struct stat st;
+    const bool regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+
+    size_t done = 0;
+    int err = 0;
+    while (done < bytes.size())
+    {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0)
+        {
+            if (errno == EINTR)
+                continue;
+            err = errno;
+            break;
+        }
+        done += static_cast<size_t>(n);
+    }
+    if (err != 0 && regular && !created)
+    {
+        // Leave an empty file rather than a truncated list; a device or pipe
+        // is left alone.
+        if (::ftruncate(fd, 0) != 0)
+        {
+            // Nothing more can be done about it; the write error is reported.
+        }
+    }
+    if (::close(fd) != 0 && err == 0)
+        err = errno;
+
+    if (err != 0)
+    {
+        if (regular && created)
+            ::unlink(name.data());
+        if (errorText)
+            *errorText = ErrorText("cannot write", path, err);
+        return false;
+    }
+    return true;
+}

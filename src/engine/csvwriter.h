@@ -1,0 +1,37 @@
+#ifndef KESTRINE_ENGINE_CSVWRITER_H
+#define KESTRINE_ENGINE_CSVWRITER_H
+
+#include <wx/arrstr.h>
+#include <wx/string.h>
+
+#include <string>
+#include <vector>
+
+// The CSV results file, shared by the window's Save As and kestrine-cli --csv so
+// that both write the same bytes for the same search: UTF-16 little-endian with
+// its byte-order mark, no header, one line per result row ending in CR LF, every
+// cell between double quotes, cells joined by "," with no spaces. A double quote
+// inside a cell is written as two (RFC 4180): Linux file names may hold one, and
+// without the doubling the file could not be read back.
+
+// One row as text: the quoted cells joined by "," and the closing CR LF.
+wxString FormatCsvLine(const wxArrayString& cells);
+
+// UTF-16LE code units of a text, two bytes each, appended to out. Characters
+// beyond the Basic Multilingual Plane become surrogate pairs; every other value,
+// including the private-use characters that stand for undecodable file-name
+// bytes, is written as it is, so no text ever fails to encode.
+void AppendUtf16Le(std::string& out, const wxString& text);
+
+// The whole file: byte-order mark FF FE, then every row's line.
+std::string FormatCsvBytes(const std::vector<wxArrayString>& rows);
+
+// Creates (or replaces) the file at path with permissions 0666 less the umask
+// and writes FormatCsvBytes(rows) into it. On failure returns false, logs
+// nothing and sets errorText (when given) to a one-line reason naming the path.
+// A regular file that could not be completely written never keeps a truncated
+// list: a file this call created is removed, an existing one is left empty.
+// Anything else at the path (a device, a pipe) is written to and left alone.
+bool WriteCsvFile(const wxString& path, const std::vector<wxArrayString>& rows, wxString* errorText = nullptr);
+
+#endif
