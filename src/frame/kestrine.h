@@ -1,0 +1,167 @@
+#ifndef KESTRINE_FRAME_KESTRINE_H
+#define KESTRINE_FRAME_KESTRINE_H
+
+#include <cstdint>
+#include <memory>
+
+#include <wx/frame.h>
+#include <wx/listbase.h>
+
+#include "wxext/windowgeometry.h"
+
+class CScanFilter;
+class CVmListView;
+class wxStatusBar;
+class wxToolBar;
+
+// Identifiers of the program's own windows and commands.
+enum
+{
+    ID_MAIN_FRAME = 10000,
+    ID_TOOLBAR = 10001,
+    ID_SEARCH = 10003,
+    ID_RESULTS_LIST = 10007,
+    ID_STATUSBAR = 10013,
+    ID_SEARCH_SHEET = 10014,
+    ID_SELECT_DUPLICATES = 10015,
+    ID_VIEW_TOOLBAR = 10035,
+    ID_VIEW_STATUSBAR = 10036,
+    ID_EXPLORE = 10037
+};
+
+#define SYMBOL_KESTRINE_STYLE                                                                      \
+    (wxSYSTEM_MENU | wxRESIZE_BORDER | wxMINIMIZE_BOX | wxMAXIMIZE_BOX | wxCLOSE_BOX | wxCAPTION)
+
+// The main frame: menus, tool bar, the results list filling the client area
+// and a two-field status bar. It keeps the search options between searches,
+// reads them (and its geometry) from the settings store when created and
+// writes them back in its destructor.
+//
+// Handlers live in several files, by owner:
+//   kestrine.cpp        the frame itself, View toggles, list forwarding, Exit
+//   searchdriver.cpp    OnSearch (and the matcher's writer into the list)
+//   resultcommands.cpp  Open, Save As, Select All Duplicates, Properties,
+//                       Explore, Help, About, selection summary, list mouse
+//   fileopcommands.cpp  Copy/Move/Delete Files, DeleteMarkedFiles
+//   vmlistviewprint.cpp the list's printing
+class Kestrine : public wxFrame
+{
+public:
+    Kestrine();
+    Kestrine(wxWindow* parent, wxWindowID id = ID_MAIN_FRAME,
+             const wxString& caption = wxT("Kestrine"),
+             const wxPoint& pos = wxDefaultPosition, const wxSize& size = wxSize(400, 400),
+             long style = SYMBOL_KESTRINE_STYLE);
+    ~Kestrine() override; // writes the options into the settings store
+
+    bool Create(wxWindow* parent, wxWindowID id = ID_MAIN_FRAME,
+                const wxString& caption = wxT("Kestrine"),
+                const wxPoint& pos = wxDefaultPosition, const wxSize& size = wxSize(400, 400),
+                long style = SYMBOL_KESTRINE_STYLE);
+
+    // Rebuilds the list's columns for m_matchAlgorithm; only while it has no rows.
+    void SetupColumns();
+    // Deletes every row's record and every row, zeroes the selection summary
+    // and empties status field 0.
+    void ClearResults();
+
+    static wxBitmap GetBitmapResource(const wxString& name);
+    static wxIcon GetIconResource(const wxString& name);
+
+    // --- access for the search driver, the commands and tests ---
+    CVmListView* GetList() const { return m_list; }
+    wxStatusBar* GetMainStatusBar() const { return m_statusBar; }
+    wxToolBar* GetMainToolBar() const { return m_toolBar; }
+
+    const wxString& GetFileMask() const { return m_fileMask; }
+    void SetFileMask(const wxString& mask) { m_fileMask = mask; }
+    const wxArrayString& GetSearchPaths() const { return m_searchPaths; }
+    void SetSearchPaths(const wxArrayString& paths) { m_searchPaths = paths; }
+    int GetMatchAlgorithm() const { return m_matchAlgorithm; }
+    void SetMatchAlgorithm(int algorithm) { m_matchAlgorithm = algorithm; }
+    int GetSortField() const { return m_sortField; }
+    void SetSortField(int field) { m_sortField = field; }
+    bool GetUseCheckboxes() const { return m_useCheckboxes; }
+    void SetUseCheckboxes(bool use) { m_useCheckboxes = use; }
+    bool GetUseNativeFileOps() const { return m_useNativeFileOps; }
+    void SetUseNativeFileOps(bool use) { m_useNativeFileOps = use; }
+    CScanFilter& GetFilter() { return *m_filter; }
+    const CWindowGeometry& GetFrameGeometry() const { return m_frameGeometry; }
+    uint64_t GetSelectedBytes() const { return m_selectedBytes; }
+    int GetSelectedCount() const { return m_selectedCount; }
+    void SetSelectionSummary(int count, uint64_t bytes)
+    {
+        m_selectedCount = count;
+        m_selectedBytes = bytes;
+    }
+
+    // Deletes the marked files (the file operations); allowUndo sends them to
+    // the trash. Called by Delete Files and by Shift+Del on the list.
+    void DeleteMarkedFiles(bool allowUndo);
+
+    // --- handlers of the event table ---
+    void OnClose(wxCloseEvent& event);
+    void OnSearch(wxCommandEvent& event);
+    void OnOpen(wxCommandEvent& event);
+    void OnSaveAs(wxCommandEvent& event);
+    void OnPrint(wxCommandEvent& event);
+    void OnPrintPreview(wxCommandEvent& event);
+    void OnPrintSetup(wxCommandEvent& event);
+    void OnQuit(wxCommandEvent& event);
+    void OnSelectAll(wxCommandEvent& event);
+    void OnUnselectAll(wxCommandEvent& event);
+    void OnSelectDuplicates(wxCommandEvent& event);
+    void OnCopy(wxCommandEvent& event);
+    void OnCopyFiles(wxCommandEvent& event);
+    void OnMoveFiles(wxCommandEvent& event);
+    void OnDeleteFiles(wxCommandEvent& event);
+    void OnFind(wxCommandEvent& event);
+    void OnViewToolBar(wxCommandEvent& event);
+    void OnViewStatusBar(wxCommandEvent& event);
+    void OnProperties(wxCommandEvent& event);
+    void OnExplore(wxCommandEvent& event);
+    void OnHelpContents(wxCommandEvent& event);
+    void OnAbout(wxCommandEvent& event);
+    void OnListItemSelected(wxListEvent& event);
+    void OnListItemDeselected(wxListEvent& event);
+    void UpdateHasSelection(wxUpdateUIEvent& event);
+    void UpdateHasItems(wxUpdateUIEvent& event);
+    void UpdateHasMarked(wxUpdateUIEvent& event);
+
+    // Bound on the results list.
+    void OnListDoubleClick(wxMouseEvent& event);
+    void OnListContextMenu(wxContextMenuEvent& event);
+    void OnListKeyDown(wxKeyEvent& event);
+
+protected:
+    void Init();
+    void CreateControls();
+    void ReadSettings();
+    void WriteSettings();
+    void ApplyGeometry();
+
+    CVmListView* m_list = nullptr;
+    wxToolBar* m_toolBar = nullptr;
+    wxStatusBar* m_statusBar = nullptr;
+    wxString m_fileMask;
+    wxArrayString m_searchPaths;
+    int m_matchAlgorithm = 1;
+    int m_sortField = 0;
+    bool m_useCheckboxes = false;
+    bool m_useNativeFileOps = true;
+    std::unique_ptr<CScanFilter> m_filter;
+    CWindowGeometry m_frameGeometry;
+    uint64_t m_selectedBytes = 0;
+    int m_selectedCount = 0;
+
+private:
+    wxDECLARE_CLASS(Kestrine);
+    wxDECLARE_EVENT_TABLE();
+};
+
+// "Drives" text <-> start paths: joining drops empty entries; splitting keeps
+// an empty piece between two separators and ignores a trailing one.
+wxString JoinSearchPaths(const wxArrayString& paths);
+wxArrayString SplitSearchPaths(const wxString& text);
+
+#endif

@@ -1,0 +1,151 @@
+#ifndef KESTRINE_VIEW_VMLISTVIEW_H
+#define KESTRINE_VIEW_VMLISTVIEW_H
+
+#include <wx/cmndata.h>
+#include <wx/fdrepdlg.h>
+#include <wx/listctrl.h>
+
+class CFileData;
+class wxMenu;
+
+// Print settings of the results list, kept while the program runs.
+struct CListPrintSettings
+{
+    CListPrintSettings();
+
+    wxPrintData printData;
+    wxPageSetupDialogData pageSetupData; // attached to printData, 15 mm margins
+};
+
+// The report list of duplicate groups in the main frame.
+//
+// Rows: column 0 the full path, column 1 the date, columns 2.. size and
+// digests (first row of a group only). The row's small image is its group
+// mark (GroupMark in wxext/artregistry.h: 0 first, 1 inner, 2 last). The item
+// data is the row's CFileData*; the list does not delete records: whoever
+// removes rows decides what happens to them (the frame's ClearResults deletes
+// them all).
+//
+// Marked rows: ticked rows in check-box mode, selected rows otherwise. Focus
+// and selection keep their ordinary meaning in both modes.
+//
+// Box-change events: whenever a row's box changes (a click or CheckItem /
+// SetItemMarked), the list sends a wxEVT_LIST_ITEM_SELECTED (ticked) or
+// wxEVT_LIST_ITEM_DESELECTED (unticked) event with the list's id, the list
+// as event object, the row as index and the row's item data. These events
+// carry the tag tested by IsBoxChangeEvent(); the toolkit's ordinary
+// selection events do not. So a handler that counts only box changes in
+// check-box mode does:
+//     if (CVmListView::IsBoxChangeEvent(event) != list->IsCheckBoxMode()) return;
+// The raw wxEVT_LIST_ITEM_CHECKED/UNCHECKED events are consumed by the list.
+class CVmListView : public wxListView
+{
+public:
+    CVmListView();
+    CVmListView(wxWindow* parent, wxWindowID id,
+                const wxPoint& pos = wxDefaultPosition,
+                const wxSize& size = wxDefaultSize,
+                long style = wxLC_REPORT,
+                const wxValidator& validator = wxDefaultValidator,
+                const wxString& name = wxASCII_STR(wxListCtrlNameStr));
+    ~CVmListView() override;
+
+    // --- rows (for the matcher's writer and the file operations) ---
+
+    // Appends a row: cells[i] into column i (missing cells stay empty), the
+    // group mark as the row's image and the record as item data. Returns the
+    // new row's index.
+    long AppendRow(const wxArrayString& cells, int groupMark, CFileData* data);
+    CFileData* GetRowData(long row) const;
+    int GetGroupMark(long row) const;
+    void SetGroupMark(long row, int mark);
+    // Removes one row; its record is not deleted. A ticked or selected row
+    // that is removed sends no deselection event.
+    void DeleteRow(long row);
+
+    // The cells of columns 0 .. columnCount-1 joined by the separator, each
+    // wrapped in '"' when quote is set, no escaping, ended by CR LF.
+    virtual void GetRowText(long row, int columnCount, wxString& out,
+                            const wxString& separator, bool quote) const;
+    // Convenience: all columns, tab-separated, not quoted.
+    wxString GetRowText(long row) const;
+    virtual void MakeItemVisible(long row);
+
+    // --- marking ---
+
+    bool IsItemMarked(long row) const;
+    void SetItemMarked(long row, bool on);
+    int GetMarkedCount() const;
+    // The nearest marked row above `row`, or -1. GetPrevMarkedItem(count)
+    // gives the last marked row, so repeating walks the marked rows bottom-up.
+    long GetPrevMarkedItem(long row) const;
+    void SelectAllRows();
+    void UnselectAllRows();
+
+    // Shows or removes the check boxes; boxes appear unticked (switching
+    // sends no box-change events). Nothing happens when `on` is the mode.
+    void SetCheckBoxMode(bool on);
+    bool IsCheckBoxMode() const { return m_checkBoxMode; }
+    // Whether this platform's list can show check boxes.
+    static bool CanShowCheckBoxes();
+    static bool IsBoxChangeEvent(const wxCommandEvent& event);
+
+    // --- clipboard and find ---
+
+    // The selected rows, or every row when none is selected, tab-separated.
+    void CopyToClipboard();
+    void ShowFindDialog();
+    // Searches the row texts from the focused row on; see the source for the
+    // whole-word rule (word characters: letters and '_').
+    bool FindText(const wxString& text, bool down, bool matchCase, bool wholeWord);
+    void SelectFoundRow(long row);
+    wxFindReplaceDialog* GetFindDialog() const { return m_findDialog; }
+    wxFindReplaceData& GetFindData() { return m_findData; }
+
+    // The list's own menu items (Copy, Select All, Unselect All, Print,
+    // Print Preview, Print Setup, Find).
+    void AppendListMenuItems(wxMenu* menu);
+
+    // --- printing (defined in vmlistviewprint.cpp) ---
+
+    void PrintList();
+    void PreviewList();
+    void PageSetupList();
+    CListPrintSettings& GetPrintSettings() { return m_printSettings; }
+
+protected:
+    void OnKeyDown(wxKeyEvent& event);
+    void OnFindDialogEvent(wxFindDialogEvent& event);
+    void OnItemChecked(wxListEvent& event);
+    void OnItemUnchecked(wxListEvent& event);
+    void OnPrintCommand(wxCommandEvent& event);
+    void OnPreviewCommand(wxCommandEvent& event);
+    void OnPrintSetupCommand(wxCommandEvent& event);
+    void OnCopyCommand(wxCommandEvent& event);
+    void OnUnselectAllCommand(wxCommandEvent& event);
+    void OnSelectAllCommand(wxCommandEvent& event);
+    void OnFindCommand(wxCommandEvent& event);
+
+    // Sends the box-change event for a row.
+    void SendBoxChangeEvent(long row, bool ticked);
+
+    CListPrintSettings m_printSettings;
+    bool m_checkBoxMode = false;
+    wxFindReplaceData m_findData;
+    wxFindReplaceDialog* m_findDialog = nullptr;
+
+private:
+    void Init();
+
+    bool m_switchingBoxes = false; // box resets while switching modes are silent
+
+    wxDECLARE_EVENT_TABLE();
+};
+
+// Whole-word rule of FindText on plain text: the position of the first
+// occurrence of `pattern` in `text` that is not embedded in a word, or -1.
+// Word characters are letters and '_'; digits and punctuation are not.
+int FindWholeWord(const wxString& text, const wxString& pattern);
+bool IsFindWordChar(wxUniChar c);
+
+#endif

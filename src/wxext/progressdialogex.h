@@ -1,0 +1,58 @@
+#ifndef KESTRINE_WXEXT_PROGRESSDIALOGEX_H
+#define KESTRINE_WXEXT_PROGRESSDIALOGEX_H
+
+#include <wx/progdlg.h>
+#include <wx/longlong.h>
+
+#include "engine/progress.h"
+
+// The progress dialog of the scan, the matching and the file operations.
+// - At most one Update/Pulse per 500 ms reaches the toolkit dialog; a call
+//   inside that gate returns true and changes nothing.
+// - Cancel takes effect when the mouse button goes down on it, so a busy
+//   caller sees false from the next forwarded update.
+// - Its position is remembered in the settings store under its title, as
+//   "x,y", and restored when it lies on the virtual screen.
+// It is also the engine's CProgressSink: ProgressUpdate/ProgressPulse are
+// Update/Pulse with the same gate.
+class wxProgressDialogEx : public wxGenericProgressDialog, public CProgressSink
+{
+public:
+    wxProgressDialogEx(const wxString& title, const wxString& message,
+                       int maximum = 100, wxWindow* parent = nullptr,
+                       int style = wxPD_APP_MODAL | wxPD_AUTO_HIDE | wxPD_CAN_ABORT);
+    ~wxProgressDialogEx() override;
+
+    bool Update(int value, const wxString& newmsg = wxEmptyString,
+                bool* skip = nullptr) override;
+    bool Pulse(const wxString& newmsg = wxEmptyString, bool* skip = nullptr) override;
+    using wxGenericProgressDialog::Update; // the window's repaint Update()
+
+    bool ProgressUpdate(int value, const wxString& message) override;
+    bool ProgressPulse(const wxString& message) override;
+
+    const wxPoint& GetStoredPosition() const { return m_position; }
+    const wxString& GetPositionKey() const { return m_positionKey; }
+
+protected:
+    // Milliseconds since the epoch; a seam for tests of the gate.
+    virtual wxLongLong Now() const;
+
+    void OnMove(wxMoveEvent& event);
+    void OnCancelPress(wxMouseEvent& event);
+
+    wxLongLong m_lastUpdate = 0;
+    wxPoint m_position = wxDefaultPosition;
+    wxString m_positionKey;
+
+private:
+    bool GateOpen();
+
+    wxDECLARE_EVENT_TABLE();
+};
+
+// The 500 ms gate as a plain function: true when an update at `now` may pass
+// after the last forwarded one at `last`.
+bool ProgressGatePasses(wxLongLong now, wxLongLong last);
+
+#endif
