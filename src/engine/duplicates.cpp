@@ -1,0 +1,485 @@
+// Duplicate matching.
+//
+// The file list is sorted once by size (largest first, equal sizes in path
+// order), so the records of one size form a run. Within a run, each record
+// that has not yet joined a group is taken in list order as the candidate G;
+// G's group is every later record of the run with the same digests that has
+// not yet joined a group and is not G's own file under another name (same
+// device and inode). To keep this near n log n, each run's records are sorted
+// once by digest, so G finds its partners in its own bucket instead of by
+// comparing with every later record; and the records that joined groups
+// leave the list in one compaction at the end instead of one removal each.
+// The outcome (groups, member order, group order, totals, and where a cancel
+// stops) is that of taking the candidates one by one in list order.
+//
+// A record whose content cannot be read joins no group, as candidate or as
+// partner; the records after it are still compared.
+#include "engine/duplicates.h"
+
+#include <wx/intl.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+
+#include "engine/formatting.h"
+#include "engine/progress.h"
+
+namespace
+{
+// The "Found ..." progress message costs a formatted size text; a progress
+// display shows at most a couple of updates per second, so the message is
+// built at most this often instead of after every match.
+const int kFoundMessageIntervalMs = 200;
+
+inline wxChar FoldCase(wxChar c)
+{
+    if (c < 0x80)
+        return (c >= 'A' && c <= 'Z') ? wxChar(c - 'A' + 'a') : c;
+    return wxChar(wxTolower(c));
+}
+
+// The sign of comparing two character ranges without regard to case.
+int CompareNoCase(const wxChar* a, size_t na, const wxChar* b, size_t nb)
+{
+    const size_t n = std::min(na, nb);
+    for (size_t i = 0; i < n; ++i)
+    {
+        if (a[i] == b[i])
+            continue;
+        const wxChar ca = FoldCase(a[i]);
+        const wxChar cb = FoldCase(b[i]);
+        if (ca != cb)
+            return ca < cb ? -1 : 1;
+    }
+    if (na == nb)
+        return 0;
+    return na < nb ? -1 : 1;
+}
+
+inline bool IsSep(wxChar c)
+{
+    return c == '/';
+}
+
+// The first n characters of two relative paths.
+int ComparePathPrefix(const wxChar* ra, const wxChar* rb, size_t n)
+{
+    for (size_t i = 0; i < n; ++i)
+    {
+        if (ra[i] == rb[i])
+            continue;
+        if (IsSep(ra[i]))
+            return -1;
+        if (IsSep(rb[i]))
+            return 1;
+        return CompareNoCase(ra + i, n - i, rb + i, n - i);
+    }
+    return 0;
+}
+
+int ComparePathRecords(const CFileData& a, const CFileData& b)
+{
+    if (a.m_isDir != b.m_isDir)
+        return a.m_isDir ? -1 : 1;
+    const wxChar* ra = a.m_path.wx_str() + a.m_startDirLen;
+    const wxChar* rb = b.m_path.wx_str() + b.m_startDirLen;
+    const long da = a.m_lastSepPos - a.m_startDirLen;
+    const long db = b.m_lastSepPos - b.m_startDirLen;
+    if (da > db)
+    {
+        const int r = ComparePathPrefix(ra, rb, static_cast<size_t>(std::max(db, 0L)));
+        return r != 0 ? r : 1;
+    }
+    if (da < db)
+    {
+        const int r = ComparePathPrefix(ra, rb, static_cast<size_t>(std::max(da, 0L)));
+        return r != 0 ? r : -1;
+    }
+    return CompareNoCase(a.m_path.wx_str(), a.m_path.length(), b.m_path.wx_str(), b.m_path.length());
+}
+
+// A record's digests as one comparable key.
+struct DigestKey
+{
+    unsigned char bytes[16];
+
+    bool operator<(const DigestKey& o) const { return std::memcmp(bytes, o.bytes, sizeof bytes) < 0; }
+    bool operator==(const DigestKey& o) const { return std::memcmp(bytes, o.bytes, sizeof bytes) == 0; }
+};
+
+DigestKey KeyOf(const CFileData& record, bool md5)
+{
+    DigestKey key;
+    std::memset(key.bytes, 0, sizeof key.bytes);
+    if (md5)
+    {
+        if (record.m_md5)
+            std::memcpy(key.bytes, record.m_md5->data(), 16);
+    }
+    else
+    {
+        std::memcpy(key.bytes, &record.m_crc32, 4);
+        std::memcpy(key.bytes + 4, &record.m_byteSum, 4);
+    }
+    return key;
+}
+
+void SortRecords(std::vector<CFileData*>& records, CFileDataArray::CMPFUNC compare)
+{
+    if (compare)
+        std::stable_sort(records.begin(), records.end(),
+                         [compare](CFileData* a, CFileData* b) { return compare(&a, &b) < 0; });
+}
+
+class Matcher
+{
+public:
+    Matcher(std::vector<CFileData*>& items, bool md5, CFileDataArray::CMPFUNC compare, CProgressSink* progress,
+            bool* cancel)
+        : m_items(items), m_md5(md5), m_compare(compare), m_progress(progress), m_cancel(cancel),
+          m_joined(items.size(), 0), m_lastMessage(std::chrono::steady_clock::now())
+    {
+    }
+
+    void Run(CMatchResult& result)
+    {
+        const size_t n = m_items.size();
+        size_t lo = 0;
+        while (lo < n && !m_stopped)
+        {
+            size_t hi = lo + 1;
+            while (hi < n && m_items[hi]->m_size == m_items[lo]->m_size)
+                ++hi;
+            MatchRun(lo, hi, result);
+            lo = hi;
+        }
+        CloseGroup(result);
+        // Groups were closed in the order found; a stable sort by their
+        // leaders keeps that order among leaders the comparator calls equal.
+        if (m_compare)
+        {
+            CFileDataArray::CMPFUNC compare = m_compare;
+            std::stable_sort(result.groups.begin(), result.groups.end(),
+                             [compare](const std::vector<CFileData*>& a, const std::vector<CFileData*>& b)
+                             {
+                                 CFileData* la = a.front();
+                                 CFileData* lb = b.front();
+                                 return compare(&la, &lb) < 0;
+                             });
+        }
+        // The records that joined a group leave the list, all at once.
+        size_t kept = 0;
+        for (size_t i = 0; i < n; ++i)
+        {
+            if (!m_joined[i])
+                m_items[kept++] = m_items[i];
+        }
+        m_items.resize(kept);
+    }
+
+private:
+    // Before every candidate: progress, and the cancel check.
+    bool NextCandidate()
+    {
+        if (m_progress && !m_progress->ProgressUpdate(static_cast<int>(m_position), wxString()))
+            *m_cancel = true;
+        if (*m_cancel)
+            m_stopped = true;
+        return !m_stopped;
+    }
+
+    void ReportFound(const CMatchResult& result)
+    {
+        if (!m_progress)
+            return;
+        const auto now = std::chrono::steady_clock::now();
+        if (now - m_lastMessage < std::chrono::milliseconds(kFoundMessageIntervalMs))
+            return;
+        m_lastMessage = now;
+        // Its answer is not consulted: a Cancel shows again at the next step.
+        m_progress->ProgressUpdate(static_cast<int>(m_position),
+                                   FormatFoundText(result.duplicateCount, result.duplicateBytes));
+    }
+
+    void CloseGroup(CMatchResult& result)
+    {
+        if (m_openGroup)
+        {
+            SortRecords(result.groups.back(), m_compare);
+            m_openGroup = false;
+        }
+    }
+
+    // 1 readable, -1 unreadable.
+    signed char Digest(size_t index)
+    {
+        signed char& state = m_state[index - m_runLo];
+        if (state == 0)
+            state = m_items[index]->ComputeDigests() ? 1 : -1;
+        return state;
+    }
+
+    void MatchRun(size_t lo, size_t hi, CMatchResult& result)
+    {
+        const size_t count = hi - lo;
+        // Only one file (perhaps under several names): nothing to compare,
+        // nothing read.
+        bool severalFiles = false;
+        for (size_t i = lo + 1; i < hi && !severalFiles; ++i)
+            severalFiles = !m_items[i]->IsSameFileAs(*m_items[lo]);
+
+        m_runLo = lo;
+        m_state.assign(count, 0);
+        m_bucketed = false;
+
+        for (size_t g = lo; g < hi; ++g)
+        {
+            if (m_joined[g])
+                continue;
+            if (!NextCandidate())
+                return;
+            if (!severalFiles || Digest(g) < 0)
+            {
+                ++m_position;
+                continue;
+            }
+            if (!m_bucketed)
+                BuildBuckets(g, hi);
+
+            CFileData* leader = m_items[g];
+            std::vector<CFileData*>* group = nullptr;
+            const size_t start = m_bucketPos[g - lo];
+            const size_t end = m_bucketEnd[g - lo];
+            for (size_t pos = start + 1; pos < end; ++pos)
+            {
+                const size_t h = m_order[pos];
+                if (m_joined[h] || m_items[h]->IsSameFileAs(*leader))
+                    continue;
+                if (!group)
+                {
+                    CloseGroup(result);
+                    result.groups.emplace_back(1, leader);
+                    group = &result.groups.back();
+                    m_openGroup = true;
+                    m_joined[g] = 1;
+                }
+                group->push_back(m_items[h]);
+                m_joined[h] = 1;
+                ++result.duplicateCount;
+                result.duplicateBytes += leader->m_size;
+            }
+            if (group)
+                ReportFound(result);
+            else
+                ++m_position;
+        }
+    }
+
+    // Reads every record of the run from the first readable candidate on,
+    // as comparing that candidate with all later records would, and sorts
+    // the readable ones by digest (then list order) into buckets.
+    void BuildBuckets(size_t first, size_t hi)
+    {
+        m_bucketed = true;
+        const size_t count = hi - m_runLo;
+        m_keyed.clear();
+        for (size_t i = first; i < hi; ++i)
+        {
+            if (Digest(i) > 0)
+                m_keyed.emplace_back(KeyOf(*m_items[i], m_md5), i);
+        }
+        std::sort(m_keyed.begin(), m_keyed.end(),
+                  [](const std::pair<DigestKey, size_t>& a, const std::pair<DigestKey, size_t>& b)
+                  { return a.first < b.first || (a.first == b.first && a.second < b.second); });
+        m_order.resize(m_keyed.size());
+        m_bucketPos.assign(count, 0);
+        m_bucketEnd.assign(count, 0);
+        size_t bucketStart = 0;
+        for (size_t pos = 0; pos < m_keyed.size(); ++pos)
+        {
+            m_order[pos] = m_keyed[pos].second;
+            if (pos > 0 && !(m_keyed[pos].first == m_keyed[pos - 1].first))
+            {
+                for (size_t p = bucketStart; p < pos; ++p)
+                    m_bucketEnd[m_order[p] - m_runLo] = pos;
+                bucketStart = pos;
+            }
+            m_bucketPos[m_keyed[pos].second - m_runLo] = pos;
+        }
+        for (size_t p = bucketStart; p < m_keyed.size(); ++p)
+            m_bucketEnd[m_order[p] - m_runLo] = m_keyed.size();
+    }
+
+    std::vector<CFileData*>& m_items;
+    const bool m_md5;
+    const CFileDataArray::CMPFUNC m_compare;
+    CProgressSink* const m_progress;
+    bool* const m_cancel;
+
+    std::vector<char> m_joined;           // the record left the list for a group
+    uint64_t m_position = 0;              // the candidate's position in the shrinking list
+    bool m_stopped = false;
+    bool m_openGroup = false;
+    std::chrono::steady_clock::time_point m_lastMessage;
+
+    // The current run.
+    size_t m_runLo = 0;
+    std::vector<signed char> m_state;
+    bool m_bucketed = false;
+    std::vector<std::pair<DigestKey, size_t>> m_keyed;
+    std::vector<size_t> m_order;     // list indices, by digest then index
+    std::vector<size_t> m_bucketPos; // run index -> its position in m_order
+    std::vector<size_t> m_bucketEnd; // run index -> end of its bucket in m_order
+};
+} // namespace
+
+int ComparePath(CFileData** a, CFileData** b)
+{
+    return ComparePathRecords(**a, **b);
+}
+
+int ComparePathDesc(CFileData** a, CFileData** b)
+{
+    return ComparePathRecords(**b, **a);
+}
+
+int CompareDate(CFileData** a, CFileData** b)
+{
+    const CFileData& ra = **a;
+    const CFileData& rb = **b;
+    if (ra.m_isDir != rb.m_isDir)
+        return ra.m_isDir ? -1 : 1;
+    if (ra.m_modTime != rb.m_modTime)
+        return ra.m_modTime.IsEarlierThan(rb.m_modTime) ? -1 : 1;
+    return ComparePathRecords(ra, rb);
+}
+
+int CompareDateDesc(CFileData** a, CFileData** b)
+{
+    const CFileData& ra = **a;
+    const CFileData& rb = **b;
+    if (ra.m_isDir != rb.m_isDir)
+        return ra.m_isDir ? -1 : 1;
+    if (ra.m_modTime != rb.m_modTime)
+        return ra.m_modTime.IsLaterThan(rb.m_modTime) ? -1 : 1;
+    return ComparePathRecords(ra, rb);
+}
+
+int CompareSize(CFileData** a, CFileData** b)
+{
+    const CFileData& ra = **a;
+    const CFileData& rb = **b;
+    if (ra.m_isDir != rb.m_isDir)
+        return ra.m_isDir ? -1 : 1;
+    if (ra.m_size != rb.m_size)
+        return ra.m_size < rb.m_size ? -1 : 1;
+    return ComparePathRecords(ra, rb);
+}
+
+int CompareSizeDesc(CFileData** a, CFileData** b)
+{
+    const CFileData& ra = **a;
+    const CFileData& rb = **b;
+    if (ra.m_isDir != rb.m_isDir)
+        return ra.m_isDir ? -1 : 1;
+    if (ra.m_size != rb.m_size)
+        return ra.m_size > rb.m_size ? -1 : 1;
+    return ComparePathRecords(ra, rb);
+}
+
+CFileDataArray::CMPFUNC GetSortFunction(SortKind kind, bool ascending)
+{
+    switch (kind)
+    {
+    case SORT_KIND_PATH:
+        return ascending ? ComparePath : ComparePathDesc;
+    case SORT_KIND_DATE:
+        return ascending ? CompareDate : CompareDateDesc;
+    case SORT_KIND_SIZE:
+    default:
+        return ascending ? CompareSize : CompareSizeDesc;
+    }
+}
+
+CFileDataArray::CMPFUNC GetGroupComparator(int sortField)
+{
+    switch (sortField)
+    {
+    case SORT_PATH_ASC:
+        return GetSortFunction(SORT_KIND_PATH, true);
+    case SORT_PATH_DESC:
+        return GetSortFunction(SORT_KIND_PATH, false);
+    case SORT_DATE_ASC:
+        return GetSortFunction(SORT_KIND_DATE, true);
+    case SORT_DATE_DESC:
+        return GetSortFunction(SORT_KIND_DATE, false);
+    case SORT_SIZE_ASC:
+        return GetSortFunction(SORT_KIND_SIZE, true);
+    default:
+        // "Size - Descending": groups and members stay in the order found.
+        return nullptr;
+    }
+}
+
+void CMatchResult::DeleteRecords()
+{
+    for (auto& group : groups)
+    {
+        for (CFileData* record : group)
+            delete record;
+        group.clear();
+    }
+    groups.clear();
+}
+
+CMatchResult MatchDuplicates(CFileDataArray& files, int matchAlgorithm, int sortField, CProgressSink* progress,
+                             bool* cancel)
+{
+    CMatchResult result;
+    bool localCancel = false;
+    if (!cancel)
+        cancel = &localCancel;
+
+    files.Sort(CompareSizeDesc);
+    DigestMode::SetForAlgorithm(matchAlgorithm);
+    Matcher matcher(files.Items(), matchAlgorithm != MATCH_CRC32, GetGroupComparator(sortField), progress,
+                    cancel);
+    matcher.Run(result);
+    return result;
+}
+
+wxArrayString FormatResultCells(const CFileData& record, bool firstOfGroup, int matchAlgorithm)
+{
+    const bool md5 = matchAlgorithm != MATCH_CRC32;
+    wxArrayString cells;
+    cells.Add(record.GetFullPath());
+    cells.Add(FormatDateColumn(record.m_modTime));
+    if (firstOfGroup)
+    {
+        cells.Add(FormatCount(record.m_size));
+        if (md5)
+            cells.Add(record.m_md5 ? FormatMd5Text(record.m_md5->data()) : wxString());
+        else
+        {
+            cells.Add(FormatHex32(record.m_crc32));
+            cells.Add(FormatHex32(record.m_byteSum));
+        }
+    }
+    else
+    {
+        cells.Add(wxString());
+        cells.Add(wxString());
+        if (!md5)
+            cells.Add(wxString());
+    }
+    return cells;
+}
+
+wxString FormatFoundText(uint64_t count, uint64_t bytes)
+{
+    wxString text = _("Found <NUM_DUPS> duplicate files, <DUP_BYTES>");
+    text.Replace("<NUM_DUPS>", FormatCount(count));
+    ReplaceSizePlaceholder(text, "<DUP_BYTES>", bytes);
+    return text;
+}

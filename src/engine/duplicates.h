@@ -1,0 +1,81 @@
+#ifndef KESTRINE_ENGINE_DUPLICATES_H
+#define KESTRINE_ENGINE_DUPLICATES_H
+
+#include <wx/arrstr.h>
+#include <wx/string.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "wxext/filedata.h"
+
+class CProgressSink;
+
+// The outcome of one matching run. The records of the groups have left the
+// file list; whoever takes the result owns them (the results list in the
+// GUI; others call DeleteRecords).
+struct CMatchResult
+{
+    // Groups in their final order; in each group the first record is its
+    // leader, the one that shows the size and digest columns.
+    std::vector<std::vector<CFileData*>> groups;
+    uint64_t duplicateCount = 0; // members of groups except their first
+    uint64_t duplicateBytes = 0; // the sizes of those members
+
+    void DeleteRecords();
+};
+
+// The match algorithm: 0 = "CRC32 and Checksum", any other value = "MD5".
+enum
+{
+    MATCH_CRC32 = 0,
+    MATCH_MD5 = 1
+};
+
+// The sort orders, the index of the search sheet's "Sort By" choice.
+enum
+{
+    SORT_PATH_ASC = 0,
+    SORT_PATH_DESC = 1,
+    SORT_DATE_ASC = 2,
+    SORT_DATE_DESC = 3,
+    SORT_SIZE_ASC = 4,
+    SORT_SIZE_DESC = 5
+};
+
+enum SortKind
+{
+    SORT_KIND_PATH,
+    SORT_KIND_DATE,
+    SORT_KIND_SIZE
+};
+
+// Sorts the file list, computes digests where sizes meet and moves every
+// record that has a duplicate out of the list into a group. progress may be
+// null; cancel may be null, otherwise it is read before every candidate and
+// set when the progress sink reports Cancel (the groups found so far are
+// still returned, closed and sorted).
+CMatchResult MatchDuplicates(CFileDataArray& files, int matchAlgorithm, int sortField,
+                             CProgressSink* progress, bool* cancel);
+
+// The column texts of one result row: path, date, and on a group's first
+// row the size and the digest columns (MD5: one, CRC: two); other rows
+// leave those columns empty. Always as many texts as the list has columns.
+wxArrayString FormatResultCells(const CFileData& record, bool firstOfGroup, int matchAlgorithm);
+
+// "Found <NUM_DUPS> duplicate files, <DUP_BYTES>" filled in (translated).
+wxString FormatFoundText(uint64_t count, uint64_t bytes);
+
+// The group comparator of a sort order, or null for "Size - Descending"
+// (groups and members stay in the order found).
+CFileDataArray::CMPFUNC GetGroupComparator(int sortField);
+CFileDataArray::CMPFUNC GetSortFunction(SortKind kind, bool ascending);
+
+int ComparePath(CFileData** a, CFileData** b);
+int ComparePathDesc(CFileData** a, CFileData** b);
+int CompareDate(CFileData** a, CFileData** b);
+int CompareDateDesc(CFileData** a, CFileData** b);
+int CompareSize(CFileData** a, CFileData** b);
+int CompareSizeDesc(CFileData** a, CFileData** b);
+
+#endif

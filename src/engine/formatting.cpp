@@ -1,0 +1,57 @@
+#include "engine/formatting.h"
+
+#include <wx/intl.h>
+
+wxString FormatSizeText(uint64_t bytes)
+{
+    const uint64_t kb = 1024;
+    const uint64_t mb = kb * 1024;
+    const uint64_t gb = mb * 1024;
+    if (bytes < kb)
+        return wxString::Format(_("%ld bytes"), static_cast<long>(bytes));
+    if (bytes < mb)
+        return wxString::Format(_("%.2lf KB"), static_cast<double>(bytes) / kb);
+    // Exactly 1 GiB still reads in MB (1024.00 MB).
+    if (bytes <= gb)
+        return wxString::Format(_("%.2lf MB"), static_cast<double>(bytes) / mb);
+    return wxString::Format(_("%.2lf GB"), static_cast<double>(bytes) / gb);
+}
+
+void ReplaceSizePlaceholder(wxString& message, const wxString& placeholder, uint64_t bytes)
+{
+    if (message.find(placeholder) != wxString::npos)
+        message.Replace(placeholder, FormatSizeText(bytes), true);
+}
+
+wxString FormatDateText(const wxDateTime& date)
+{
+    return date.Format("%Y-%m-%d", wxDateTime::Local);
+}
+
+wxString FormatCount(uint64_t n)
+{
+    return wxString::Format("%llu", static_cast<unsigned long long>(n));
+}
+
+wxString FormatHex32(uint32_t value)
+{
+    return wxString::Format("%lx", static_cast<unsigned long>(value));
+}
+
+wxString FormatMd5Text(const unsigned char* digest16)
+{
+    static const char hex[] = "0123456789abcdef";
+    char text[33];
+    for (int i = 0; i < 16; ++i)
+    {
+        text[2 * i] = hex[digest16[i] >> 4];
+        text[2 * i + 1] = hex[digest16[i] & 0x0f];
+    }
+    text[32] = '\0';
+    return wxString::FromAscii(text);
+}
+
+wxString FormatDateColumn(const wxDateTime& date)
+{
+    return date.Format("%c", wxDateTime::Local);
+}

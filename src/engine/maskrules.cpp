@@ -1,0 +1,234 @@
+#include "engine/maskrules.h"
+
+#include <wx/wxcrt.h>
+
+namespace
+{
+const wxUniChar kRuleSep = '\\';
+
+inline wxUniChar FoldCase(wxUniChar c)
+{
+    const wxChar ch = c;
+    if (ch < 0x80)
+        return (ch >= 'a' && ch <= 'z') ? wxUniChar(ch - 'a' + 'A') : c;
+    return wxUniChar(wxToupper(ch));
+}
+
+inline bool SameChar(wxChar a, wxChar b)
+{
+    return a == b || FoldCase(a) == FoldCase(b);
+}
+
+bool IsExclusion(const wxString& fileMask)
+{
+    return !fileMask.empty() && fileMask[0] == '~';
+}
+} // namespace
+
+wxString NormalizeFileMask(const wxString& mask)
+{
+    wxString m = mask;
+    const bool exclusion = IsExclusion(m);
+    if (exclusion)
+        m.erase(0, 1);
+    const size_t dot = m.find('.');
+    if (dot == wxString::npos)
+    {
+        if (m.find('*') == wxString::npos)
+            m += '.';
+    }
+    else if (dot == 0)
+        m.insert(0, 1, '*');
+    return exclusion ? "~" + m : m;
+}
+
+bool WildcardMatch(const wxString& mask, const wxString& text)
+{
+    // Greedy matching with one backtrack point: the last "*" seen.
+    const wxStringCharType* m = mask.wx_str();
+    const wxStringCharType* s = text.wx_str();
+    const size_t mLen = mask.length();
+    const size_t sLen = text.length();
+    size_t mi = 0, si = 0;
+    size_t starM = wxString::npos, starS = 0;
+    while (si < sLen)
+    {
+        if (mi < mLen && m[mi] == '*')
+        {
+            starM = mi++;
+            starS = si;
+        }
+        else if (mi < mLen && (m[mi] == '?' || SameChar(m[mi], s[si])))
+        {
+            ++mi;
+            ++si;
+        }
+        else if (starM != wxString::npos)
+        {
+            mi = starM + 1;
+            si = ++starS;
+        }
+        else
+            return false;
+    }
+    while (mi < mLen && m[mi] == '*')
+        ++mi;
+    return mi == mLen;
+}
+
+CMaskRules ParseMaskRules(const wxString& maskText)
+{
+    CMaskRules rules;
+    wxArrayString entries;
+    size_t start = 0;
+    while (start <= maskText.length())
+    {
+        const size_t sep = maskText.find(';', start);
+        if (sep == wxString::npos)
+        {
+            // A final ";" leaves no empty rule behind it; an empty text is
+            // one empty rule, which matches nothing.
+            if (start < maskText.length() || start == 0)
+                entries.Add(maskText.Mid(start));
+            break;
+        }
+        entries.Add(maskText.Mid(start, sep - start));
+        start = sep + 1;
+    }
+
+    for (wxString t : entries)
+    {
+        wxString fileMask, dirMask;
+        bool anyDepth = false;
+        if (t.find(kRuleSep) == wxString::npos)
+        {
+            rules.m_fileMasks.Add(NormalizeFileMask(t));
+            rules.m_dirMasks.Add(wxString());
+            rules.m_anyDepth.push_back(false);
+            continue;
+        }
+        const bool exclusion = IsExclusion(t);
+        if (exclusion)
+            t.erase(0, 1);
+        const wxString tilde = exclusion ? "~" : "";
+        if (!t.empty() && t[0] == kRuleSep)
+            t.erase(0, 1);
+        if (t.empty())
+        {
+            rules.m_fileMasks.Add(tilde + "*");
+            rules.m_dirMasks.Add(wxString(kRuleSep));
+            rules.m_anyDepth.push_back(false);
+            continue;
+        }
+        wxString d;
+        if (t.Last() == kRuleSep)
+        {
+            fileMask = tilde + "*";
+            d = t;
+        }
+        else
+        {
+            const size_t last = t.rfind(kRuleSep);
+            if (last == wxString::npos)
+            {
+                rules.m_fileMasks.Add(NormalizeFileMask(tilde + t));
+                rules.m_dirMasks.Add(wxString(kRuleSep));
+                rules.m_anyDepth.push_back(false);
+                continue;
+            }
+            fileMask = NormalizeFileMask(tilde + t.Mid(last + 1));
+            d = t.Left(last + 1);
+        }
+
+        if (d.length() >= 2 && d[0] == '*' && d[1] == kRuleSep)
+        {
+            d.erase(0, 2);
+            anyDepth = true;
+        }
+        bool subdirs = false;
+        if (d.length() >= 3 && d.EndsWith("\\*\\"))
+        {
+            d.RemoveLast(2);
+            subdirs = true;
+        }
+        if (!d.empty())
+        {
+            if (d[0] != kRuleSep)
+                d.insert(0, 1, kRuleSep);
+            if (d.Last() != kRuleSep)
+                d += kRuleSep;
+        }
+        if (subdirs && (d.empty() || d.Last() != '*'))
+            d += '*';
+        dirMask = d;
+
+        rules.m_fileMasks.Add(fileMask);
+        rules.m_dirMasks.Add(dirMask);
+        rules.m_anyDepth.push_back(anyDepth);
+    }
+    return rules;
+}
+
+bool MatchRule(const wxString& name, const wxString& fileMask, const wxString& relDir, const wxString& dirMask,
+               bool anyDepth)
+{
+    if (!WildcardMatch(fileMask, name))
+        return false;
+    if (dirMask.empty())
+        return true;
+    if (WildcardMatch(dirMask, relDir))
+        return true;
+    if (!anyDepth)
+        return false;
+    // The tails of R that start at one of its separators after the first,
+    // longest first: for \a\b\ these are \b\ and \.
+    for (size_t pos = relDir.find(kRuleSep, 1); pos != wxString::npos; pos = relDir.find(kRuleSep, pos + 1))
+    {
+        if (WildcardMatch(dirMask, relDir.Mid(pos)))
+            return true;
+    }
+    return false;
+}
+
+bool FileMatchesRules(const wxString& name, const wxString& relDir, const CMaskRules& rules)
+{
+    bool included = false;
+    const size_t count = rules.GetCount();
+    for (size_t i = 0; i < count; ++i)
+    {
+        const wxString& mask = rules.m_fileMasks[i];
+        const bool exclusion = IsExclusion(mask);
+        if (exclusion != included)
+            continue;
+        const wxString fileMask = exclusion ? mask.Mid(1) : mask;
+        if (MatchRule(name, fileMask, relDir, rules.m_dirMasks[i], rules.m_anyDepth[i]))
+            included = !included;
+    }
+    return included;
+}
+
+bool DirExcludedWhole(const wxString& dirPath, const CMaskRules& rules, size_t startDirLen)
+{
+    const size_t lastSep = dirPath.find_last_of('/');
+    const wxString lastComponent = lastSep == wxString::npos ? dirPath : dirPath.Mid(lastSep + 1);
+    const bool directlyInStart = dirPath.length() == startDirLen + 1 + lastComponent.length();
+
+    for (size_t i = rules.GetCount(); i-- > 0;)
+    {
+        const wxString& mask = rules.m_fileMasks[i];
+        const wxString& dirMask = rules.m_dirMasks[i];
+        if (dirMask.empty() || !IsExclusion(mask))
+            return false;
+        if (mask != "~*" && mask != "~*.*")
+            continue;
+        // The form \name\* : one name, then the subdirectory star.
+        if (dirMask.length() < 4 || dirMask[0] != kRuleSep || !dirMask.EndsWith("\\*"))
+            continue;
+        const wxString name = dirMask.Mid(1, dirMask.length() - 3);
+        if (name.empty() || name.find(kRuleSep) != wxString::npos)
+            continue;
+        if (WildcardMatch(name, lastComponent) && (rules.m_anyDepth[i] || directlyInStart))
+            return true;
+    }
+    return false;
+}

@@ -1,0 +1,414 @@
+// The directory scan on Linux: opendir/readdir with fstatat, no symbolic
+// link followed, only regular files recorded, pseudo file systems skipped.
+#include "wxext/filedata.h"
+
+#include <wx/app.h>
+#include <wx/intl.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <linux/magic.h>
+#include <sys/stat.h>
+#include <sys/statfs.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+
+#include "engine/progress.h"
+
+namespace
+{
+// Progress is reported every this many files (and at every directory), so a
+// tree of small files is not slowed down by the progress display.
+const uint64_t kFilesPerProgressReport = 50;
+
+// File system types that hold no user files: entering them reads kernel
+// state (and /proc even contains files that never end).
+const char* const kPseudoFsNames[] = {"proc",     "sysfs",     "devtmpfs",   "devpts",  "cgroup",
+                                      "cgroup2",  "debugfs",   "tracefs",    "securityfs", "pstore",
+                                      "bpf",      "configfs",  "fusectl",    "mqueue",  "hugetlbfs",
+                                      "binfmt_misc", "efivarfs", "selinuxfs", "nsfs",    "rpc_pipefs",
+                                      "nfsd"};
+
+bool IsPseudoFsName(const std::string& name)
+{
+    for (const char* pseudo : kPseudoFsNames)
+    {
+        if (name == pseudo)
+            return true;
+    }
+    return false;
+}
+
+// devtmpfs reports the type of tmpfs to statfs, so the mount table is read
+// once to know it (and the others) by device number.
+std::vector<std::pair<uint64_t, bool>> PseudoDevicesFromMountTable()
+{
+    std::vector<std::pair<uint64_t, bool>> devices;
+    std::ifstream in("/proc/self/mountinfo");
+    std::string line;
+    while (std::getline(in, line))
+    {
+        std::istringstream fields(line);
+        std::string id, parent, majorMinor, field;
+        if (!(fields >> id >> parent >> majorMinor))
+            continue;
+        // The file system type follows the "-" separator field.
+        while (fields >> field && field != "-")
+        {
+        }
+        std::string fsType;
+        if (!(fields >> fsType))
+            continue;
+        unsigned major = 0, minor = 0;
+        if (std::sscanf(majorMinor.c_str(), "%u:%u", &major, &minor) != 2)
+            continue;
+        if (IsPseudoFsName(fsType))
+            devices.emplace_back(static_cast<uint64_t>(makedev(major, minor)), true);
+    }
+    return devices;
+}
+
+inline bool IsDotOrDotDot(const char* name)
+{
+    return name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'));
+}
+
+// Names that hold the bytes F4 80 8x could be valid UTF-8 characters of the
+// private-use plane that stands for undecodable bytes; such a name would not
+// turn back into itself, so it is checked.
+bool NameRoundTrips(const char* bytes, const wxString& name)
+{
+    if (!std::strchr(bytes, '\xF4'))
+        return true;
+    return FileNameToBytes(name) == bytes;
+}
+} // namespace
+
+CDirFileDataTraverser::CDirFileDataTraverser(CFileDataArray& files, const wxString& fileMask,
+                                             const CScanFilter& filter, bool recursive,
+                                             CProgressSink* progress, bool* cancel)
+    : m_recursive(recursive),
+      m_filesSeen(0),
+      m_dirCount(0),
+      m_files(files),
+      m_filter(filter),
+      m_filterActive(filter.IsActive()),
+      m_rules(ParseMaskRules(fileMask)),
+      m_progress(progress),
+      m_cancel(cancel),
+      m_entry(nullptr),
+      m_identity(CurrentIdentity()),
+      m_deviceKinds(PseudoDevicesFromMountTable()),
+      m_curDevice(0)
+{
+    InstallLosslessFileNameConversion();
+}
+
+CDirFileDataTraverser::~CDirFileDataTraverser() = default;
+
+CDirFileDataTraverser::Identity CDirFileDataTraverser::CurrentIdentity()
+{
+    Identity who;
+    who.euid = geteuid();
+    who.groups.push_back(getegid());
+    const int n = getgroups(0, nullptr);
+    if (n > 0)
+    {
+        std::vector<gid_t> groups(static_cast<size_t>(n));
+        const int got = getgroups(n, groups.data());
+        if (got > 0)
+            who.groups.insert(who.groups.end(), groups.begin(), groups.begin() + got);
+    }
+    return who;
+}
+
+uint32_t CDirFileDataTraverser::DeriveAttributes(mode_t mode, uid_t owner, gid_t group, const wxString& name,
+                                                 const Identity& who)
+{
+    uint32_t attrs = S_ISDIR(mode) ? FILE_ATTR_DIRECTORY : FILE_ATTR_ARCHIVE;
+    if (!name.empty() && name[0] == '.')
+        attrs |= FILE_ATTR_HIDDEN;
+    if (owner == 0 && who.euid != 0)
+        attrs |= FILE_ATTR_SYSTEM;
+    // The permission classes are exclusive: the owner's bits decide for the
+    // owner even when the group or others could write. Root writes anything.
+    bool writable;
+    if (who.euid == 0)
+        writable = true;
+    else if (owner == who.euid)
+        writable = (mode & S_IWUSR) != 0;
+    else if (std::find(who.groups.begin(), who.groups.end(), group) != who.groups.end())
+        writable = (mode & S_IWGRP) != 0;
+    else
+        writable = (mode & S_IWOTH) != 0;
+    if (!writable)
+        attrs |= FILE_ATTR_READONLY;
+    return attrs;
+}
+
+bool CDirFileDataTraverser::IsPseudoFileSystemType(unsigned long fsType)
+{
+    switch (fsType)
+    {
+    case PROC_SUPER_MAGIC:
+    case SYSFS_MAGIC:
+    case DEVPTS_SUPER_MAGIC:
+    case CGROUP_SUPER_MAGIC:
+    case CGROUP2_SUPER_MAGIC:
+    case DEBUGFS_MAGIC:
+    case TRACEFS_MAGIC:
+    case SECURITYFS_MAGIC:
+    case PSTOREFS_MAGIC:
+    case BPF_FS_MAGIC:
+    case 0x62656570: // configfs
+    case 0x65735543: // fusectl
+    case 0x19800202: // mqueue
+    case HUGETLBFS_MAGIC:
+    case BINFMTFS_MAGIC:
+    case EFIVARFS_MAGIC:
+    case SELINUX_MAGIC:
+    case NSFS_MAGIC:
+    case 0x67596969: // rpc_pipefs
+    case 0x6e667364: // nfsd
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool CDirFileDataTraverser::IsPseudoDevice(uint64_t device, const std::string& bytePath)
+{
+    for (const auto& known : m_deviceKinds)
+    {
+        if (known.first == device)
+            return known.second;
+    }
+    struct statfs fs;
+    const bool pseudo =
+        statfs(bytePath.c_str(), &fs) == 0 && IsPseudoFileSystemType(static_cast<unsigned long>(fs.f_type));
+    m_deviceKinds.emplace_back(device, pseudo);
+    return pseudo;
+}
+
+uint64_t CDirFileDataTraverser::TraverseDir(const wxString& startDir)
+{
+    if (startDir.empty())
+        return 0;
+    m_startDir = startDir;
+    const wxUniChar last = m_startDir.Last();
+    if (last == '/' || last == '\\')
+        m_startDir.RemoveLast();
+    m_curDir = m_startDir;
+    return GetFileNames(m_startDir + "/");
+}
+
+uint64_t CDirFileDataTraverser::GetFileNames(const wxString& directory)
+{
+    const std::string dirBytes = FileNameToBytes(directory);
+    const int fd = open(dirBytes.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0)
+        return 0;
+    struct stat dirStat;
+    if (fstat(fd, &dirStat) != 0 || IsPseudoDevice(dirStat.st_dev, dirBytes))
+    {
+        close(fd);
+        return 0;
+    }
+    DIR* dir = fdopendir(fd);
+    if (!dir)
+    {
+        close(fd);
+        return 0;
+    }
+    const uint64_t device = dirStat.st_dev;
+    const wxString dirNoSep = directory.Left(directory.length() - 1);
+    uint64_t count = 0;
+
+    while (const struct dirent* ent = readdir(dir))
+    {
+        const char* nameBytes = ent->d_name;
+        if (IsDotOrDotDot(nameBytes))
+            continue;
+
+        unsigned char type = ent->d_type;
+        struct stat st;
+        bool haveStat = false;
+        if (type == DT_UNKNOWN || type == DT_REG || (type == DT_DIR && m_recursive))
+        {
+            if (fstatat(fd, nameBytes, &st, AT_SYMLINK_NOFOLLOW) != 0)
+                continue; // vanished: nothing left to record
+            haveStat = true;
+            type = S_ISDIR(st.st_mode) ? DT_DIR : S_ISREG(st.st_mode) ? DT_REG : DT_UNKNOWN;
+        }
+
+        if (type == DT_DIR && haveStat)
+        {
+            if (m_recursive)
+            {
+                const wxString name = FileNameFromBytes(nameBytes, std::strlen(nameBytes));
+                if (NameRoundTrips(nameBytes, name))
+                {
+                    const wxString sub = directory + name;
+                    const bool pseudo =
+                        static_cast<uint64_t>(st.st_dev) != device && IsPseudoDevice(st.st_dev, dirBytes + nameBytes);
+                    if (!pseudo)
+                    {
+                        const wxDirTraverseResult result = OnDir(sub);
+                        if (result == wxDIR_CONTINUE)
+                        {
+                            count += GetFileNames(sub + "/");
+                            m_curDir = dirNoSep;
+                        }
+                        else
+                            wxASSERT_MSG(result == wxDIR_STOP || result == wxDIR_IGNORE,
+                                         "unexpected OnDir() return value");
+                    }
+                }
+            }
+        }
+        else if (type == DT_REG && haveStat)
+        {
+            const wxString name = FileNameFromBytes(nameBytes, std::strlen(nameBytes));
+            if (NameRoundTrips(nameBytes, name))
+            {
+                CFileEntry entry;
+                entry.attributes = DeriveAttributes(st.st_mode, st.st_uid, st.st_gid, name, m_identity);
+                entry.modTime = st.st_mtim;
+                entry.size = static_cast<uint64_t>(st.st_size);
+                entry.device = st.st_dev;
+                entry.inode = st.st_ino;
+                m_entry = &entry;
+                const wxDirTraverseResult result = OnFile(directory + name);
+                m_entry = nullptr;
+                if (result == wxDIR_STOP)
+                    break;
+                wxASSERT_MSG(result == wxDIR_CONTINUE, "unexpected OnFile() return value");
+                ++count;
+            }
+        }
+        // Symbolic links, FIFOs, sockets and devices are passed over.
+
+        if (m_cancel && *m_cancel)
+            break;
+    }
+    closedir(dir);
+    return count;
+}
+
+bool CDirFileDataTraverser::ReportProgress()
+{
+    if (m_progress)
+    {
+        if (!m_progress->ProgressPulse(GetProgressText()))
+        {
+            if (m_cancel)
+                *m_cancel = true;
+            return false;
+        }
+        return true;
+    }
+    if (m_cancel)
+    {
+        if (wxTheApp)
+            wxTheApp->Yield(true);
+        return !*m_cancel;
+    }
+    return true;
+}
+
+void CDirFileDataTraverser::UpdateRelativeDir()
+{
+    if (m_relDirOf == m_curDir && !m_relDir.empty())
+        return;
+    m_relDirOf = m_curDir;
+    m_relDir = m_curDir.Mid(m_startDir.length());
+    m_relDir.Replace("/", "\\");
+    m_relDir += '\\';
+}
+
+wxDirTraverseResult CDirFileDataTraverser::OnFile(const wxString& path)
+{
+    if (m_cancel && *m_cancel)
+        return wxDIR_STOP;
+
+    ++m_filesSeen;
+    bool report = false;
+    if (m_dirCount == 0)
+    {
+        m_dirCount = 1;
+        report = true;
+    }
+    else
+        report = m_filesSeen % kFilesPerProgressReport == 0;
+    if (report && !ReportProgress())
+        return wxDIR_STOP;
+
+    UpdateRelativeDir();
+    const size_t lastSep = path.find_last_of('/');
+    wxString name = lastSep == wxString::npos ? path : path.Mid(lastSep + 1);
+    if (name.find('.') == wxString::npos)
+        name += '.';
+    if (!FileMatchesRules(name, m_relDir, m_rules))
+        return wxDIR_CONTINUE;
+
+    CFileEntry statEntry;
+    const CFileEntry* entry = m_entry;
+    if (!entry)
+    {
+        // Called from outside a listing: ask the file system itself.
+        struct stat st;
+        const std::string bytes = FileNameToBytes(path);
+        if (lstat(bytes.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+            return wxDIR_CONTINUE;
+        statEntry.attributes =
+            DeriveAttributes(st.st_mode, st.st_uid, st.st_gid, path.Mid(lastSep + 1), m_identity);
+        statEntry.modTime = st.st_mtim;
+        statEntry.size = static_cast<uint64_t>(st.st_size);
+        statEntry.device = st.st_dev;
+        statEntry.inode = st.st_ino;
+        entry = &statEntry;
+    }
+
+    CFileData* record = new CFileData(path, *entry);
+    if (m_filterActive && m_filter.IsExcluded(*record))
+    {
+        delete record;
+        return wxDIR_CONTINUE;
+    }
+    record->m_startDirLen = static_cast<int32_t>(m_startDir.length());
+    record->m_lastSepPos = lastSep == wxString::npos ? 0 : static_cast<int32_t>(lastSep);
+    m_files.Add(record);
+    return wxDIR_CONTINUE;
+}
+
+wxDirTraverseResult CDirFileDataTraverser::OnDir(const wxString& path)
+{
+    if (!m_recursive || (m_cancel && *m_cancel))
+        return wxDIR_STOP;
+    if (DirExcludedWhole(path, m_rules, m_startDir.length()))
+        return wxDIR_STOP;
+    ++m_dirCount;
+    m_curDir = path;
+    if (!ReportProgress())
+        return wxDIR_STOP;
+    return wxDIR_CONTINUE;
+}
+
+wxDirTraverseResult CDirFileDataTraverser::OnOpenError(const wxString&)
+{
+    return wxDIR_IGNORE;
+}
+
+wxString CDirFileDataTraverser::GetProgressText() const
+{
+    wxString text = _("Found <NUMFILES> files in <NUMDIRS> directories");
+    text.Replace("<NUMFILES>", wxString::Format("%ld", static_cast<long>(m_files.GetCount())));
+    text.Replace("<NUMDIRS>", wxString::Format("%llu", static_cast<unsigned long long>(m_dirCount)));
+    return text + "\n" + m_curDir;
+}
