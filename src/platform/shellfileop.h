@@ -1,0 +1,42 @@
+#ifndef KESTRINE_PLATFORM_SHELLFILEOP_H
+#define KESTRINE_PLATFORM_SHELLFILEOP_H
+
+#include <wx/arrstr.h>
+
+class wxWindow;
+
+// The desktop's own file operation service as the file operation jobs hand it
+// a delete: the function code, the flag bits and the layout of the request
+// keep the values the jobs store.
+constexpr unsigned FO_DELETE = 3;
+
+constexpr unsigned short FOF_SILENT = 0x0004;         // no progress window
+constexpr unsigned short FOF_NOCONFIRMATION = 0x0010; // no "are you sure" question
+constexpr unsigned short FOF_ALLOWUNDO = 0x0040;      // to the Trash rather than gone for good
+
+struct ShellFileOpBlock
+{
+    wxWindow* owner = nullptr; // parent of the service's dialogs
+    unsigned function = 0;
+    const wchar_t* from = nullptr; // every path closed by a NUL, the list by a second NUL
+    const wchar_t* to = nullptr;
+    unsigned short flags = 0;
+    bool anyOperationsAborted = false;
+    void* nameMappings = nullptr;
+    const wchar_t* progressTitle = nullptr;
+};
+
+// The paths of a NUL-separated, double-NUL-terminated list.
+wxArrayString SplitPathList(const wchar_t* list);
+
+// Carries out the request (only FO_DELETE is offered). With FOF_ALLOWUNDO the
+// files go to the Trash; one that cannot (a volume without a Trash) stays where
+// it is and the user is told which ones stayed, also with FOF_SILENT. Without
+// FOF_NOCONFIRMATION the user is asked first; a refusal sets
+// anyOperationsAborted and returns ECANCELED. Otherwise the result is 0 once
+// the run went through, so that callers look at what is gone; a Cancel in the
+// progress window also sets anyOperationsAborted. EINVAL for a request that
+// names no file or another function.
+int ShellFileOperation(ShellFileOpBlock* op);
+
+#endif

@@ -1,0 +1,9 @@
+# Tests that move files to a Trash run in processes of their own: GIO reads the
+# user's data folder once per process, so HOME and XDG_DATA_HOME must point into
+# a scratch folder before the process starts. The folder is emptied first.
+set(KESTRINE_TRASH_ROOT ${CMAKE_BINARY_DIR}/trash-test)
+set(KESTRINE_TRASH_RUN [=[rm -rf "$1" && mkdir -p "$1/data" && root=$1 && shift && exec env HOME="$root" XDG_DATA_HOME="$root/data" KESTRINE_TRASH_TEST_ROOT="$root" LC_ALL=C.UTF-8 NO_AT_BRIDGE=1 "$@"]=])
+
+add_test(NAME fileops_trash_unit
+    COMMAND sh -c "${KESTRINE_TRASH_RUN}" sh ${KESTRINE_TRASH_ROOT}/unit
+            $<TARGET_FILE:kestrine_tests> --gtest_color=no --gtest_filter=TrashService.*)

@@ -1,0 +1,205 @@
+#include "platform/fileattributes.h"
+#include "platform/filecopy.h"
+#include "scratchdir.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+
+namespace
+{
+std::string Pattern(size_t size)
+{
+    std::string data(size, '\0');
+    for (size_t i = 0; i < size; ++i)
+        data[i] = static_cast<char>((i * 7 + i / 4096) & 0xff);
+    return data;
+}
+
+void SetTimes(const std::string& path, time_t atime, time_t mtime)
+{
+    const struct timespec times[2] = {{atime, 250000000}, {mtime, 500000000}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+}
+
+struct stat StatOf(const std::string& path)
+{
+    struct stat st = {};
+    ::stat(path.c_str(), &st);
+    return st;
+}
+} // namespace
+
+TEST(FileCopy, CopiesInBlocksReportingProgressAndKeepsModeAndTimes)
+{
+    ScratchDir dir;
+    ASSERT_TRUE(dir.ok());
+    const std::string data = Pattern(2 * kCopyBlockSize + 12345);
+    WriteFile(dir / "src.bin", data);
+    ASSERT_EQ(::chmod((dir / "src.bin").c_str(), 0640), 0);
+    SetTimes(dir / "src.bin", 1000000000, 1200000000);
+
+    std::vector<std::pair<uint64_t, uint64_t>> calls;
+    int error = 0;
+    ASSERT_TRUE(CopyFileWithProgress(dir.wx("src.bin"), dir.wx("dst.bin"), true,
+                                     [&](uint64_t copied, uint64_t total) {
+                                         calls.emplace_back(copied, total);
+                                         return true;
+                                     },
+                                     &error))
+        << SystemErrorText(error);
+
+    // Times first: reading the copy moves its access time.
+    const struct stat st = StatOf(dir / "dst.bin");
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+    EXPECT_EQ(st.st_mtim.tv_sec, 1200000000);
+    EXPECT_EQ(st.st_mtim.tv_nsec, 500000000);
+    EXPECT_EQ(st.st_atim.tv_sec, 1000000000);
+    EXPECT_EQ(ReadFile(dir / "dst.bin"), data);
+    ASSERT_GE(calls.size(), 3u);
+    for (size_t i = 0; i < calls.size(); ++i)
+    {
+        EXPECT_EQ(calls[i].second, data.size());
+        EXPECT_LE(calls[i].first - (i ? calls[i - 1].first : 0), kCopyBlockSize);
+        if (i)
+        {
+            EXPECT_GT(calls[i].first, calls[i - 1].first);
+        }
+    }
+    EXPECT_EQ(calls.back().first, data.size());
+    EXPECT_EQ(ScratchDir::List(dir.path()), (std::vector<std::string>{"dst.bin", "src.bin"}));
+}
+
+TEST(FileCopy, ReplacesAnExistingDestinationOnlyWhenAllowed)
+{
+    ScratchDir dir;
+    ASSERT_TRUE(dir.ok());
+    WriteFile(dir / "src", "new content");
+    WriteFile(dir / "dst", "old");
+    ASSERT_EQ(::chmod((dir / "dst").c_str(), 0444), 0);
+
+    int error = 0;
+    EXPECT_FALSE(CopyFileWithProgress(dir.wx("src"), dir.wx("dst"), true, nullptr, &error));
+    EXPECT_EQ(error, EEXIST);
+    EXPECT_EQ(ReadFile(dir / "dst"), "old");
+
+    // Even a destination without write permission is replaced whole.
+    EXPECT_TRUE(CopyFileWithProgress(dir.wx("src"), dir.wx("dst"), false, nullptr, &error));
+    EXPECT_EQ(ReadFile(dir / "dst"), "new content");
+    EXPECT_EQ(ScratchDir::List(dir.path()), (std::vector<std::string>{"dst", "src"}));
+}
+
+// A cancel or a failure part-way must leave the old destination whole and no
+// temporary file behind.
+TEST(FileCopy, CancelPartWayKeepsTheOldDestination)
+{
+    ScratchDir dir;
+    ASSERT_TRUE(dir.ok());
+    const std::string data = Pattern(3 * kCopyBlockSize);
+    WriteFile(dir / "src", data);
+    WriteFile(dir / "dst", "the old destination");
+
+    for (int cancelAt : {1, 2, 3})
+    {
+        int calls = 0;
+        int error = 0;
+        EXPECT_FALSE(CopyFileWithProgress(dir.wx("src"), dir.wx("dst"), false,
+                                          [&](uint64_t, uint64_t) { return ++calls < cancelAt; }, &error));
+        EXPECT_EQ(error, ECANCELED);
+        EXPECT_EQ(calls, cancelAt);
+        EXPECT_EQ(ReadFile(dir / "dst"), "the old destination") << "cancel at block " << cancelAt;
+        EXPECT_EQ(ScratchDir::List(dir.path()), (std::vector<std::string>{"dst", "src"}));
+    }
+}
+
+TEST(FileCopy, FailuresNameTheirCause)
+{
+    ScratchDir dir;
+    ASSERT_TRUE(dir.ok());
+    WriteFile(dir / "src", "x");
+    ASSERT_EQ(::mkdir((dir / "sub").c_str(), 0755), 0);
+    WriteFile(dir / "file", "not a folder");
+
+    struct Case
+    {
+        const char* what;
+        std::string source;
+        std::string destination;
+        int error;
+    } cases[] = {
+        {"missing source", dir / "missing", dir / "out1", ENOENT},
+        {"missing destination folder", dir / "src", dir / "nofolder/out", ENOENT},
+        {"destination folder is a file", dir / "src", dir / "file/out", ENOTDIR},
+        {"source is a folder", dir / "sub", dir / "out2", EISDIR},
+        {"source is a device", "/dev/null", dir / "out3", EINVAL},
+        {"destination is a folder", dir / "src", dir / "sub", EISDIR},
+    };
+    for (const Case& c : cases)
+    {
+        int error = 0;
+        EXPECT_FALSE(CopyFileWithProgress(wxString::FromUTF8(c.source), wxString::FromUTF8(c.destination),
+                                          false, nullptr, &error))
+            << c.what;
+        EXPECT_EQ(error, c.error) << c.what << ": " << SystemErrorText(error);
+    }
+    EXPECT_EQ(ScratchDir::List(dir.path()), (std::vector<std::string>{"file", "src", "sub"}));
+    EXPECT_TRUE(ScratchDir::List(dir / "sub").empty());
+}
+
+// Files under /proc report a size of 0 yet have content.
+TEST(FileCopy, CopiesFilesThatReportNoSize)
+{
+    ScratchDir dir;
+    ASSERT_TRUE(dir.ok());
+    int error = 0;
+    ASSERT_TRUE(CopyFileWithProgress(wxS("/proc/version"), dir.wx("version"), true, nullptr, &error))
+        << SystemErrorText(error);
+    EXPECT_EQ(ReadFile(dir / "version"), ReadFile("/proc/version"));
+    EXPECT_FALSE(ReadFile(dir / "version").empty());
+}
+
+TEST(FileAttributes, StateOfPaths)
+{
+    ScratchDir dir;
+    ASSERT_TRUE(dir.ok());
+    WriteFile(dir / "plain", "x");
+    WriteFile(dir / "readonly", "x");
+    ASSERT_EQ(::chmod((dir / "readonly").c_str(), 0444), 0);
+    WriteFile(dir / ".hidden", "x");
+    ASSERT_EQ(::mkdir((dir / "folder").c_str(), 0755), 0);
+    ASSERT_EQ(::symlink("readonly", (dir / "link").c_str()), 0);
+    ASSERT_EQ(::symlink("missing", (dir / "dangling").c_str()), 0);
+
+    struct Case
+    {
+        std::string name;
+        bool exists, isDirectory, isProtected;
+    } cases[] = {
+        {"plain", true, false, false},    {"readonly", true, false, true}, {".hidden", true, false, true},
+        {"folder", true, true, false},    {"link", true, false, true},     {"dangling", false, false, false},
+        {"missing", false, false, false},
+    };
+    for (const Case& c : cases)
+    {
+        const PathState s = GetPathState(dir.wx(c.name));
+        EXPECT_EQ(s.exists, c.exists) << c.name;
+        EXPECT_EQ(s.isDirectory, c.isDirectory) << c.name;
+        EXPECT_EQ(s.isProtected, c.isProtected) << c.name;
+    }
+}
+
+TEST(FileAttributes, ClearReadOnlyGivesTheOwnerWritePermissionOnly)
+{
+    ScratchDir dir;
+    ASSERT_TRUE(dir.ok());
+    WriteFile(dir / "f", "x");
+    ASSERT_EQ(::chmod((dir / "f").c_str(), 0454), 0);
+    EXPECT_TRUE(ClearReadOnly(dir.wx("f")));
+    EXPECT_EQ(ModeOf(dir / "f"), 0654u);
+    EXPECT_FALSE(GetPathState(dir.wx("f")).isProtected);
+    EXPECT_FALSE(ClearReadOnly(dir.wx("missing")));
+    EXPECT_EQ(SystemErrorText(ENOENT), wxString(strerror(ENOENT)));
+}
