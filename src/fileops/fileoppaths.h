@@ -1,0 +1,25 @@
+#ifndef KESTRINE_FILEOPS_FILEOPPATHS_H
+#define KESTRINE_FILEOPS_FILEOPPATHS_H
+
+#include <wx/arrstr.h>
+#include <wx/string.h>
+
+// True when path is dir itself or lies below it. Whole folder names are
+// compared, case-sensitively: "/photos2/a" is not below "/photos".
+bool IsPathBelow(const wxString& path, const wxString& dir);
+
+// The destination of source when its folders below the first matching start
+// directory are kept under target: "/photos/2017/a.jpg" with the start
+// directory "/photos" and the target "/backup" gives "/backup/2017/a.jpg".
+// A source below no start directory goes straight into target.
+wxString PreservedDestination(const wxString& source, const wxArrayString& startDirectories,
+                              const wxString& target);
+
+// The destination of source in the folder target, keeping only its name.
+wxString FlatDestination(const wxString& source, const wxString& target);
+
+// The folder, with its trailing '/', that holds every path when all their
+// folders lie on one chain below it; empty when they do not (or for no paths).
+wxString CommonDirectory(const wxArrayString& paths);
+
+#endif

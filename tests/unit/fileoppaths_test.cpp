@@ -1,0 +1,94 @@
+#include "fileops/fileoppaths.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+wxArrayString List(std::initializer_list<const char*> items)
+{
+    wxArrayString list;
+    for (const char* item : items)
+        list.push_back(wxString::FromUTF8(item));
+    return list;
+}
+} // namespace
+
+TEST(FileOpPaths, PreservedDestination)
+{
+    struct Case
+    {
+        const char* source;
+        std::initializer_list<const char*> starts;
+        const char* target;
+        const char* expected;
+    } cases[] = {
+        {"/photos/2017/a.jpg", {"/photos"}, "/backup", "/backup/2017/a.jpg"},
+        {"/photos/b.jpg", {"/photos"}, "/backup", "/backup/b.jpg"},
+        {"/photos/2017/x/a.jpg", {"/photos/"}, "/backup/", "/backup/2017/x/a.jpg"},
+        // a start path of the root keeps every folder
+        {"/docs/x.txt", {"/"}, "/out", "/out/docs/x.txt"},
+        {"/x.txt", {"/"}, "/out", "/out/x.txt"},
+        {"/docs/x.txt", {"/docs"}, "/", "/x.txt"},
+        {"/docs/sub/x.txt", {"/docs"}, "/", "/sub/x.txt"},
+        // the first matching start directory counts, in list order
+        {"/a/b/c/f", {"/a/b", "/a"}, "/t", "/t/c/f"},
+        {"/a/b/c/f", {"/a", "/a/b"}, "/t", "/t/b/c/f"},
+        {"/d/e/f", {"/a", "/d"}, "/t", "/t/e/f"},
+        // below no start directory: straight into the target
+        {"/other/f", {"/a"}, "/t", "/t/f"},
+        {"/photos2/f", {"/photos"}, "/t", "/t/f"},
+        {"/Photos/2017/f", {"/photos"}, "/t", "/t/f"},
+        {"/a/b/f", {""}, "/t", "/t/f"},
+        {"/a/b/f", {}, "/t", "/t/f"},
+    };
+    for (const Case& c : cases)
+    {
+        EXPECT_EQ(PreservedDestination(wxString::FromUTF8(c.source), List(c.starts), wxString::FromUTF8(c.target)),
+                  wxString::FromUTF8(c.expected))
+            << c.source << " -> " << c.target;
+    }
+}
+
+TEST(FileOpPaths, FlatDestination)
+{
+    EXPECT_EQ(FlatDestination(wxS("/a/b/c.txt"), wxS("/t")), wxS("/t/c.txt"));
+    EXPECT_EQ(FlatDestination(wxS("/a/b/c.txt"), wxS("/t/")), wxS("/t/c.txt"));
+    EXPECT_EQ(FlatDestination(wxS("/a/c.txt"), wxS("/")), wxS("/c.txt"));
+}
+
+TEST(FileOpPaths, IsPathBelow)
+{
+    const std::tuple<const char*, const char*, bool> cases[] = {
+        {"/photos/a.jpg", "/photos", true}, {"/photos", "/photos", true},   {"/photos/a", "/photos/", true},
+        {"/photos2/a", "/photos", false},   {"/Photos/a", "/photos", false}, {"/a", "/", true},
+        {"/a", "", false},                  {"relative/a", "/", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(IsPathBelow(std::get<0>(c), std::get<1>(c)), std::get<2>(c)) << std::get<0>(c) << " in " << std::get<1>(c);
+}
+
+TEST(FileOpPaths, CommonDirectory)
+{
+    struct Case
+    {
+        std::initializer_list<const char*> paths;
+        const char* expected;
+    } cases[] = {
+        {{}, ""},
+        {{"/a/b/f"}, "/a/b/"},
+        {{"/a/f", "/a/b/g"}, "/a/"},
+        {{"/a/b/g", "/a/f"}, "/a/"},
+        {{"/a/b/f", "/a/c/g"}, ""},
+        {{"/a/b/f", "/a/bc/g"}, ""},
+        {{"/x/f", "/x/sub/g", "/x/sub/deeper/h"}, "/x/"},
+        {{"/f", "/a/g"}, "/"},
+        {{"/A/f", "/a/g"}, ""},
+        {{"/a/f", "/a/g", "/b/h"}, ""},
+    };
+    for (const Case& c : cases)
+    {
+        wxArrayString paths = List(c.paths);
+        EXPECT_EQ(CommonDirectory(paths), wxString::FromUTF8(c.expected))
+            << (paths.empty() ? wxString() : paths[0]);
+    }
+}
