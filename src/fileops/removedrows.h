@@ -5,13 +5,7 @@
 #include <utility>
 #include <vector>
 
-// Group marks of result rows: the image index of the row.
-enum GroupMark
-{
-    GROUP_MARK_FIRST = 0,
-    GROUP_MARK_INNER = 1,
-    GROUP_MARK_LAST = 2
-};
+#include "wxext/artregistry.h"
 
 // What to do to the results list once files are gone.
 struct RowRemovalPlan
