@@ -1,5 +1,7 @@
 #include "platform/fileattributes.h"
 
+#include "wxext/filedata.h"
+
 #include <wx/log.h>
 
 #include <sys/stat.h>
@@ -14,11 +16,15 @@ PathState GetPathState(const wxString& path)
     state.exists = true;
     state.isDirectory = S_ISDIR(st.st_mode);
 
-    const bool readOnly = (st.st_mode & S_IWUSR) == 0;
+    // The scan's mapping decides, so that a file the list shows as read-only
+    // is treated as one here. Root may write anything, yet a file whose owner
+    // has no write permission was still meant to be left alone.
     const size_t slash = path.find_last_of('/');
     const wxString name = slash == wxString::npos ? path : path.Mid(slash + 1);
-    const bool hidden = name.length() > 1 && name[0] == '.' && name != wxS("..");
-    state.isProtected = readOnly || hidden;
+    static const CDirFileDataTraverser::Identity who = CDirFileDataTraverser::CurrentIdentity();
+    const uint32_t attributes = CDirFileDataTraverser::DeriveAttributes(st.st_mode, st.st_uid, st.st_gid, name, who);
+    state.isProtected = (attributes & (FILE_ATTR_READONLY | FILE_ATTR_HIDDEN | FILE_ATTR_SYSTEM)) != 0 ||
+                        (st.st_mode & S_IWUSR) == 0;
     return state;
 }
 

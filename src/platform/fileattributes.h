@@ -4,9 +4,10 @@
 #include <wx/string.h>
 
 // What the file operations need to know about a path before touching it.
-// "Protected" stands for the read-only, hidden and system attributes of the
-// scan's records: a file is read-only when its owner lacks write permission
-// and hidden when its name starts with a dot; Linux has no system attribute.
+// "Protected" stands for the read-only, hidden and system attributes as the
+// scan derives them (no write permission for this user, a leading dot, owned
+// by root), and also for a file whose owner has no write permission, which
+// counts even for root.
 struct PathState
 {
     bool exists = false;

@@ -1,0 +1,439 @@
+#include "fileops/fileoperation.h"
+
+#include "fileops/allpromptdlg.h"
+#include "fileops/fileoperationspreview.h"
+#include "platform/fileattributes.h"
+#include "platform/filecopy.h"
+#include "platform/removable.h"
+#include "wxext/progressdialogex.h"
+
+#include <wx/app.h>
+#include <wx/dir.h>
+#include <wx/filefn.h>
+#include <wx/intl.h>
+#include <wx/log.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <memory>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace
+{
+CFileOperation::RemovableDriveTest s_removableTest = &IsOnRemovableDrive;
+
+// Collects the entries of a folder for DeleteDirectoryContents.
+class wxDirTraverserDelete : public wxDirTraverser
+{
+public:
+    wxDirTraverseResult OnFile(const wxString& filename) override
+    {
+        m_files.push_back(filename);
+        return wxDIR_CONTINUE;
+    }
+    wxDirTraverseResult OnDir(const wxString& dirname) override
+    {
+        m_dirs.push_back(dirname);
+        return wxDIR_CONTINUE;
+    }
+
+    wxArrayString m_files;
+    wxArrayString m_dirs;
+};
+
+struct ProgressDestroyer
+{
+    void operator()(wxProgressDialogEx* window) const { delete window; }
+};
+
+// The copy of one source. The progress window moves from base to base + 100
+// over the file; a Cancel there cancels the copy, which then fails, also
+// when the window's update gate swallowed the update that would report it.
+bool CopyFileKeepingCreationTime(const wxString& source, const wxString& destination, bool overwrite,
+                                 wxProgressDialogEx* progress, int base, int* error)
+{
+    const auto callback = [progress, base](uint64_t copied, uint64_t total) {
+        if (!progress || total == 0)
+            return true;
+        const int value = base + static_cast<int>(100 * std::min(copied, total) / total);
+        return progress->Update(value) && !progress->WasCancelled();
+    };
+    // Linux keeps no settable creation time: the copy keeps the mode and the
+    // access and modification times, and that is all there is to keep.
+    return CopyFileWithProgress(source, destination, !overwrite, callback, error);
+}
+
+bool SameFile(const wxString& a, const wxString& b)
+{
+    struct stat sa, sb;
+    return ::stat(a.fn_str(), &sa) == 0 && ::stat(b.fn_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
+           sa.st_ino == sb.st_ino;
+}
+
+// Removes a file and returns 0 or the errno of the failure.
+int RemoveFile(const wxString& path)
+{
+    return ::unlink(path.fn_str()) == 0 ? 0 : errno;
+}
+
+wxString TimeText(const wxString& path)
+{
+    struct stat st;
+    if (::stat(path.fn_str(), &st) != 0)
+        return wxString();
+    return wxDateTime(static_cast<time_t>(st.st_mtime)).Format(wxS("%c"));
+}
+
+wxString PathWithTime(const wxString& path)
+{
+    return wxS("\n") + path + wxS("\n") + TimeText(path) + wxS("\n");
+}
+
+wxString ErrorLine(const wxString& message, int error)
+{
+    return wxString::Format(message, SystemErrorText(error));
+}
+
+wxString AppName()
+{
+    return wxTheApp ? wxTheApp->GetAppDisplayName() : wxString();
+}
+} // namespace
+
+void CFileOperation::SetRemovableDriveTest(RemovableDriveTest test)
+{
+    s_removableTest = test ? test : &IsOnRemovableDrive;
+}
+
+void MakeParentDirectories(const wxString& path)
+{
+    const size_t slash = path.find_last_of('/');
+    if (slash == wxString::npos || slash == 0)
+        return;
+    const wxString dir = path.Left(slash);
+    if (wxDirExists(dir))
+        return;
+    MakeParentDirectories(dir);
+    wxMkdir(dir);
+}
+
+bool DeleteDirectoryContents(const wxString& directory)
+{
+    if (!wxDirExists(directory))
+        return true;
+    wxDir dir(directory);
+    if (!dir.IsOpened())
+        return false;
+    wxDirTraverserDelete traverser;
+    // Without following links: a link to a folder elsewhere is removed as a
+    // link, and what it points to is left alone.
+    dir.Traverse(traverser, wxEmptyString, wxDIR_FILES | wxDIR_DIRS | wxDIR_HIDDEN | wxDIR_NO_FOLLOW);
+    for (const wxString& file : traverser.m_files)
+    {
+        if (::unlink(file.fn_str()) != 0)
+            return false;
+    }
+    // The traversal lists a folder before what is inside it.
+    for (size_t i = traverser.m_dirs.size(); i-- > 0;)
+    {
+        const wxString& sub = traverser.m_dirs[i];
+        struct stat st;
+        const bool isLink = ::lstat(sub.fn_str(), &st) == 0 && S_ISLNK(st.st_mode);
+        if ((isLink ? ::unlink(sub.fn_str()) : ::rmdir(sub.fn_str())) != 0)
+            return false;
+    }
+    return true;
+}
+
+CFileOperation::CFileOperation() : m_useShell(true) {}
+
+CFileOperation::~CFileOperation() = default;
+
+void CFileOperation::AddFile(const wxChar* source, const wxChar* destination)
+{
+    if (source)
+        m_sources.push_back(source);
+    if (destination)
+        m_destinations.push_back(destination);
+}
+
+void CFileOperation::SetShowProgress(bool show)
+{
+    if (show)
+        m_shellOp.flags &= static_cast<unsigned short>(~FOF_SILENT);
+    else
+        m_shellOp.flags |= FOF_SILENT;
+}
+
+void CFileOperation::SetAllowUndo(bool allow)
+{
+    if (allow)
+        m_shellOp.flags |= FOF_ALLOWUNDO;
+    else
+        m_shellOp.flags &= static_cast<unsigned short>(~FOF_ALLOWUNDO);
+}
+
+bool CFileOperation::WasAborted() const
+{
+    return m_shellOp.anyOperationsAborted;
+}
+
+bool CFileOperation::RunShell(int operation, wxWindow* parent, bool prompts)
+{
+    m_shellSources.clear();
+    for (const wxString& source : m_sources)
+    {
+        m_shellSources += source.ToStdWstring();
+        m_shellSources += L'\0';
+    }
+    m_shellSources += L'\0';
+
+    m_shellOp.owner = parent;
+    m_shellOp.function = operation == OP_DELETE ? FO_DELETE : static_cast<unsigned>(operation);
+    m_shellOp.from = m_shellSources.c_str();
+    m_shellOp.to = nullptr;
+    if (prompts)
+        m_shellOp.flags &= static_cast<unsigned short>(~FOF_NOCONFIRMATION);
+    else
+        m_shellOp.flags |= FOF_NOCONFIRMATION;
+    return ShellFileOperation(&m_shellOp) == 0;
+}
+
+bool CFileOperation::Run(int operation, wxWindow* parent, bool prompts, bool preview)
+{
+    if (m_sources.empty() || (operation != OP_DELETE && m_destinations.size() != m_sources.size()))
+        return false;
+
+    // Failures reach the user through the result lines only.
+    wxLogNull noLog;
+
+    if (m_useShell)
+        return RunShell(operation, parent, prompts);
+
+    bool replaceSettled = !prompts;
+    bool readOnlySettled = !prompts;
+
+    if (operation == OP_DELETE && prompts)
+    {
+        FileOperationsPreview confirm(parent, ID_FILEOPERATIONSPREVIEW, _("File Operation Preview"),
+                                      wxDefaultPosition, wxDefaultSize, SYMBOL_FILEOPERATIONSPREVIEW_STYLE);
+        confirm.m_message =
+            wxString::Format(_("Are you sure you want to delete %d file(s)?"), static_cast<int>(m_sources.size()));
+        confirm.m_fromFiles = m_sources;
+        if (confirm.ShowModal() != wxID_OK)
+        {
+            m_shellOp.anyOperationsAborted = true;
+            return false;
+        }
+        replaceSettled = true;
+        preview = false;
+    }
+
+    wxString operationText;
+    switch (operation)
+    {
+    case OP_COPY:
+        operationText = _("Copying files...");
+        break;
+    case OP_MOVE:
+        operationText = _("Moving files...");
+        break;
+    default:
+        operationText = _("Deleting files...");
+        break;
+    }
+
+    if (preview)
+    {
+        FileOperationsPreview dialog(parent, ID_FILEOPERATIONSPREVIEW, _("File Operation Preview"),
+                                     wxDefaultPosition, wxDefaultSize, SYMBOL_FILEOPERATIONSPREVIEW_STYLE);
+        dialog.m_message = operationText;
+        dialog.m_fromFiles = m_sources;
+        if (operation != OP_DELETE)
+            dialog.m_toFiles = m_destinations;
+        if (dialog.ShowModal() == wxID_CANCEL)
+            return false;
+    }
+
+    std::unique_ptr<wxProgressDialogEx, ProgressDestroyer> progress;
+    if ((!(m_shellOp.flags & FOF_SILENT) && m_sources.size() > 3) || s_removableTest(m_sources[0]))
+    {
+        progress.reset(new wxProgressDialogEx(_("File Operations"), operationText,
+                                              100 * static_cast<int>(m_sources.size()), parent,
+                                              wxPD_CAN_ABORT | wxPD_APP_MODAL | wxPD_AUTO_HIDE | wxPD_SMOOTH));
+        progress->Show();
+    }
+
+    m_results.clear();
+    int errorCount = 0;
+    readOnlySettled = replaceSettled;
+    bool replaceAnswer = true;
+    bool readOnlyAnswer = true;
+
+    for (size_t i = 0; i < m_sources.size(); ++i)
+    {
+        const wxString& source = m_sources[i];
+        const bool hasDestination = i < m_destinations.size();
+        const wxString destination = hasDestination ? m_destinations[i] : wxString();
+
+        const int base = 100 * static_cast<int>(i);
+        // The window lets only two updates a second through; asking it
+        // directly makes a Cancel stop the run before the next file.
+        if (progress && (!progress->Update(base) || progress->WasCancelled()))
+            break;
+
+        const PathState from = GetPathState(source);
+        const PathState to = operation == OP_DELETE ? PathState() : GetPathState(destination);
+
+        if (!(replaceSettled && readOnlySettled))
+        {
+            if (!replaceSettled)
+                replaceAnswer = true;
+            if (!readOnlySettled)
+                readOnlyAnswer = false;
+            if (to.exists && (!replaceSettled || (replaceAnswer && to.isProtected)))
+            {
+                const bool readOnlyPrompt = !readOnlySettled && to.isProtected;
+                AllPromptDlg prompt(parent, ID_ALLPROMPTDLG, _("Prompt"), wxDefaultPosition, wxSize(228, 150),
+                                    SYMBOL_ALLPROMPTDLG_STYLE);
+                prompt.m_caption = AppName();
+                if (readOnlyPrompt)
+                {
+                    prompt.m_message = _("Are you sure you want to overwrite read-only file <ToFileName>?");
+                    prompt.m_message.Replace(wxS("<ToFileName>"), wxS("\n") + destination);
+                }
+                else
+                {
+                    prompt.m_message = _("Are you sure you want to replace file <ToFileName> with <FromFileName>?");
+                    prompt.m_message.Replace(wxS("<FromFileName>"), PathWithTime(source));
+                    prompt.m_message.Replace(wxS("<ToFileName>"), PathWithTime(destination));
+                }
+                const int answer = prompt.ShowModal();
+                if (answer == wxID_CANCEL)
+                    break;
+                const bool yes = answer == wxID_YES || answer == wxID_YESTOALL;
+                const bool all = answer == wxID_YESTOALL || answer == wxID_NOTOALL;
+                if (readOnlyPrompt)
+                {
+                    readOnlyAnswer = yes;
+                    readOnlySettled = readOnlySettled || all;
+                }
+                else
+                {
+                    replaceAnswer = yes;
+                    replaceSettled = replaceSettled || all;
+                }
+            }
+        }
+
+        wxString line;
+        if (operation == OP_COPY || operation == OP_MOVE)
+        {
+            const bool move = operation == OP_MOVE;
+            if (from.isDirectory)
+            {
+                // folders are not copied; the line stays empty
+            }
+            else if (to.exists && (!replaceAnswer || (to.isProtected && !readOnlyAnswer)))
+            {
+                line = move ? _("User aborted replacing file <ToFileName> with <FromFileName>")
+                            : _("User aborted copying over file <ToFileName> with <FromFileName>");
+            }
+            else
+            {
+                if (to.exists && to.isProtected)
+                    ClearReadOnly(destination);
+                if (!to.exists)
+                    MakeParentDirectories(destination);
+                int error = 0;
+                bool copied;
+                // Replacing a file by itself would lose it once a move removes
+                // the source.
+                if (to.exists && SameFile(source, destination))
+                {
+                    error = EINVAL;
+                    copied = false;
+                }
+                else
+                {
+                    copied = CopyFileKeepingCreationTime(source, destination, replaceAnswer, progress.get(), base,
+                                                         &error);
+                }
+                if (!copied)
+                {
+                    line = ErrorLine(move ? _("Error <%s> moving file <FromFileName> to <ToFileName>")
+                                          : _("Error <%s> copying file <FromFileName> to <ToFileName>"),
+                                     error);
+                    ++errorCount;
+                }
+                else if (!move)
+                {
+                    line = _("File <FromFileName> was copied to <ToFileName>");
+                }
+                else
+                {
+                    if (from.isProtected)
+                        ClearReadOnly(source);
+                    const int removeError = RemoveFile(source);
+                    if (removeError == 0)
+                    {
+                        line = _("File <FromFileName> was moved to <ToFileName>");
+                    }
+                    else
+                    {
+                        line = ErrorLine(_("Error <%s> deleting file while moving <FromFileName> to <ToFileName>"),
+                                         removeError);
+                        ++errorCount;
+                    }
+                }
+            }
+        }
+        else
+        {
+            if (from.isDirectory)
+            {
+                DeleteDirectoryContents(source);
+            }
+            else if (!from.exists)
+            {
+                line = _("File <FromFileName> was already deleted");
+            }
+            else
+            {
+                if (from.isProtected)
+                    ClearReadOnly(source);
+                const int removeError = RemoveFile(source);
+                if (removeError == 0)
+                {
+                    line = _("File <FromFileName> was deleted");
+                }
+                else
+                {
+                    line = ErrorLine(_("Error <%s> deleting file <FromFileName>"), removeError);
+                    ++errorCount;
+                }
+            }
+        }
+
+        line.Replace(wxS("<FromFileName>"), source);
+        if (hasDestination)
+            line.Replace(wxS("<ToFileName>"), destination);
+        m_results.push_back(line);
+    }
+
+    progress.reset();
+
+    if (errorCount > 0 && prompts)
+    {
+        FileOperationsPreview report(parent, ID_FILEOPERATIONSPREVIEW, _("File Operation Preview"),
+                                     wxDefaultPosition, wxDefaultSize, SYMBOL_FILEOPERATIONSPREVIEW_STYLE);
+        report.m_message = _("File Operations Errors");
+        report.m_fromFiles = m_sources;
+        report.m_resultLines = m_results;
+        report.ShowModal();
+    }
+    return true;
+}

@@ -1,0 +1,76 @@
+#ifndef KESTRINE_FILEOPS_FILEOPERATIONS_H
+#define KESTRINE_FILEOPS_FILEOPERATIONS_H
+
+#include "wxext/dialogex.h"
+
+#include <wx/arrstr.h>
+
+class CVmListView;
+class wxCheckBox;
+class wxListEvent;
+class wxRadioButton;
+class wxTextCtrl;
+
+#define ID_FILEOPERATIONS 10035
+#define ID_FILEOPERATIONS_LIST 10036
+#define ID_FILEOPERATIONS_COPY 10037
+#define ID_FILEOPERATIONS_PATH 10040
+#define ID_FILEOPERATIONS_PRESERVE 10041
+#define ID_FILEOPERATIONS_MOVE 10042
+#define ID_FILEOPERATIONS_DELETE 10043
+#define SYMBOL_FILEOPERATIONS_STYLE (wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER | wxTAB_TRAVERSAL)
+
+// Where the user chooses what to do with the marked rows: copy them into a
+// folder, move them there or delete them, optionally keeping their folders
+// below the first start path. OK builds a file operation job and runs it.
+//
+// Before ShowModal the caller sets m_searchPath, fills m_files and sets
+// m_canPreserve and m_operation.
+class FileOperations : public wxDialogEx
+{
+public:
+    FileOperations();
+    FileOperations(wxWindow* parent, wxWindowID id = ID_FILEOPERATIONS, const wxString& caption = _("File Operations"),
+                   const wxPoint& pos = wxDefaultPosition, const wxSize& size = wxDefaultSize,
+                   long style = SYMBOL_FILEOPERATIONS_STYLE);
+
+    bool Create(wxWindow* parent, wxWindowID id = ID_FILEOPERATIONS, const wxString& caption = _("File Operations"),
+                const wxPoint& pos = wxDefaultPosition, const wxSize& size = wxDefaultSize,
+                long style = SYMBOL_FILEOPERATIONS_STYLE,
+                const wxString& name = wxASCII_STR(wxDialogNameStr)) override;
+
+    CVmListView* GetList() const { return m_list; }
+    wxRadioButton* GetCopyButton() const { return m_copyButton; }
+    wxRadioButton* GetMoveButton() const { return m_moveButton; }
+    wxRadioButton* GetDeleteButton() const { return m_deleteButton; }
+    wxTextCtrl* GetPathText() const { return m_pathText; }
+    wxCheckBox* GetPreserveBox() const { return m_preserveBox; }
+
+    wxString m_targetPath;
+    bool m_preserveStructure = true;
+    wxArrayString m_files;
+    wxString m_searchPath; // start directories, ";"-separated
+    int m_operation = 0;   // selected at start-up: 0 copy, 1 move
+    bool m_canPreserve = true;
+
+protected:
+    void CreateControls();
+    void OnInitDialog(wxInitDialogEvent& event);
+    void OnListSize(wxSizeEvent& event);
+    void OnBeginDrag(wxListEvent& event);
+    void OnBrowse(wxCommandEvent& event);
+    void OnOK(wxCommandEvent& event);
+
+    CVmListView* m_list = nullptr;
+    wxRadioButton* m_copyButton = nullptr;
+    wxRadioButton* m_moveButton = nullptr;
+    wxRadioButton* m_deleteButton = nullptr;
+    wxTextCtrl* m_pathText = nullptr;
+    wxCheckBox* m_preserveBox = nullptr;
+
+private:
+    wxDECLARE_DYNAMIC_CLASS(FileOperations);
+    wxDECLARE_EVENT_TABLE();
+};
+
+#endif

@@ -1,0 +1,106 @@
+#include "fileops/fileoperationspreview.h"
+
+#include "fileops/fileoppaths.h"
+#include "view/vmlistview.h"
+
+#include <wx/button.h>
+#include <wx/settings.h>
+#include <wx/sizer.h>
+#include <wx/stattext.h>
+#include <wx/valgen.h>
+
+wxIMPLEMENT_DYNAMIC_CLASS(FileOperationsPreview, wxDialog);
+
+wxBEGIN_EVENT_TABLE(FileOperationsPreview, wxDialogEx)
+    EVT_INIT_DIALOG(FileOperationsPreview::OnInitDialog)
+    EVT_BUTTON(wxID_OK, FileOperationsPreview::OnOK)
+wxEND_EVENT_TABLE()
+
+FileOperationsPreview::FileOperationsPreview() = default;
+
+FileOperationsPreview::FileOperationsPreview(wxWindow* parent, wxWindowID id, const wxString& caption,
+                                             const wxPoint& pos, const wxSize& size, long style)
+{
+    Create(parent, id, caption, pos, size, style);
+}
+
+bool FileOperationsPreview::Create(wxWindow* parent, wxWindowID id, const wxString& caption, const wxPoint& pos,
+                                   const wxSize& size, long style, const wxString& WXUNUSED(name))
+{
+    if (!wxDialogEx::Create(parent, id, caption, pos, size, style, wxS("dialog")))
+        return false;
+    CreateControls();
+    SetHelpText(_("131228"));
+    // Cancel ends the dialog through the base's accept path with wxID_CANCEL;
+    // only the OK handler gives wxID_OK.
+    SetAffirmativeId(wxID_CANCEL);
+    if (GetSizer())
+        GetSizer()->SetSizeHints(this);
+    Centre(wxBOTH);
+    return true;
+}
+
+void FileOperationsPreview::CreateControls()
+{
+    wxBoxSizer* sizer = new wxBoxSizer(wxVERTICAL);
+    SetSizer(sizer);
+
+    m_staticText = new wxStaticText(this, wxID_STATIC, wxEmptyString, wxDefaultPosition, wxDefaultSize, 0,
+                                    wxS("staticText"));
+    m_staticText->SetValidator(wxGenericValidator(&m_message));
+    sizer->Add(m_staticText, 0, wxEXPAND | wxALL, 5);
+
+    m_list = new CVmListView(this, ID_FILEOPERATIONSPREVIEW_LIST, wxDefaultPosition,
+                             ConvertDialogToPixels(wxSize(300, 200)), wxLC_REPORT | wxLC_HRULES | wxLC_VRULES,
+                             wxDefaultValidator, wxS("listCtrl"));
+    sizer->Add(m_list, 1, wxEXPAND | wxALL, 5);
+
+    wxStdDialogButtonSizer* buttons = new wxStdDialogButtonSizer;
+    buttons->AddButton(new wxButton(this, wxID_OK, _("&OK")));
+    buttons->AddButton(new wxButton(this, wxID_CANCEL, _("&Cancel")));
+    buttons->AddButton(new wxButton(this, wxID_HELP, _("&Help")));
+    buttons->Realize();
+    sizer->Add(buttons, 0, wxALIGN_RIGHT | wxALL, 5);
+}
+
+void FileOperationsPreview::OnInitDialog(wxInitDialogEvent& WXUNUSED(event))
+{
+    m_staticText->SetLabel(m_message);
+
+    int width = m_list->GetClientSize().x - wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, m_list);
+    if (!m_toFiles.empty() || !m_resultLines.empty())
+        width /= 2;
+
+    const wxString fromBase = CommonDirectory(m_fromFiles);
+    m_list->InsertColumn(0, _("From: ") + fromBase, wxLIST_FORMAT_LEFT, width);
+    wxString toBase;
+    if (!m_toFiles.empty())
+    {
+        toBase = CommonDirectory(m_toFiles);
+        m_list->InsertColumn(1, _("To: ") + toBase, wxLIST_FORMAT_LEFT, width);
+    }
+    else if (!m_resultLines.empty())
+    {
+        m_list->InsertColumn(1, _("Error"), wxLIST_FORMAT_LEFT, width);
+    }
+
+    for (size_t i = 0; i < m_fromFiles.size(); ++i)
+    {
+        const long row = m_list->InsertItem(static_cast<long>(i), m_fromFiles[i].Mid(fromBase.length()));
+        if (!m_toFiles.empty())
+        {
+            if (i < m_toFiles.size())
+                m_list->SetItem(row, 1, m_toFiles[i].Mid(toBase.length()));
+        }
+        else if (!m_resultLines.empty() && i < m_resultLines.size())
+        {
+            m_list->SetItem(row, 1, m_resultLines[i]);
+        }
+    }
+}
+
+void FileOperationsPreview::OnOK(wxCommandEvent& WXUNUSED(event))
+{
+    SetReturnCode(wxID_OK);
+    EndDialog(wxID_OK);
+}

@@ -1,0 +1,54 @@
+#ifndef KESTRINE_FILEOPS_FILEOPERATIONSPREVIEW_H
+#define KESTRINE_FILEOPS_FILEOPERATIONSPREVIEW_H
+
+#include "wxext/dialogex.h"
+
+#include <wx/arrstr.h>
+
+class CVmListView;
+class wxStaticText;
+
+#define ID_FILEOPERATIONSPREVIEW 10017
+#define ID_FILEOPERATIONSPREVIEW_LIST 10018
+#define SYMBOL_FILEOPERATIONSPREVIEW_STYLE (wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER | wxTAB_TRAVERSAL)
+
+// A message above a list of files in one or two columns: the delete
+// confirmation (sources only), the preview of a copy or move (sources and
+// destinations) and the error report after a run (sources and result lines).
+// The caller fills the members after construction and before ShowModal.
+class FileOperationsPreview : public wxDialogEx
+{
+public:
+    FileOperationsPreview();
+    FileOperationsPreview(wxWindow* parent, wxWindowID id = ID_FILEOPERATIONSPREVIEW,
+                          const wxString& caption = _("File Operation Preview"),
+                          const wxPoint& pos = wxDefaultPosition, const wxSize& size = wxDefaultSize,
+                          long style = SYMBOL_FILEOPERATIONSPREVIEW_STYLE);
+
+    bool Create(wxWindow* parent, wxWindowID id = ID_FILEOPERATIONSPREVIEW,
+                const wxString& caption = _("File Operation Preview"), const wxPoint& pos = wxDefaultPosition,
+                const wxSize& size = wxDefaultSize, long style = SYMBOL_FILEOPERATIONSPREVIEW_STYLE,
+                const wxString& name = wxASCII_STR(wxDialogNameStr)) override;
+
+    CVmListView* GetList() const { return m_list; }
+    wxStaticText* GetMessageText() const { return m_staticText; }
+
+    wxString m_message;
+    wxArrayString m_fromFiles;
+    wxArrayString m_toFiles;     // second column "To: ", parallel to m_fromFiles, or empty
+    wxArrayString m_resultLines; // second column "Error", may be shorter than m_fromFiles
+
+protected:
+    void CreateControls();
+    void OnInitDialog(wxInitDialogEvent& event);
+    void OnOK(wxCommandEvent& event);
+
+    wxStaticText* m_staticText = nullptr;
+    CVmListView* m_list = nullptr;
+
+private:
+    wxDECLARE_DYNAMIC_CLASS(FileOperationsPreview);
+    wxDECLARE_EVENT_TABLE();
+};
+
+#endif
