@@ -1,0 +1,69 @@
+#ifndef KESTRINE_CLI_CLIOPTIONS_H
+#define KESTRINE_CLI_CLIOPTIONS_H
+
+#include <wx/datetime.h>
+#include <wx/string.h>
+
+#include <cstdint>
+#include <vector>
+
+// Exit statuses of kestrine-cli.
+enum
+{
+    CLI_EXIT_OK = 0,
+    CLI_EXIT_UNREADABLE = 1, // a start folder cannot be read at all
+    CLI_EXIT_USAGE = 2,
+    CLI_EXIT_INTERRUPTED = 130
+};
+
+// What the command line asks for: the options of the search sheet and where the
+// results go. The filter fields keep the scan filter's meaning: minDate and
+// maxDate are the moments outside which files are left out (maxDate is the
+// midnight that starts the day after --after), minSize and maxSize the byte
+// bounds, 0 meaning none.
+struct CCliOptions
+{
+    wxString mask = wxS("*.*");
+    int matchAlgorithm = 1; // 0 "CRC32 and Checksum", 1 "MD5"
+    int sortField = 0;      // 0..5, the orders of the search sheet's "Sort By"
+    uint64_t minSize = 0;
+    uint64_t maxSize = 0;
+    wxDateTime minDate;
+    wxDateTime maxDate;
+    uint32_t attrMask = 0;
+    uint32_t ignoreAttrs = 0x37;
+    bool reverseFilters = false;
+
+    bool csv = false;
+    wxString csvPath; // "-" for standard output
+    bool summary = false;
+    bool help = false;
+    bool version = false;
+
+    std::vector<wxString> dirs;
+};
+
+// Reads argv (argv[0] is the program name). On a usage error returns false
+// with a one-line message (no program name, no line break) in error.
+bool ParseCliArguments(int argc, char** argv, CCliOptions& options, wxString& error);
+
+// The value parsers behind the options, each strict: the whole text must be
+// valid. Sizes are decimal bytes; dates are YYYY-MM-DD (a real calendar day),
+// giving local midnight at the start of that day.
+bool ParseSizeArgument(const wxString& text, uint64_t& bytes);
+bool ParseDateArgument(const wxString& text, wxDateTime& date);
+bool ParseSortArgument(const wxString& text, int& sortField);
+bool ParseAlgorithmArgument(const wxString& text, int& matchAlgorithm);
+// NAME=STATE with NAME one of read-only, hidden, system, directory, archive and
+// STATE set, clear or any (the three states of the Filter page's boxes);
+// updates the two masks.
+bool ParseAttributeArgument(const wxString& text, uint32_t& attrMask, uint32_t& ignoreAttrs);
+
+// Text of --help.
+wxString CliUsageText();
+
+// A path given on the command line, converted as the scan converts file names,
+// so that a name that is not valid UTF-8 still reaches its file.
+wxString CliPathFromArgument(const char* arg);
+
+#endif

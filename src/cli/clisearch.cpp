@@ -1,0 +1,104 @@
+#include "cli/clisearch.h"
+
+#include "engine/progress.h"
+#include "engine/scanfilter.h"
+#include "wxext/filedata.h"
+
+#include <chrono>
+#include <cerrno>
+#include <cstring>
+#include <dirent.h>
+
+namespace
+{
+
+double SecondsSince(std::chrono::steady_clock::time_point start)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+} // namespace
+
+std::vector<wxString> UnreadableStartFolders(const std::vector<wxString>& dirs)
+{
+    std::vector<wxString> messages;
+    for (const wxString& dir : dirs)
+    {
+        const std::string bytes = FileNameToBytes(dir);
+        DIR* d = bytes.empty() ? nullptr : ::opendir(bytes.c_str());
+        const int err = bytes.empty() ? ENOENT : errno;
+        if (d)
+        {
+            ::closedir(d);
+            continue;
+        }
+        messages.push_back(wxString::Format(wxS("cannot read folder '%s': %s"), dir,
+                                            wxString(std::strerror(err), wxConvLibc)));
+    }
+    return messages;
+}
+
+CScanFilter FilterFromOptions(const CCliOptions& options)
+{
+    CScanFilter filter;
+    filter.m_minDate = options.minDate;
+    filter.m_maxDate = options.maxDate;
+    filter.m_minSize = options.minSize;
+    filter.m_maxSize = options.maxSize;
+    filter.m_reverse = options.reverseFilters;
+    filter.m_attrMask = options.attrMask;
+    filter.m_ignoreAttrs = options.ignoreAttrs;
+    return filter;
+}
+
+CMatchResult RunSearch(const CCliOptions& options, CFileArray& files, CProgressSink* progress, bool& cancelled,
+                       CCliTimings* timings)
+{
+    cancelled = false;
+    const auto scanStart = std::chrono::steady_clock::now();
+    {
+        CDirFileDataTraverser walker(files, options.mask, FilterFromOptions(options), true, progress,
+                                     &cancelled);
+        for (const wxString& dir : options.dirs)
+            walker.TraverseDir(dir);
+    }
+    if (timings)
+    {
+        timings->scan = SecondsSince(scanStart);
+        timings->filesKept = files.GetCount();
+    }
+    if (cancelled)
+        return CMatchResult();
+
+    const auto matchStart = std::chrono::steady_clock::now();
+    CMatchResult result = MatchDuplicates(files, options.matchAlgorithm, options.sortField, progress, &cancelled);
+    if (timings)
+        timings->match = SecondsSince(matchStart);
+    return result;
+}
+
+std::string FormatGroupListing(const CMatchResult& result)
+{
+    std::string out;
+    for (const std::vector<CFileData*>& group : result.groups)
+    {
+        for (const CFileData* record : group)
+        {
+            out += FileNameToBytes(record->GetFullPath());
+            out += '\n';
+        }
+        out += '\n';
+    }
+    return out;
+}
+
+std::vector<wxArrayString> ResultRows(const CMatchResult& result, int matchAlgorithm)
+{
+    std::vector<wxArrayString> rows;
+    for (const std::vector<CFileData*>& group : result.groups)
+    {
+        for (size_t i = 0; i < group.size(); ++i)
+            rows.push_back(FormatResultCells(*group[i], i == 0, matchAlgorithm));
+    }
+    return rows;
+}

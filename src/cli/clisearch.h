@@ -1,0 +1,45 @@
+#ifndef KESTRINE_CLI_CLISEARCH_H
+#define KESTRINE_CLI_CLISEARCH_H
+
+#include "cli/clioptions.h"
+#include "engine/duplicates.h"
+
+#include <wx/arrstr.h>
+#include <wx/string.h>
+
+#include <string>
+#include <vector>
+
+class CProgressSink;
+class CFileArray;
+
+// The start folders that cannot be listed at all, one message line each
+// ("cannot read folder 'X': reason"); empty when every one can be read.
+std::vector<wxString> UnreadableStartFolders(const std::vector<wxString>& dirs);
+
+// The scan filter the options describe.
+CScanFilter FilterFromOptions(const CCliOptions& options);
+
+// Seconds spent in each phase of a search, for KESTRINE_CLI_TIMES.
+struct CCliTimings
+{
+    double scan = 0;
+    double match = 0;
+    size_t filesKept = 0;
+};
+
+// Walks the start folders into files and matches them, as the window's search
+// does. cancelled is set when the progress sink reported Cancel; the result
+// then holds what was found so far. The records of the result's groups are
+// the caller's (CMatchResult::DeleteRecords).
+CMatchResult RunSearch(const CCliOptions& options, CFileArray& files, CProgressSink* progress, bool& cancelled,
+                       CCliTimings* timings = nullptr);
+
+// The default output: each group's paths one per line (the file-name bytes as
+// they are), a blank line after each group.
+std::string FormatGroupListing(const CMatchResult& result);
+
+// The rows of the results list for a result: the cells the window shows.
+std::vector<wxArrayString> ResultRows(const CMatchResult& result, int matchAlgorithm);
+
+#endif

@@ -1,0 +1,144 @@
+// kestrine-cli: the duplicate search of Kestrine for scripts and for machines
+// without a display. The engine is the window's; only the front end differs.
+#include "cli/clioptions.h"
+#include "cli/cliprogress.h"
+#include "cli/clisearch.h"
+#include "engine/csvwriter.h"
+#include "engine/duplicates.h"
+#include "wxext/filedata.h"
+
+#include <wx/init.h>
+
+#include <chrono>
+#include <clocale>
+#include <cstdio>
+#include <cstdlib>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#ifndef KESTRINE_VERSION
+#define KESTRINE_VERSION "3.7"
+#endif
+
+namespace
+{
+
+void PrintError(const wxString& message)
+{
+    std::fprintf(stderr, "kestrine-cli: %s\n", FileNameToBytes(message).c_str());
+}
+
+bool WriteOut(const std::string& bytes)
+{
+    if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), stdout) != bytes.size())
+        return false;
+    return std::fflush(stdout) == 0;
+}
+
+int TerminalWidth()
+{
+    struct winsize ws;
+    if (ioctl(STDERR_FILENO, TIOCGWINSZ, &ws) == 0 && ws.ws_col > 0)
+        return ws.ws_col - 1;
+    return 79;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    // Dates ("%c") and sizes ("%.2lf") follow the user's locale, as in the window.
+    std::setlocale(LC_ALL, "");
+    wxInitializer init;
+    if (!init.IsOk())
+    {
+        std::fputs("kestrine-cli: the toolkit could not be initialised\n", stderr);
+        return CLI_EXIT_UNREADABLE;
+    }
+    InstallLosslessFileNameConversion();
+
+    CCliOptions options;
+    wxString error;
+    if (!ParseCliArguments(argc, argv, options, error))
+    {
+        PrintError(error);
+        return CLI_EXIT_USAGE;
+    }
+    if (options.help)
+    {
+        std::fputs(CliUsageText().utf8_str(), stdout);
+        return CLI_EXIT_OK;
+    }
+    if (options.version)
+    {
+        std::puts("kestrine-cli " KESTRINE_VERSION);
+        return CLI_EXIT_OK;
+    }
+
+    const std::vector<wxString> unreadable = UnreadableStartFolders(options.dirs);
+    if (!unreadable.empty())
+    {
+        for (const wxString& message : unreadable)
+            PrintError(message);
+        return CLI_EXIT_UNREADABLE;
+    }
+
+    const bool timesWanted = std::getenv("KESTRINE_CLI_TIMES") != nullptr;
+    CCliProgress progress(stderr, isatty(STDERR_FILENO) != 0, TerminalWidth());
+    CCliProgress::InstallInterruptHandler();
+
+    CFileArray files;
+    bool cancelled = false;
+    CCliTimings timings;
+    CMatchResult result = RunSearch(options, files, &progress, cancelled, &timings);
+    progress.Clear();
+    if (cancelled || CCliProgress::Interrupted())
+    {
+        result.DeleteRecords();
+        PrintError(wxS("interrupted"));
+        return CLI_EXIT_INTERRUPTED;
+    }
+
+    const auto outputStart = std::chrono::steady_clock::now();
+    int status = CLI_EXIT_OK;
+    if (options.csv)
+    {
+        const std::vector<wxArrayString> rows = ResultRows(result, options.matchAlgorithm);
+        if (options.csvPath == wxS("-"))
+        {
+            if (!WriteOut(FormatCsvBytes(rows)))
+            {
+                PrintError(wxS("cannot write to standard output"));
+                status = CLI_EXIT_UNREADABLE;
+            }
+        }
+        else if (!WriteCsvFile(options.csvPath, rows, &error))
+        {
+            PrintError(error);
+            status = CLI_EXIT_UNREADABLE;
+        }
+    }
+    if (options.summary)
+    {
+        if (!WriteOut(FileNameToBytes(FormatFoundText(result.duplicateCount, result.duplicateBytes)) + "\n"))
+        {
+            PrintError(wxS("cannot write to standard output"));
+            status = CLI_EXIT_UNREADABLE;
+        }
+    }
+    if (!options.csv && !options.summary && !WriteOut(FormatGroupListing(result)))
+    {
+        PrintError(wxS("cannot write to standard output"));
+        status = CLI_EXIT_UNREADABLE;
+    }
+
+    if (timesWanted)
+    {
+        const double output =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - outputStart).count();
+        std::fprintf(stderr, "kestrine-cli: times: scan %.3f s (%zu files kept), match %.3f s, output %.3f s\n",
+                     timings.scan, timings.filesKept, timings.match, output);
+    }
+    result.DeleteRecords();
+    return status;
+}

@@ -1,0 +1,20 @@
+# kestrine-cli: unit tests of its own functions, and the program as a user runs
+# it (its groups against jdupes's, its usage errors, its CSV and summary).
+if(TARGET kestrine-cli)
+    set(CLI_LIBRARY_SOURCES ${CLI_SOURCES})
+    list(FILTER CLI_LIBRARY_SOURCES EXCLUDE REGEX "/cli/main\\.cpp$")
+    file(GLOB CLI_TEST_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/cli/*.cpp)
+    add_executable(kestrine_cli_tests ${CLI_TEST_SOURCES} ${CLI_LIBRARY_SOURCES}
+                   ${CMAKE_CURRENT_SOURCE_DIR}/unit/main.cpp)
+    target_link_libraries(kestrine_cli_tests PRIVATE kestrine_engine wx_base GTest::gtest)
+    gtest_discover_tests(kestrine_cli_tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 30
+        PROPERTIES ENVIRONMENT "LC_ALL=C.UTF-8")
+
+    # Exit status 77: jdupes is not installed (scripts/deps.sh installs it).
+    add_test(NAME cli_matches_jdupes
+        COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/cli/matches_jdupes.sh $<TARGET_FILE:kestrine-cli>)
+    add_test(NAME cli_behaviour
+        COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/cli/behaviour.sh $<TARGET_FILE:kestrine-cli>)
+    set_tests_properties(cli_matches_jdupes cli_behaviour PROPERTIES
+        SKIP_RETURN_CODE 77 TIMEOUT 300 ENVIRONMENT "LC_ALL=C.UTF-8;TZ=UTC")
+endif()

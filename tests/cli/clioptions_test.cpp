@@ -1,0 +1,314 @@
+#include "cli/clioptions.h"
+#include "cli/clisearch.h"
+#include "engine/scanfilter.h"
+#include "wxext/filedata.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace
+{
+
+// Runs the parser on a command line given as strings (program name added).
+struct Parsed
+{
+    bool ok;
+    CCliOptions options;
+    wxString error;
+};
+
+Parsed Parse(std::vector<std::string> args)
+{
+    args.insert(args.begin(), "kestrine-cli");
+    std::vector<char*> argv;
+    for (std::string& a : args)
+        argv.push_back(&a[0]);
+    argv.push_back(nullptr);
+    Parsed p;
+    p.ok = ParseCliArguments(static_cast<int>(args.size()), argv.data(), p.options, p.error);
+    return p;
+}
+
+wxDateTime Local(int y, int mon, int d, int h = 0, int min = 0, int s = 0, int ms = 0)
+{
+    return wxDateTime(static_cast<wxDateTime::wxDateTime_t>(d), static_cast<wxDateTime::Month>(mon - 1), y,
+                      static_cast<wxDateTime::wxDateTime_t>(h), static_cast<wxDateTime::wxDateTime_t>(min),
+                      static_cast<wxDateTime::wxDateTime_t>(s), static_cast<wxDateTime::wxDateTime_t>(ms));
+}
+
+} // namespace
+
+TEST(CliOptions, DefaultsMirrorAFreshSearchSheet)
+{
+    const Parsed p = Parse({"/data"});
+    ASSERT_TRUE(p.ok) << p.error;
+    EXPECT_EQ(p.options.mask, wxS("*.*"));
+    EXPECT_EQ(p.options.matchAlgorithm, 1);
+    EXPECT_EQ(p.options.sortField, 0);
+    EXPECT_FALSE(p.options.csv);
+    EXPECT_FALSE(p.options.summary);
+    ASSERT_EQ(p.options.dirs.size(), 1u);
+    EXPECT_EQ(p.options.dirs[0], wxS("/data"));
+    // The filter that results keeps every file.
+    EXPECT_FALSE(FilterFromOptions(p.options).IsActive());
+}
+
+// The usual GNU forms of one option all mean the same, and options may follow
+// the folders.
+TEST(CliOptions, GnuFormsOfAnOptionAgree)
+{
+    const std::vector<std::vector<std::string>> forms = {
+        {"--mask", "*.txt;-\\tmp\\*.*", "a", "b"},
+        {"--mask=*.txt;-\\tmp\\*.*", "a", "b"},
+        {"-m", "*.txt;-\\tmp\\*.*", "a", "b"},
+        {"-m*.txt;-\\tmp\\*.*", "a", "b"},
+        {"a", "--mask", "*.txt;-\\tmp\\*.*", "b"},
+        {"a", "b", "--mas=*.txt;-\\tmp\\*.*"},
+    };
+    for (const auto& form : forms)
+    {
+        const Parsed p = Parse(form);
+        ASSERT_TRUE(p.ok) << p.error;
+        EXPECT_EQ(p.options.mask, wxS("*.txt;-\\tmp\\*.*"));
+        ASSERT_EQ(p.options.dirs.size(), 2u);
+        EXPECT_EQ(p.options.dirs[0], wxS("a"));
+        EXPECT_EQ(p.options.dirs[1], wxS("b"));
+    }
+}
+
+TEST(CliOptions, DoubleDashEndsTheOptions)
+{
+    const Parsed p = Parse({"--", "--summary", "-"});
+    ASSERT_TRUE(p.ok) << p.error;
+    EXPECT_FALSE(p.options.summary);
+    ASSERT_EQ(p.options.dirs.size(), 2u);
+    EXPECT_EQ(p.options.dirs[0], wxS("--summary"));
+    EXPECT_EQ(p.options.dirs[1], wxS("-"));
+}
+
+TEST(CliOptions, SortAndAlgorithmNames)
+{
+    const struct
+    {
+        const char* name;
+        int sort;
+    } sorts[] = {{"path", 0}, {"path-desc", 1}, {"date", 2}, {"date-desc", 3}, {"size", 4}, {"size-desc", 5},
+                 {"Date-Desc", 3}, {"size-asc", 4}};
+    for (const auto& s : sorts)
+    {
+        const Parsed p = Parse({"--sort", s.name, "d"});
+        ASSERT_TRUE(p.ok) << s.name << ": " << p.error;
+        EXPECT_EQ(p.options.sortField, s.sort) << s.name;
+    }
+    const struct
+    {
+        const char* name;
+        int algorithm;
+    } algorithms[] = {{"md5", 1}, {"MD5", 1}, {"crc", 0}, {"crc32", 0}};
+    for (const auto& a : algorithms)
+    {
+        const Parsed p = Parse({"-a", a.name, "d"});
+        ASSERT_TRUE(p.ok) << a.name << ": " << p.error;
+        EXPECT_EQ(p.options.matchAlgorithm, a.algorithm) << a.name;
+    }
+}
+
+TEST(CliOptions, SizeTexts)
+{
+    const struct
+    {
+        const char* text;
+        bool ok;
+        uint64_t bytes;
+    } cases[] = {
+        {"0", true, 0},
+        {"100", true, 100},
+        {"007", true, 7},
+        {"18446744073709551615", true, UINT64_MAX},
+        {"18446744073709551616", false, 0},
+        {"99999999999999999999", false, 0},
+        {"", false, 0},
+        {"-1", false, 0},
+        {"+1", false, 0},
+        {" 1", false, 0},
+        {"1 ", false, 0},
+        {"12abc", false, 0},
+        {"abc", false, 0},
+        {"1.5", false, 0},
+        {"1e3", false, 0},
+    };
+    for (const auto& c : cases)
+    {
+        uint64_t bytes = 4242;
+        EXPECT_EQ(ParseSizeArgument(wxString::FromUTF8(c.text), bytes), c.ok) << c.text;
+        EXPECT_EQ(bytes, c.ok ? c.bytes : 4242u) << c.text;
+    }
+}
+
+TEST(CliOptions, DateTexts)
+{
+    const struct
+    {
+        const char* text;
+        bool ok;
+        int y, m, d;
+    } cases[] = {
+        {"2024-02-29", true, 2024, 2, 29}, {"2023-12-31", true, 2023, 12, 31}, {"1970-01-01", true, 1970, 1, 1},
+        {"2023-02-29", false, 0, 0, 0},    {"2023-04-31", false, 0, 0, 0},    {"2023-13-01", false, 0, 0, 0},
+        {"2023-00-10", false, 0, 0, 0},    {"2023-01-00", false, 0, 0, 0},    {"2023-1-01", false, 0, 0, 0},
+        {"20230401", false, 0, 0, 0},      {" 2023-04-01", false, 0, 0, 0},   {"2023-04-01x", false, 0, 0, 0},
+        {"2023/04/01", false, 0, 0, 0},    {"", false, 0, 0, 0},              {"yesterday", false, 0, 0, 0},
+    };
+    for (const auto& c : cases)
+    {
+        wxDateTime date;
+        EXPECT_EQ(ParseDateArgument(wxString::FromUTF8(c.text), date), c.ok) << c.text;
+        if (c.ok)
+            EXPECT_EQ(date, Local(c.y, c.m, c.d)) << c.text;
+        else
+            EXPECT_FALSE(date.IsValid()) << c.text;
+    }
+}
+
+// The filter bounds keep the Filter page's meaning: a file on a bound passes.
+TEST(CliOptions, FilterBoundsKeepTheirMeaning)
+{
+    const struct
+    {
+        std::vector<std::string> args;
+        wxDateTime modTime;
+        uint64_t size;
+        uint32_t attributes;
+        bool excluded;
+    } cases[] = {
+        {{"--before", "2024-03-10"}, Local(2024, 3, 10), 10, 0x20, false},
+        {{"--before", "2024-03-10"}, Local(2024, 3, 9, 23, 59, 59, 999), 10, 0x20, true},
+        {{"--after", "2024-03-10"}, Local(2024, 3, 10, 23, 59, 59, 999), 10, 0x20, false},
+        {{"--after", "2024-03-10"}, Local(2024, 3, 11, 0, 0, 0, 1), 10, 0x20, true},
+        {{"--min-size", "100"}, Local(2024, 1, 1), 99, 0x20, true},
+        {{"--min-size", "100"}, Local(2024, 1, 1), 100, 0x20, false},
+        {{"--max-size", "100"}, Local(2024, 1, 1), 100, 0x20, false},
+        {{"--max-size", "100"}, Local(2024, 1, 1), 101, 0x20, true},
+        {{"--min-size", "100", "--reverse-filters"}, Local(2024, 1, 1), 101, 0x20, true},
+        {{"--min-size", "100", "--reverse-filters"}, Local(2024, 1, 1), 100, 0x20, false},
+        {{"--attr", "hidden=set"}, Local(2024, 1, 1), 5, 0x22, true},
+        {{"--attr", "hidden=set"}, Local(2024, 1, 1), 5, 0x20, false},
+        {{"--attr", "hidden=set", "--reverse-filters"}, Local(2024, 1, 1), 5, 0x22, false},
+        {{"--attr", "hidden=set", "--reverse-filters"}, Local(2024, 1, 1), 5, 0x20, true},
+        {{"--attr", "read-only=clear", "--attr", "archive=set"}, Local(2024, 1, 1), 5, 0x20, true},
+        {{"--attr", "read-only=clear", "--attr", "archive=set"}, Local(2024, 1, 1), 5, 0x21, false},
+        // A later state of the same attribute replaces the earlier one.
+        {{"--attr", "hidden=set", "--attr", "hidden=any"}, Local(2024, 1, 1), 5, 0x22, false},
+    };
+    for (const auto& c : cases)
+    {
+        std::vector<std::string> args = c.args;
+        args.push_back("d");
+        const Parsed p = Parse(args);
+        ASSERT_TRUE(p.ok) << p.error;
+        const CScanFilter filter = FilterFromOptions(p.options);
+        EXPECT_EQ(filter.IsExcluded(c.modTime, c.size, c.attributes), c.excluded)
+            << c.args[0] << " " << c.args[1] << " " << c.modTime.FormatISOCombined() << " " << c.size;
+    }
+}
+
+TEST(CliOptions, AttributeStatesSetBothMasks)
+{
+    const struct
+    {
+        const char* text;
+        bool ok;
+        uint32_t mask, ignore;
+    } cases[] = {
+        {"hidden=set", true, 0x02, 0x35},   {"hidden=clear", true, 0x00, 0x35}, {"hidden=any", true, 0, 0x37},
+        {"read-only=set", true, 0x01, 0x36}, {"system=set", true, 0x04, 0x33},  {"directory=set", true, 0x10, 0x27},
+        {"archive=clear", true, 0, 0x17},   {"HIDDEN=Set", true, 0x02, 0x35},   {"hidden", false, 0, 0x37},
+        {"hidden=", false, 0, 0x37},        {"hidden=maybe", false, 0, 0x37},   {"colour=set", false, 0, 0x37},
+        {"=set", false, 0, 0x37},
+    };
+    for (const auto& c : cases)
+    {
+        uint32_t mask = 0, ignore = 0x37;
+        EXPECT_EQ(ParseAttributeArgument(wxString::FromUTF8(c.text), mask, ignore), c.ok) << c.text;
+        EXPECT_EQ(mask, c.mask) << c.text;
+        EXPECT_EQ(ignore, c.ignore) << c.text;
+    }
+}
+
+TEST(CliOptions, OutputChoices)
+{
+    Parsed p = Parse({"--csv", "out.csv", "--summary", "d"});
+    ASSERT_TRUE(p.ok) << p.error;
+    EXPECT_TRUE(p.options.csv);
+    EXPECT_EQ(p.options.csvPath, wxS("out.csv"));
+    EXPECT_TRUE(p.options.summary);
+
+    p = Parse({"--csv=-", "d"});
+    ASSERT_TRUE(p.ok) << p.error;
+    EXPECT_EQ(p.options.csvPath, wxS("-"));
+
+    // Help and version need no folder.
+    p = Parse({"--help"});
+    ASSERT_TRUE(p.ok) << p.error;
+    EXPECT_TRUE(p.options.help);
+    p = Parse({"-V"});
+    ASSERT_TRUE(p.ok) << p.error;
+    EXPECT_TRUE(p.options.version);
+}
+
+// Every usage error gives one line that says what is wrong.
+TEST(CliOptions, UsageErrorsGiveOneClearLine)
+{
+    const struct
+    {
+        std::vector<std::string> args;
+        const char* message;
+    } cases[] = {
+        {{}, "no folder given"},
+        {{"--summary"}, "no folder given"},
+        {{"--frobnicate", "d"}, "unknown option '--frobnicate'"},
+        {{"--frob=1", "d"}, "unknown option '--frob'"},
+        {{"-x", "d"}, "unknown option '-x'"},
+        {{"--s", "d"}, "ambiguous option '--s'"},
+        {{"--summary=yes", "d"}, "option '--summary' takes no value"},
+        {{"d", "--mask"}, "option '--mask' needs a value"},
+        {{"d", "-m"}, "option '--mask' needs a value"},
+        {{"--min-size", "12abc", "d"}, "invalid size '12abc' for --min-size"},
+        {{"--max-size", "-5", "d"}, "invalid size '-5' for --max-size"},
+        {{"--max-size=", "d"}, "invalid size '' for --max-size"},
+        {{"--before", "2023-02-30", "d"}, "invalid date '2023-02-30' for --before"},
+        {{"--after", "31.12.2023", "d"}, "invalid date '31.12.2023' for --after"},
+        {{"--algorithm", "sha1", "d"}, "invalid algorithm 'sha1'"},
+        {{"--sort", "name", "d"}, "invalid order 'name' for --sort"},
+        {{"--attr", "hidden=maybe", "d"}, "invalid attribute state 'hidden=maybe'"},
+        {{"--csv", "", "d"}, "--csv needs a file name"},
+        {{"--csv", "-", "--summary", "d"}, "--summary cannot share standard output"},
+    };
+    for (const auto& c : cases)
+    {
+        const Parsed p = Parse(c.args);
+        EXPECT_FALSE(p.ok) << c.message;
+        EXPECT_TRUE(p.error.StartsWith(wxString::FromUTF8(c.message))) << p.error << " / " << c.message;
+        EXPECT_EQ(p.error.Find(wxS('\n')), wxNOT_FOUND) << p.error;
+    }
+}
+
+// A folder name that is not valid UTF-8 reaches the scan with its bytes intact.
+TEST(CliOptions, FolderNameBytesSurvive)
+{
+    const Parsed p = Parse({"/tmp/caf\xE9", "/tmp/\xFF\xFE"});
+    ASSERT_TRUE(p.ok) << p.error;
+    ASSERT_EQ(p.options.dirs.size(), 2u);
+    EXPECT_EQ(FileNameToBytes(p.options.dirs[0]), "/tmp/caf\xE9");
+    EXPECT_EQ(FileNameToBytes(p.options.dirs[1]), "/tmp/\xFF\xFE");
+}
+
+TEST(CliOptions, HelpNamesEveryOption)
+{
+    const wxString help = CliUsageText();
+    for (const char* name : {"--mask", "--algorithm", "--sort", "--min-size", "--max-size", "--before", "--after",
+                             "--attr", "--reverse-filters", "--csv", "--summary", "--help", "--version"})
+        EXPECT_NE(help.Find(wxString::FromAscii(name)), wxNOT_FOUND) << name;
+}

@@ -1,0 +1,186 @@
+#include "cli/clisearch.h"
+#include "engine/csvwriter.h"
+#include "wxext/filedata.h"
+
+#include <gtest/gtest.h>
+#include <wx/filename.h>
+
+#include <fstream>
+#include <string>
+#include <sys/stat.h>
+
+namespace
+{
+
+// A temporary folder, with files written by their byte paths.
+struct Tree
+{
+    std::string root;
+    Tree()
+    {
+        char tmpl[] = "/tmp/kestrine-cli-XXXXXX";
+        root = mkdtemp(tmpl);
+    }
+    ~Tree() { wxFileName::Rmdir(FileNameFromBytes(root), wxPATH_RMDIR_RECURSIVE); }
+    void File(const std::string& rel, const std::string& content) const
+    {
+        const std::string path = root + "/" + rel;
+        const size_t slash = path.rfind('/');
+        std::string dir;
+        for (size_t i = root.size() + 1; i <= slash; ++i)
+        {
+            if (path[i] == '/')
+                ::mkdir(path.substr(0, i).c_str(), 0755);
+        }
+        std::ofstream(path, std::ios::binary) << content;
+    }
+    wxString Root() const { return FileNameFromBytes(root); }
+};
+
+CCliOptions OptionsFor(const Tree& tree, int algorithm, int sort)
+{
+    CCliOptions o;
+    o.matchAlgorithm = algorithm;
+    o.sortField = sort;
+    o.dirs.push_back(tree.Root());
+    return o;
+}
+
+// Holds a search's records until the end of a test.
+struct Search
+{
+    CFileArray files;
+    CMatchResult result;
+    bool cancelled = false;
+    explicit Search(const CCliOptions& options) { result = RunSearch(options, files, nullptr, cancelled); }
+    ~Search() { result.DeleteRecords(); }
+};
+
+} // namespace
+
+TEST(CliSearch, ListingPrintsEachGroupThenABlankLine)
+{
+    Tree t;
+    t.File("a", "hello");
+    t.File("sub/b", "hello");
+    t.File("c", "world"); // same size, other content
+    t.File("e1", "");
+    t.File("e2", ""); // empty files are duplicates of each other
+    t.File("x.bin", "xyz");
+    for (int algorithm : {0, 1})
+    {
+        Search s(OptionsFor(t, algorithm, 0));
+        EXPECT_FALSE(s.cancelled);
+        const std::string& r = t.root;
+        EXPECT_EQ(FormatGroupListing(s.result), r + "/a\n" + r + "/sub/b\n\n" + r + "/e1\n" + r + "/e2\n\n")
+            << "algorithm " << algorithm;
+    }
+}
+
+TEST(CliSearch, ListingKeepsFileNameBytes)
+{
+    Tree t;
+    t.File("\xFF.bin", "same");
+    t.File("copy \"1\".bin", "same");
+    Search s(OptionsFor(t, 1, 0));
+    const std::string& r = t.root;
+    EXPECT_EQ(FormatGroupListing(s.result), r + "/copy \"1\".bin\n" + r + "/\xFF.bin\n\n");
+}
+
+TEST(CliSearch, NoDuplicatesPrintNothing)
+{
+    Tree t;
+    t.File("a", "1");
+    t.File("b", "22");
+    Search s(OptionsFor(t, 1, 0));
+    EXPECT_EQ(FormatGroupListing(s.result), "");
+    EXPECT_TRUE(ResultRows(s.result, 1).empty());
+}
+
+// The rows are the window's cells: size and digests on a group's first row.
+TEST(CliSearch, ResultRowsCarryTheDigestColumnsOfTheAlgorithm)
+{
+    Tree t;
+    t.File("a", "hello");
+    t.File("b", "hello");
+    {
+        Search s(OptionsFor(t, 0, 0));
+        const std::vector<wxArrayString> rows = ResultRows(s.result, 0);
+        ASSERT_EQ(rows.size(), 2u);
+        ASSERT_EQ(rows[0].size(), 5u);
+        ASSERT_EQ(rows[1].size(), 5u);
+        EXPECT_EQ(rows[0][0], t.Root() + wxS("/a"));
+        EXPECT_FALSE(rows[0][1].empty());
+        EXPECT_EQ(rows[0][2], wxS("5"));
+        EXPECT_EQ(rows[0][3], wxS("3610a686")); // CRC-32 of "hello"
+        EXPECT_EQ(rows[0][4], wxS("214"));      // 104+101+108+108+111 = 532
+        EXPECT_EQ(rows[1][0], t.Root() + wxS("/b"));
+        EXPECT_FALSE(rows[1][1].empty());
+        EXPECT_EQ(rows[1][2] + rows[1][3] + rows[1][4], wxS(""));
+    }
+    {
+        Search s(OptionsFor(t, 1, 0));
+        const std::vector<wxArrayString> rows = ResultRows(s.result, 1);
+        ASSERT_EQ(rows.size(), 2u);
+        ASSERT_EQ(rows[0].size(), 4u);
+        EXPECT_EQ(rows[0][3], wxS("5d41402abc4b2a76b9719d911017c592")); // MD5 of "hello"
+        ASSERT_EQ(rows[1].size(), 4u);
+        EXPECT_EQ(rows[1][2] + rows[1][3], wxS(""));
+    }
+}
+
+TEST(CliSearch, OptionsReachTheScanAndTheMatching)
+{
+    Tree t;
+    t.File("big1", "0123456789");
+    t.File("big2", "0123456789");
+    t.File("small1", "abc");
+    t.File("small2", "abc");
+    t.File("skip.tmp", "abc");
+    CCliOptions o = OptionsFor(t, 1, 5); // size descending: the order found
+    o.mask = wxS("*.*;-*.tmp");
+    {
+        Search s(o);
+        const std::string& r = t.root;
+        EXPECT_EQ(FormatGroupListing(s.result), r + "/big1\n" + r + "/big2\n\n" + r + "/small1\n" + r + "/small2\n\n");
+    }
+    o.minSize = 4; // "Less than": the small files are left out
+    {
+        Search s(o);
+        const std::string& r = t.root;
+        EXPECT_EQ(FormatGroupListing(s.result), r + "/big1\n" + r + "/big2\n\n");
+    }
+    o.minSize = 0;
+    o.sortField = 4; // size ascending
+    {
+        Search s(o);
+        const std::string& r = t.root;
+        EXPECT_EQ(FormatGroupListing(s.result), r + "/small1\n" + r + "/small2\n\n" + r + "/big1\n" + r + "/big2\n\n");
+        EXPECT_EQ(s.result.duplicateCount, 2u);
+        EXPECT_EQ(s.result.duplicateBytes, 13u);
+    }
+}
+
+TEST(CliSearch, UnreadableStartFoldersAreNamed)
+{
+    Tree t;
+    t.File("file", "x");
+    EXPECT_TRUE(UnreadableStartFolders({t.Root(), t.Root() + wxS("/")}).empty());
+
+    const struct
+    {
+        wxString dir;
+        const char* reason;
+    } cases[] = {
+        {t.Root() + wxS("/missing"), "No such file or directory"},
+        {t.Root() + wxS("/file"), "Not a directory"},
+        {wxS(""), "No such file or directory"},
+    };
+    for (const auto& c : cases)
+    {
+        const std::vector<wxString> messages = UnreadableStartFolders({t.Root(), c.dir});
+        ASSERT_EQ(messages.size(), 1u) << c.dir;
+        EXPECT_TRUE(messages[0].StartsWith(wxS("cannot read folder '") + c.dir + wxS("'"))) << messages[0];
+        EXPECT_NE(messages[0].Find(wxString::FromUTF8(c.reason)), wxNOT_FOUND) << messages[0];
+    }
+}
