@@ -60,18 +60,18 @@ TEST(CliOptions, DefaultsMirrorAFreshSearchSheet)
 TEST(CliOptions, GnuFormsOfAnOptionAgree)
 {
     const std::vector<std::vector<std::string>> forms = {
-        {"--mask", "*.txt;-\\tmp\\*.*", "a", "b"},
-        {"--mask=*.txt;-\\tmp\\*.*", "a", "b"},
-        {"-m", "*.txt;-\\tmp\\*.*", "a", "b"},
-        {"-m*.txt;-\\tmp\\*.*", "a", "b"},
-        {"a", "--mask", "*.txt;-\\tmp\\*.*", "b"},
-        {"a", "b", "--mas=*.txt;-\\tmp\\*.*"},
+        {"--mask", "*.txt;~\\tmp\\*.*", "a", "b"},
+        {"--mask=*.txt;~\\tmp\\*.*", "a", "b"},
+        {"-m", "*.txt;~\\tmp\\*.*", "a", "b"},
+        {"-m*.txt;~\\tmp\\*.*", "a", "b"},
+        {"a", "--mask", "*.txt;~\\tmp\\*.*", "b"},
+        {"a", "b", "--mas=*.txt;~\\tmp\\*.*"},
     };
     for (const auto& form : forms)
     {
         const Parsed p = Parse(form);
         ASSERT_TRUE(p.ok) << p.error;
-        EXPECT_EQ(p.options.mask, wxS("*.txt;-\\tmp\\*.*"));
+        EXPECT_EQ(p.options.mask, wxS("*.txt;~\\tmp\\*.*"));
         ASSERT_EQ(p.options.dirs.size(), 2u);
         EXPECT_EQ(p.options.dirs[0], wxS("a"));
         EXPECT_EQ(p.options.dirs[1], wxS("b"));

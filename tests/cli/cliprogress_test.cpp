@@ -35,7 +35,7 @@ TEST(CliProgress, ScanLineFitsTheWidth)
         {"Found 5 files in 2 directories", 80, "Found 5 files in 2 directories"},
         // A long folder keeps its end, the part that changes.
         {"Found 5 files in 2 directories\n/a/very/long/path/to/somewhere/deep", 50,
-         "Found 5 files in 2 directories: ...somewhere/deep"},
+         "Found 5 files in 2 directories: .../somewhere/deep"},
         // Too narrow for the folder: the counts alone, cut at the end.
         {"Found 5 files in 2 directories\n/a/b", 20, "Found 5 files in ..."},
         // Control characters of a file name never reach the terminal.

@@ -138,7 +138,7 @@ TEST(CliSearch, OptionsReachTheScanAndTheMatching)
     t.File("small2", "abc");
     t.File("skip.tmp", "abc");
     CCliOptions o = OptionsFor(t, 1, 5); // size descending: the order found
-    o.mask = wxS("*.*;-*.tmp");
+    o.mask = wxS("*.*;~*.tmp");
     {
         Search s(o);
         const std::string& r = t.root;
