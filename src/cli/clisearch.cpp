@@ -1,6 +1,6 @@
 #include "cli/clisearch.h"
 
-#include "engine/progress.h"
+#include "cli/cliprogress.h"
 #include "engine/scanfilter.h"
 #include "wxext/filedata.h"
 
@@ -51,7 +51,7 @@ CScanFilter FilterFromOptions(const CCliOptions& options)
     return filter;
 }
 
-CMatchResult RunSearch(const CCliOptions& options, CFileArray& files, CProgressSink* progress, bool& cancelled,
+CMatchResult RunSearch(const CCliOptions& options, CFileArray& files, CCliProgress* progress, bool& cancelled,
                        CCliTimings* timings)
 {
     cancelled = false;
@@ -70,6 +70,8 @@ CMatchResult RunSearch(const CCliOptions& options, CFileArray& files, CProgressS
     if (cancelled)
         return CMatchResult();
 
+    if (progress)
+        progress->SetMaximum(static_cast<int>(files.GetCount()));
     const auto matchStart = std::chrono::steady_clock::now();
     CMatchResult result = MatchDuplicates(files, options.matchAlgorithm, options.sortField, progress, &cancelled);
     if (timings)

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-class CProgressSink;
+class CCliProgress;
 class CFileArray;
 
 // The start folders that cannot be listed at all, one message line each
@@ -29,10 +29,11 @@ struct CCliTimings
 };
 
 // Walks the start folders into files and matches them, as the window's search
-// does. cancelled is set when the progress sink reported Cancel; the result
+// does, with progress on the given display (may be null). cancelled is set when
+// the display reported Cancel (the user's Ctrl+C); the result
 // then holds what was found so far. The records of the result's groups are
 // the caller's (CMatchResult::DeleteRecords).
-CMatchResult RunSearch(const CCliOptions& options, CFileArray& files, CProgressSink* progress, bool& cancelled,
+CMatchResult RunSearch(const CCliOptions& options, CFileArray& files, CCliProgress* progress, bool& cancelled,
                        CCliTimings* timings = nullptr);
 
 // The default output: each group's paths one per line (the file-name bytes as
