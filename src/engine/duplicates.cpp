@@ -24,6 +24,7 @@
 
 #include "engine/formatting.h"
 #include "engine/progress.h"
+#include "engine/textcase.h"
 
 namespace
 {
@@ -31,13 +32,6 @@ namespace
 // display shows at most a couple of updates per second, so the message is
 // built at most this often instead of after every match.
 const int kFoundMessageIntervalMs = 200;
-
-inline wxChar FoldCase(wxChar c)
-{
-    if (c < 0x80)
-        return (c >= 'A' && c <= 'Z') ? wxChar(c - 'A' + 'a') : c;
-    return wxChar(wxTolower(c));
-}
 
 // The sign of comparing two character ranges without regard to case.
 int CompareNoCase(const wxChar* a, size_t na, const wxChar* b, size_t nb)
@@ -47,8 +41,8 @@ int CompareNoCase(const wxChar* a, size_t na, const wxChar* b, size_t nb)
     {
         if (a[i] == b[i])
             continue;
-        const wxChar ca = FoldCase(a[i]);
-        const wxChar cb = FoldCase(b[i]);
+        const wxChar ca = LowerChar(a[i]);
+        const wxChar cb = LowerChar(b[i]);
         if (ca != cb)
             return ca < cb ? -1 : 1;
     }

@@ -1,23 +1,10 @@
 #include "engine/maskrules.h"
 
-#include <wx/wxcrt.h>
+#include "engine/textcase.h"
 
 namespace
 {
 const wxUniChar kRuleSep = '\\';
-
-inline wxUniChar FoldCase(wxUniChar c)
-{
-    const wxChar ch = c;
-    if (ch < 0x80)
-        return (ch >= 'a' && ch <= 'z') ? wxUniChar(ch - 'a' + 'A') : c;
-    return wxUniChar(wxToupper(ch));
-}
-
-inline bool SameChar(wxChar a, wxChar b)
-{
-    return a == b || FoldCase(a) == FoldCase(b);
-}
 
 bool IsExclusion(const wxString& fileMask)
 {
@@ -58,7 +45,7 @@ bool WildcardMatch(const wxString& mask, const wxString& text)
             starM = mi++;
             starS = si;
         }
-        else if (mi < mLen && (m[mi] == '?' || SameChar(m[mi], s[si])))
+        else if (mi < mLen && (m[mi] == '?' || SameCharNoCase(m[mi], s[si])))
         {
             ++mi;
             ++si;

@@ -3,6 +3,8 @@
 #include <wx/config.h>
 
 #include <cmath>
+#include <locale>
+#include <sstream>
 
 #include "engine/formatting.h"
 #include "wxext/filedata.h"
@@ -24,7 +26,12 @@ const char* const kMinSizeKey = "Min Size Filter";
 // double: "%g", with "." whatever the locale. Six significant digits only.
 wxString SizeToText(uint64_t size)
 {
-    return wxString::FromCDouble(static_cast<double>(size));
+    // The classic locale gives "%g" with "."; the C library's printf (and
+    // wxString::FromCDouble, as it turns out) would follow LC_NUMERIC.
+    std::ostringstream text;
+    text.imbue(std::locale::classic());
+    text << static_cast<double>(size);
+    return wxString::FromAscii(text.str().c_str());
 }
 
 bool TextToSize(const wxString& text, uint64_t* size)

@@ -1,0 +1,291 @@
+#include <gtest/gtest.h>
+
+#include <wx/file.h>
+#include <wx/filefn.h>
+
+#include <openssl/evp.h>
+#include <sys/stat.h>
+#include <zlib.h>
+
+#include "engine/formatting.h"
+#include "engine_testutil.h"
+#include "wxext/filedata.h"
+
+namespace
+{
+using enginetest::TempDir;
+
+// Digests of a whole buffer, computed in one piece by the libraries.
+uint32_t CrcOf(const std::string& s)
+{
+    return static_cast<uint32_t>(crc32(0L, reinterpret_cast<const Bytef*>(s.data()), static_cast<uInt>(s.size())));
+}
+wxString Md5Of(const std::string& s)
+{
+    unsigned char digest[16];
+    unsigned int len = 0;
+    EVP_Digest(s.data(), s.size(), digest, &len, EVP_md5(), nullptr);
+    return FormatMd5Text(digest);
+}
+uint32_t SumOf(const std::string& s)
+{
+    uint32_t sum = 0;
+    for (unsigned char c : s)
+        sum += c;
+    return sum;
+}
+
+CFileData* RecordOf(const TempDir& dir, const std::string& rel)
+{
+    struct stat st;
+    if (stat(dir.Bytes(rel).c_str(), &st) != 0)
+        return nullptr;
+    CFileEntry entry;
+    entry.attributes = FILE_ATTR_ARCHIVE;
+    entry.size = static_cast<uint64_t>(st.st_size);
+    entry.modTime = st.st_mtim;
+    entry.inode = st.st_ino;
+    entry.device = st.st_dev;
+    return new CFileData(dir.Path(rel), entry);
+}
+
+TEST(Digests, KnownAnswers)
+{
+    TempDir dir;
+    struct Case
+    {
+        std::string content;
+        uint32_t crc;
+        uint32_t sum;
+        const char* md5;
+    };
+    const Case cases[] = {
+        {"", 0, 0, "d41d8cd98f00b204e9800998ecf8427e"},
+        {"abc", 0x352441c2u, 0x126u, "900150983cd24fb0d6963f7d28e17f72"},
+        {"123456789", 0xcbf43926u, 477u, "25f9e794323b453885f5181f1b624d0b"},
+        {std::string("\xff\xff\xff\xff", 4), 0xffffffffu, 1020u, "a54f0041a9e15b050f25c463f1db7449"},
+    };
+    for (const Case& c : cases)
+    {
+        ASSERT_TRUE(dir.Write("f", c.content));
+        uint32_t sum = 99, crc = 99;
+        ASSERT_TRUE(SumAndCrcPass(dir.Path("f"), &sum, &crc));
+        EXPECT_EQ(crc, c.crc) << c.content;
+        EXPECT_EQ(sum, c.sum) << c.content;
+        const auto md5 = Md5Pass(dir.Path("f"));
+        ASSERT_TRUE(md5);
+        EXPECT_EQ(FormatMd5Text(md5->data()), c.md5) << c.content;
+    }
+}
+
+TEST(Digests, ChunkBoundariesGiveTheValuesOfOnePiece)
+{
+    TempDir dir;
+    for (size_t size : {63999u, 64000u, 64001u, 128000u, 200003u})
+    {
+        std::string content(size, '\0');
+        for (size_t i = 0; i < size; ++i)
+            content[i] = static_cast<char>((i * 131 + i / 251) & 0xff);
+        ASSERT_TRUE(dir.Write("f", content));
+        uint32_t sum = 0, crc = 0;
+        ASSERT_TRUE(SumAndCrcPass(dir.Path("f"), &sum, &crc));
+        EXPECT_EQ(crc, CrcOf(content)) << size;
+        EXPECT_EQ(sum, SumOf(content)) << size;
+        // Either value alone.
+        uint32_t onlySum = 0, onlyCrc = 0;
+        ASSERT_TRUE(SumAndCrcPass(dir.Path("f"), &onlySum, nullptr));
+        ASSERT_TRUE(SumAndCrcPass(dir.Path("f"), nullptr, &onlyCrc));
+        EXPECT_EQ(onlySum, sum);
+        EXPECT_EQ(onlyCrc, crc);
+        const auto md5 = Md5Pass(dir.Path("f"));
+        ASSERT_TRUE(md5);
+        EXPECT_EQ(FormatMd5Text(md5->data()), Md5Of(content)) << size;
+    }
+}
+
+TEST(ComputeDigests, FollowsTheDigestMode)
+{
+    TempDir dir;
+    ASSERT_TRUE(dir.Write("f", "123456789"));
+    std::unique_ptr<CFileData> record(RecordOf(dir, "f"));
+    ASSERT_TRUE(record);
+
+    DigestMode::SetForAlgorithm(0);
+    EXPECT_TRUE(record->ComputeDigests());
+    EXPECT_EQ(record->m_crc32, 0xcbf43926u);
+    EXPECT_EQ(record->m_byteSum, 477u);
+    EXPECT_FALSE(record->m_md5);
+
+    DigestMode::SetForAlgorithm(1);
+    EXPECT_TRUE(record->ComputeDigests());
+    ASSERT_TRUE(record->m_md5);
+    EXPECT_EQ(FormatMd5Text(record->m_md5->data()), "25f9e794323b453885f5181f1b624d0b");
+
+    // Digests once computed are not read again: the file may go.
+    ASSERT_EQ(unlink(dir.Bytes("f").c_str()), 0);
+    EXPECT_TRUE(record->ComputeDigests());
+    DigestMode::SetForAlgorithm(0);
+    EXPECT_TRUE(record->ComputeDigests());
+}
+
+TEST(ComputeDigests, EmptyAndAllZeroFilesAreReadAgainWithTheSameValues)
+{
+    TempDir dir;
+    ASSERT_TRUE(dir.Write("empty", ""));
+    ASSERT_TRUE(dir.Write("zeros", std::string(70000, '\0')));
+    std::unique_ptr<CFileData> empty(RecordOf(dir, "empty"));
+    std::unique_ptr<CFileData> zeros(RecordOf(dir, "zeros"));
+    DigestMode::SetForAlgorithm(0);
+    for (int pass = 0; pass < 2; ++pass)
+    {
+        EXPECT_TRUE(empty->ComputeDigests());
+        EXPECT_EQ(empty->m_crc32, 0u);
+        EXPECT_EQ(empty->m_byteSum, 0u);
+        EXPECT_TRUE(zeros->ComputeDigests());
+        EXPECT_EQ(zeros->m_byteSum, 0u);
+        EXPECT_EQ(zeros->m_crc32, CrcOf(std::string(70000, '\0')));
+        EXPECT_NE(zeros->m_crc32, 0u);
+    }
+    // Re-read means re-read: an empty file that has gone now fails.
+    ASSERT_EQ(unlink(dir.Bytes("empty").c_str()), 0);
+    EXPECT_FALSE(empty->ComputeDigests());
+}
+
+TEST(ComputeDigests, VanishedAndNonRegularFilesFailInBothModes)
+{
+    TempDir dir;
+    ASSERT_TRUE(dir.Write("gone", "content"));
+    std::unique_ptr<CFileData> gone(RecordOf(dir, "gone"));
+    ASSERT_EQ(unlink(dir.Bytes("gone").c_str()), 0);
+    // A name that has become a FIFO since the scan: never opened for a read
+    // that would block.
+    ASSERT_TRUE(dir.Write("fifo", "content"));
+    std::unique_ptr<CFileData> fifo(RecordOf(dir, "fifo"));
+    ASSERT_EQ(unlink(dir.Bytes("fifo").c_str()), 0);
+    ASSERT_EQ(mkfifo(dir.Bytes("fifo").c_str(), 0644), 0);
+    for (int algorithm : {0, 1})
+    {
+        DigestMode::SetForAlgorithm(algorithm);
+        EXPECT_FALSE(gone->ComputeDigests()) << algorithm;
+        EXPECT_FALSE(fifo->ComputeDigests()) << algorithm;
+    }
+    EXPECT_FALSE(gone->m_md5);
+}
+
+TEST(CFileData, FieldsAndPathViews)
+{
+    CFileEntry entry;
+    entry.attributes = FILE_ATTR_READONLY | FILE_ATTR_HIDDEN | FILE_ATTR_ARCHIVE;
+    entry.size = (uint64_t(5) << 32) + 7; // above 4 GiB
+    entry.modTime.tv_sec = 1700000000;
+    entry.modTime.tv_nsec = 123456789;
+    CFileData record("/start/dir/sub/.name", entry);
+    record.m_startDirLen = 10;
+    EXPECT_FALSE(record.m_writable);
+    EXPECT_FALSE(record.m_isDir);
+    EXPECT_EQ(record.m_size, (uint64_t(5) << 32) + 7);
+    EXPECT_EQ(record.m_modTime.GetValue(), wxLongLong(1700000000123LL));
+    EXPECT_EQ(record.GetFullPath(), "/start/dir/sub/.name");
+    EXPECT_EQ(record.GetStartDir(), "/start/dir");
+    EXPECT_EQ(record.GetRelativePath(), "/sub/.name");
+    EXPECT_EQ(record.GetPathTail(), "/.name");
+
+    CFileEntry dirEntry;
+    dirEntry.attributes = FILE_ATTR_DIRECTORY;
+    EXPECT_TRUE(CFileData("/d", dirEntry).m_isDir);
+    EXPECT_TRUE(CFileData("/d", dirEntry).m_writable);
+}
+
+TEST(DeriveAttributes, FromModeOwnerAndGroups)
+{
+    CDirFileDataTraverser::Identity user;
+    user.euid = 1000;
+    user.groups = {1000, 27};
+    CDirFileDataTraverser::Identity root;
+    root.euid = 0;
+    root.groups = {0};
+    const uint32_t A = FILE_ATTR_ARCHIVE, R = FILE_ATTR_READONLY, H = FILE_ATTR_HIDDEN, S = FILE_ATTR_SYSTEM;
+    struct Case
+    {
+        const char* what;
+        mode_t mode;
+        uid_t owner;
+        gid_t group;
+        const char* name;
+        const CDirFileDataTraverser::Identity& who;
+        uint32_t attrs;
+    };
+    const Case cases[] = {
+        {"own writable file", S_IFREG | 0644, 1000, 1000, "a.txt", user, A},
+        {"own file without write bit", S_IFREG | 0444, 1000, 1000, "a.txt", user, A | R},
+        // The owner's bits decide for the owner, even if the group may write.
+        {"own file, only group writable", S_IFREG | 0464, 1000, 27, "a", user, A | R},
+        {"group member, group writable", S_IFREG | 0664, 1001, 27, "a", user, A},
+        {"group member, group read-only", S_IFREG | 0644, 1001, 27, "a", user, A | R},
+        {"other, world writable", S_IFREG | 0666, 1001, 50, "a", user, A},
+        {"other, not world writable", S_IFREG | 0664, 1001, 50, "a", user, A | R},
+        {"root's file seen by a user", S_IFREG | 0644, 0, 0, "a", user, A | R | S},
+        {"root's file seen by root", S_IFREG | 0444, 0, 0, "a", root, A},
+        {"hidden name", S_IFREG | 0644, 1000, 1000, ".profile", user, A | H},
+        {"dot inside the name is not hidden", S_IFREG | 0644, 1000, 1000, "a.b", user, A},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CDirFileDataTraverser::DeriveAttributes(c.mode, c.owner, c.group, c.name, c.who), c.attrs)
+            << c.what;
+}
+
+TEST(FileNames, BytesThatAreNotUtf8SurviveTheRoundTrip)
+{
+    const std::string names[] = {"plain", "gr\xc3\xbc\xc3\x9f", "a\xff", "\xff\xfe\x80", "x\xc3(", "\xe2\x82"};
+    InstallLosslessFileNameConversion();
+    for (const std::string& bytes : names)
+    {
+        const wxString name = FileNameFromBytes(bytes);
+        EXPECT_FALSE(name.empty());
+        EXPECT_EQ(FileNameToBytes(name), bytes);
+        // The toolkit's own conversion, used by wxFile and friends, agrees.
+        const wxCharBuffer fn = name.fn_str();
+        ASSERT_TRUE(fn.data());
+        EXPECT_EQ(std::string(fn.data()), bytes);
+    }
+    EXPECT_EQ(FileNameFromBytes(std::string("gr\xc3\xbc\xc3\x9f")), wxString::FromUTF8("gr\xc3\xbc\xc3\x9f"));
+}
+
+TEST(FileDataArrays, OperationsAndOwnership)
+{
+    struct Counted : CFileData
+    {
+        Counted(int* alive) : CFileData("/x", CFileEntry()), m_alive(alive) { ++*m_alive; }
+        ~Counted() override { --*m_alive; }
+        int* m_alive;
+    };
+    int alive = 0;
+    {
+        CFileArray owner;
+        CFileDataArray view;
+        for (int i = 0; i < 5; ++i)
+        {
+            Counted* r = new Counted(&alive);
+            r->m_size = static_cast<uint64_t>(10 - i);
+            owner.Add(r);
+            view.Add(r);
+        }
+        EXPECT_EQ(owner.GetCount(), 5u);
+        view.Sort([](CFileData** a, CFileData** b) { return (*a)->m_size < (*b)->m_size ? -1 : 1; });
+        EXPECT_EQ(view.Item(0)->m_size, 6u);
+        EXPECT_EQ(view.Item(4)->m_size, 10u);
+        view.RemoveAt(1, 2);
+        ASSERT_EQ(view.GetCount(), 3u);
+        EXPECT_EQ(view[1]->m_size, 9u);
+        EXPECT_EQ(view.Index(owner.Item(0)), 2);
+        view.Clear();
+        EXPECT_EQ(alive, 5); // a plain array deletes nothing
+        CFileData* kept = owner.Item(0);
+        owner.RemoveAt(0);
+        EXPECT_EQ(owner.Index(kept), wxNOT_FOUND);
+        delete kept;
+        EXPECT_EQ(alive, 4);
+    }
+    EXPECT_EQ(alive, 0); // the owning array deletes what it still holds
+}
+} // namespace

@@ -1,0 +1,266 @@
+#include <gtest/gtest.h>
+
+#include <wx/fileconf.h>
+#include <wx/wfstream.h>
+
+#include <clocale>
+
+#include "engine/scanfilter.h"
+#include "engine_testutil.h"
+
+namespace
+{
+const uint32_t ARCH = FILE_ATTR_ARCHIVE;
+const uint32_t HID = FILE_ATTR_HIDDEN;
+
+// A moment in local time.
+wxDateTime Local(int year, wxDateTime::Month month, int day, int h = 0, int m = 0, int s = 0, int ms = 0)
+{
+    return wxDateTime(static_cast<wxDateTime::wxDateTime_t>(day), month, year,
+                      static_cast<wxDateTime::wxDateTime_t>(h), static_cast<wxDateTime::wxDateTime_t>(m),
+                      static_cast<wxDateTime::wxDateTime_t>(s), static_cast<wxDateTime::wxDateTime_t>(ms));
+}
+
+const wxDateTime kDay = Local(2024, wxDateTime::Mar, 10);
+const wxDateTime kNoon = Local(2024, wxDateTime::Mar, 10, 12);
+
+TEST(ScanFilter, DefaultsAndActivity)
+{
+    CScanFilter f;
+    EXPECT_FALSE(f.IsActive());
+    EXPECT_FALSE(f.IsExcluded(kNoon, 0, ARCH | HID | FILE_ATTR_READONLY | FILE_ATTR_SYSTEM));
+    EXPECT_FALSE(f.IsExcluded(kNoon, UINT64_MAX, 0));
+
+    // Reverse alone, or a pattern with every bit ignored, keeps the filter inactive.
+    f.m_reverse = true;
+    f.m_attrMask = HID;
+    EXPECT_FALSE(f.IsActive());
+    EXPECT_FALSE(f.IsExcluded(kNoon, 5, ARCH));
+
+    const std::function<void(CScanFilter&)> activators[] = {
+        [](CScanFilter& g) { g.m_minDate = kDay; },
+        [](CScanFilter& g) { g.m_maxDate = kDay; },
+        [](CScanFilter& g) { g.m_minSize = 1; },
+        [](CScanFilter& g) { g.m_maxSize = 1; },
+        [](CScanFilter& g) { g.m_ignoreAttrs = 0x35; },
+        [](CScanFilter& g) { g.m_ignoreAttrs = 0; },
+    };
+    for (const auto& activate : activators)
+    {
+        CScanFilter g;
+        activate(g);
+        EXPECT_TRUE(g.IsActive());
+    }
+}
+
+struct FilterCase
+{
+    const char* what;
+    std::function<void(CScanFilter&)> setup;
+    wxDateTime time;
+    uint64_t size;
+    uint32_t attrs;
+    bool excluded;
+};
+
+TEST(ScanFilter, BoundsInBothModes)
+{
+    const wxDateTime nextMidnight = Local(2024, wxDateTime::Mar, 11);
+    const wxTimeSpan ms1 = wxTimeSpan::Milliseconds(1);
+    auto before = [](CScanFilter& f) { f.m_minDate = kDay; };
+    auto after = [nextMidnight](CScanFilter& f) { f.m_maxDate = nextMidnight; };
+    auto both = [nextMidnight](CScanFilter& f)
+    {
+        f.m_minDate = kDay;
+        f.m_maxDate = nextMidnight;
+    };
+    auto reversed = [](std::function<void(CScanFilter&)> set)
+    {
+        return [set](CScanFilter& f)
+        {
+            set(f);
+            f.m_reverse = true;
+        };
+    };
+    auto less100 = [](CScanFilter& f) { f.m_minSize = 100; };
+    auto greater200 = [](CScanFilter& f) { f.m_maxSize = 200; };
+    auto sizes = [](CScanFilter& f)
+    {
+        f.m_minSize = 100;
+        f.m_maxSize = 200;
+    };
+    auto hiddenChecked = [](CScanFilter& f)
+    {
+        f.m_attrMask = HID;
+        f.m_ignoreAttrs = 0x35;
+    };
+    auto allUnchecked = [](CScanFilter& f)
+    {
+        f.m_attrMask = 0;
+        f.m_ignoreAttrs = 0;
+    };
+
+    const FilterCase cases[] = {
+        {"before: midnight of the day passes", before, kDay, 10, ARCH, false},
+        {"before: a millisecond earlier is out", before, kDay - ms1, 10, ARCH, true},
+        {"after: last second of the day passes", after, Local(2024, wxDateTime::Mar, 10, 23, 59, 59), 10, ARCH,
+         false},
+        {"after: the next midnight itself passes", after, nextMidnight, 10, ARCH, false},
+        {"after: a millisecond later is out", after, nextMidnight + ms1, 10, ARCH, true},
+        {"reverse before: later is out", reversed(before), kNoon, 10, ARCH, true},
+        {"reverse before: the bound itself stays", reversed(before), kDay, 10, ARCH, false},
+        {"reverse before: earlier stays", reversed(before), kDay - ms1, 10, ARCH, false},
+        {"reverse after: earlier is out", reversed(after), kNoon, 10, ARCH, true},
+        {"reverse after: the bound itself stays", reversed(after), nextMidnight, 10, ARCH, false},
+        {"reverse both: inside is out", reversed(both), kNoon, 10, ARCH, true},
+        {"reverse both: after the range stays", reversed(both), nextMidnight + ms1, 10, ARCH, false},
+        {"reverse both: before the range stays", reversed(both), kDay - ms1, 10, ARCH, false},
+        {"less than 100: 99 is out", less100, kNoon, 99, ARCH, true},
+        {"less than 100: 100 passes", less100, kNoon, 100, ARCH, false},
+        {"greater than 200: 201 is out", greater200, kNoon, 201, ARCH, true},
+        {"greater than 200: 200 passes", greater200, kNoon, 200, ARCH, false},
+        {"reverse less than 100: 101 is out", reversed(less100), kNoon, 101, ARCH, true},
+        {"reverse less than 100: huge is out", reversed(less100), kNoon, UINT64_MAX, ARCH, true},
+        {"reverse less than 100: 100 stays", reversed(less100), kNoon, 100, ARCH, false},
+        {"reverse less than 100: 99 stays", reversed(less100), kNoon, 99, ARCH, false},
+        {"reverse greater than 200: 199 is out", reversed(greater200), kNoon, 199, ARCH, true},
+        {"reverse greater than 200: 200 stays", reversed(greater200), kNoon, 200, ARCH, false},
+        {"reverse greater than 200: 0 is out", reversed(greater200), kNoon, 0, ARCH, true},
+        {"reverse 100..200: 150 is out", reversed(sizes), kNoon, 150, ARCH, true},
+        {"reverse 100..200: 100 stays", reversed(sizes), kNoon, 100, ARCH, false},
+        {"reverse 100..200: 200 stays", reversed(sizes), kNoon, 200, ARCH, false},
+        {"reverse 100..200: 250 stays", reversed(sizes), kNoon, 250, ARCH, false},
+        {"100..200: 250 is out", sizes, kNoon, 250, ARCH, true},
+        {"100..200: 50 is out", sizes, kNoon, 50, ARCH, true},
+        {"hidden checked: hidden is out", hiddenChecked, kNoon, 10, ARCH | HID, true},
+        {"hidden checked: hidden read-only is out", hiddenChecked, kNoon, 10, HID | FILE_ATTR_READONLY, true},
+        {"hidden checked: plain passes", hiddenChecked, kNoon, 10, ARCH, false},
+        {"reverse hidden checked: hidden stays", reversed(hiddenChecked), kNoon, 10, ARCH | HID, false},
+        {"reverse hidden checked: plain is out", reversed(hiddenChecked), kNoon, 10, ARCH, true},
+        {"all unchecked: no bits is out", allUnchecked, kNoon, 10, 0, true},
+        {"all unchecked: archive passes", allUnchecked, kNoon, 10, ARCH, false},
+        {"all unchecked: bits outside the five do not count", allUnchecked, kNoon, 10, 0x100, true},
+        // In normal mode the first failing test decides; any test excludes.
+        {"size passes, attributes exclude", [&](CScanFilter& f) { less100(f); hiddenChecked(f); }, kNoon, 150,
+         HID, true},
+    };
+    for (const FilterCase& c : cases)
+    {
+        CScanFilter f;
+        c.setup(f);
+        EXPECT_EQ(f.IsExcluded(c.time, c.size, c.attrs), c.excluded) << c.what;
+    }
+}
+
+class FilterPersistTest : public ::testing::Test
+{
+protected:
+    std::unique_ptr<wxFileConfig> Open() const
+    {
+        return std::unique_ptr<wxFileConfig>(new wxFileConfig(
+            wxEmptyString, wxEmptyString, m_file, wxEmptyString, wxCONFIG_USE_LOCAL_FILE));
+    }
+    enginetest::TempDir m_dir;
+    wxString m_file = m_dir.Path("Kestrine.cfg");
+};
+
+TEST_F(FilterPersistTest, RoundTripThroughTheSettingsFile)
+{
+    CScanFilter saved;
+    saved.m_minDate = Local(2024, wxDateTime::Mar, 5);
+    saved.m_maxDate = Local(2024, wxDateTime::Mar, 11); // the chosen day is the 10th
+    saved.m_ignoreAttrs = 0x35;
+    saved.m_attrMask = HID;
+    saved.m_reverse = true;
+    saved.m_maxSize = 1u << 20;
+    saved.m_minSize = 100;
+    {
+        auto config = Open();
+        saved.Persist(config.get(), true);
+        ASSERT_TRUE(config->Flush());
+    }
+
+    auto config = Open();
+    wxString text;
+    EXPECT_TRUE(config->Read("Min Date Filter", &text));
+    EXPECT_EQ(text, "2024-03-05");
+    EXPECT_TRUE(config->Read("Max Date Filter", &text));
+    EXPECT_EQ(text, "2024-03-10");
+    EXPECT_TRUE(config->Read("Max Size Filter", &text));
+    EXPECT_EQ(text, "1.04858e+06");
+    EXPECT_TRUE(config->Read("Min Size Filter", &text));
+    EXPECT_EQ(text, "100");
+    EXPECT_EQ(config->ReadLong("Ignore Attributes", -1), 0x35);
+    EXPECT_EQ(config->ReadLong("Skip Files Mask", -1), HID);
+    EXPECT_TRUE(config->ReadBool("Reverse Filters", false));
+
+    CScanFilter loaded;
+    loaded.Persist(config.get(), false);
+    EXPECT_EQ(loaded.m_minDate, saved.m_minDate);
+    EXPECT_EQ(loaded.m_maxDate, saved.m_maxDate);
+    EXPECT_EQ(loaded.m_ignoreAttrs, 0x35u);
+    EXPECT_EQ(loaded.m_attrMask, HID);
+    EXPECT_TRUE(loaded.m_reverse);
+    // "%g" keeps six significant digits: 2^20 comes back 4 bytes larger.
+    EXPECT_EQ(loaded.m_maxSize, 1048580u);
+    EXPECT_EQ(loaded.m_minSize, 100u);
+}
+
+TEST_F(FilterPersistTest, EmptyAbsentAndUnparsableValues)
+{
+    {
+        CScanFilter defaults;
+        auto config = Open();
+        defaults.Persist(config.get(), true);
+        wxString text;
+        EXPECT_TRUE(config->Read("Min Date Filter", &text));
+        EXPECT_EQ(text, "");
+        EXPECT_TRUE(config->Read("Max Date Filter", &text));
+        EXPECT_EQ(text, "");
+        EXPECT_TRUE(config->Read("Max Size Filter", &text));
+        EXPECT_EQ(text, "0");
+        CScanFilter back;
+        back.m_minSize = 7; // overwritten by the stored 0
+        back.Persist(config.get(), false);
+        EXPECT_FALSE(back.m_minDate.IsValid());
+        EXPECT_FALSE(back.m_maxDate.IsValid());
+        EXPECT_EQ(back.m_minSize, 0u);
+        EXPECT_FALSE(back.IsActive());
+    }
+    {
+        auto config = Open();
+        config->DeleteAll();
+        config->Write("Min Date Filter", "not a date");
+        config->Write("Skip Files Mask", 2L);
+        CScanFilter f;
+        const wxDateTime kept = Local(2020, wxDateTime::Jan, 2);
+        f.m_minDate = kept;
+        f.m_maxSize = 500;
+        f.m_reverse = true;
+        f.Persist(config.get(), false);
+        EXPECT_EQ(f.m_minDate, kept);     // unparsable text leaves the bound
+        EXPECT_EQ(f.m_maxSize, 500u);     // absent key leaves the field
+        EXPECT_EQ(f.m_ignoreAttrs, 0x37u);
+        EXPECT_EQ(f.m_attrMask, 2u);
+        EXPECT_FALSE(f.m_reverse);        // an absent flag reads as false
+    }
+}
+
+TEST_F(FilterPersistTest, SizesUseADotWhateverTheLocale)
+{
+    const std::string previous = std::setlocale(LC_NUMERIC, nullptr);
+    if (!std::setlocale(LC_NUMERIC, "de_DE.UTF-8") && !std::setlocale(LC_NUMERIC, "de_DE.utf8"))
+        GTEST_SKIP() << "no German locale installed to give a decimal comma";
+    CScanFilter f;
+    f.m_maxSize = 1500000;
+    auto config = Open();
+    f.Persist(config.get(), true);
+    wxString text;
+    config->Read("Max Size Filter", &text);
+    CScanFilter back;
+    back.Persist(config.get(), false);
+    std::setlocale(LC_NUMERIC, previous.c_str());
+    EXPECT_EQ(text, "1.5e+06");
+    EXPECT_EQ(back.m_maxSize, 1500000u);
+}
+} // namespace
