@@ -169,6 +169,17 @@ public:
     CFileArray() = default;
     CFileArray(const CFileArray&) = delete;
     CFileArray& operator=(const CFileArray&) = delete;
+    // Moving hands the records over; the source is left empty.
+    CFileArray(CFileArray&& other) noexcept { m_items.swap(other.m_items); }
+    CFileArray& operator=(CFileArray&& other) noexcept
+    {
+        if (this != &other)
+        {
+            DeleteAll();
+            m_items.swap(other.m_items);
+        }
+        return *this;
+    }
     virtual ~CFileArray();
     // Deletes every record and empties the array.
     void DeleteAll();

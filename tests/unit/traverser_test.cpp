@@ -1,0 +1,339 @@
+#include <gtest/gtest.h>
+
+#include <wx/file.h>
+#include <wx/filefn.h>
+
+#include <algorithm>
+#include <set>
+
+#include <grp.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "engine/progress.h"
+#include "engine_testutil.h"
+#include "wxext/filedata.h"
+
+namespace
+{
+using enginetest::TempDir;
+
+// A tree with what a home folder holds besides plain files.
+class ScanTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_dir.Write("a.txt", "alpha"));
+        ASSERT_TRUE(m_dir.Write(".hidden", "hidden content"));
+        ASSERT_TRUE(m_dir.Write("noext", "no extension"));
+        m_dir.MakeDir("sub");
+        ASSERT_TRUE(m_dir.Write("sub/b.txt", "bravo"));
+        m_dir.MakeDir("sub/deep");
+        ASSERT_TRUE(m_dir.Write("sub/deep/c.dat", "charlie"));
+        m_dir.MakeDir(".hiddendir");
+        ASSERT_TRUE(m_dir.Write(".hiddendir/d.txt", "delta"));
+        ASSERT_TRUE(m_dir.Write("\xff.bin", "not utf-8"));
+        // A link to its own folder (a cycle), a link to a file, a FIFO.
+        ASSERT_EQ(symlink(".", m_dir.Bytes("loop").c_str()), 0);
+        ASSERT_EQ(symlink("a.txt", m_dir.Bytes("link.txt").c_str()), 0);
+        ASSERT_EQ(mkfifo(m_dir.Bytes("fifo").c_str(), 0644), 0);
+    }
+
+    // Relative paths (as bytes, "/" separated) of the records.
+    static std::set<std::string> Relative(const CFileDataArray& files)
+    {
+        std::set<std::string> rel;
+        for (const CFileData* r : files)
+            rel.insert(FileNameToBytes(r->GetRelativePath()));
+        return rel;
+    }
+
+    CFileArray Scan(const wxString& mask, const CScanFilter& filter = CScanFilter())
+    {
+        CFileArray files;
+        CDirFileDataTraverser walker(files, mask, filter, true, nullptr, nullptr);
+        walker.TraverseDir(m_dir.Path());
+        m_dirCount = walker.GetDirCount();
+        return files;
+    }
+
+    TempDir m_dir;
+    uint64_t m_dirCount = 0;
+};
+
+const std::set<std::string> kAllFiles = {"/a.txt",     "/.hidden",         "/noext",     "/sub/b.txt",
+                                         "/sub/deep/c.dat", "/.hiddendir/d.txt", "/\xff.bin"};
+
+TEST_F(ScanTest, RecordsRegularFilesOnlyAndFollowsNoLink)
+{
+    CFileArray files = Scan("*.*");
+    EXPECT_EQ(Relative(files), kAllFiles);
+    // Entered: sub, sub/deep, .hiddendir (the start folder counts once a file is met).
+    EXPECT_EQ(m_dirCount, 4u);
+
+    for (const CFileData* r : files)
+    {
+        const std::string rel = FileNameToBytes(r->GetRelativePath());
+        EXPECT_EQ(r->GetStartDir(), m_dir.Path()) << rel;
+        EXPECT_EQ(r->m_path[r->m_startDirLen], '/');
+        EXPECT_EQ(r->GetPathTail(), r->m_path.Mid(r->m_path.find_last_of('/'))) << rel;
+        const bool hidden = rel == "/.hidden";
+        EXPECT_EQ((r->m_attributes & FILE_ATTR_HIDDEN) != 0, hidden) << rel;
+        EXPECT_NE(r->m_attributes & FILE_ATTR_ARCHIVE, 0u) << rel;
+        EXPECT_EQ(r->m_attributes & FILE_ATTR_DIRECTORY, 0u) << rel;
+        struct stat st;
+        ASSERT_EQ(lstat(FileNameToBytes(r->m_path).c_str(), &st), 0) << rel;
+        EXPECT_EQ(r->m_size, static_cast<uint64_t>(st.st_size)) << rel;
+        EXPECT_EQ(r->m_inode, static_cast<uint64_t>(st.st_ino)) << rel;
+        EXPECT_EQ(r->m_device, static_cast<uint64_t>(st.st_dev)) << rel;
+    }
+}
+
+TEST_F(ScanTest, TrailingSeparatorScansTheSameTree)
+{
+    std::vector<std::pair<wxString, int>> withSep, without;
+    for (const wxString& start : {m_dir.Path() + "/", m_dir.Path()})
+    {
+        CFileArray files;
+        CDirFileDataTraverser walker(files, "*.*", CScanFilter(), true, nullptr, nullptr);
+        walker.TraverseDir(start);
+        auto& out = start.EndsWith("/") ? withSep : without;
+        for (const CFileData* r : files)
+            out.emplace_back(r->m_path, r->m_startDirLen);
+        std::sort(out.begin(), out.end());
+    }
+    EXPECT_EQ(withSep.size(), kAllFiles.size());
+    EXPECT_EQ(withSep, without);
+    EXPECT_EQ(withSep.front().second, static_cast<int>(m_dir.Path().length()));
+}
+
+TEST_F(ScanTest, ModificationTimeKeepsMilliseconds)
+{
+    ASSERT_TRUE(m_dir.SetModTime("a.txt", 1700000000123LL));
+    CFileArray files = Scan("a.txt");
+    ASSERT_EQ(files.GetCount(), 1u);
+    EXPECT_EQ(files[0]->m_modTime.GetValue(), wxLongLong(1700000000123LL));
+}
+
+TEST_F(ScanTest, RulesSelectFilesAndPruneFolders)
+{
+    struct Case
+    {
+        const char* mask;
+        std::set<std::string> files;
+        uint64_t dirs;
+    };
+    const Case cases[] = {
+        // Names without a dot are tested with one appended.
+        {"*.", {"/noext"}, 4},
+        {"*.txt", {"/a.txt", "/sub/b.txt", "/.hiddendir/d.txt"}, 4},
+        // A leading dot is a dot: ".hidden" is tested unchanged.
+        {"*.hidden", {"/.hidden"}, 4},
+        {"\\*.txt", {"/a.txt"}, 4},
+        // sub is pruned whole: neither it nor its subfolder is entered or counted.
+        {"*.*;~\\*\\sub\\*\\*.*", {"/a.txt", "/.hidden", "/noext", "/.hiddendir/d.txt", "/\xff.bin"}, 2},
+        {"*.*;~\\*\\deep\\*\\*.*",
+         {"/a.txt", "/.hidden", "/noext", "/sub/b.txt", "/.hiddendir/d.txt", "/\xff.bin"},
+         3},
+        // A rule that brings files back keeps the folder entered.
+        {"*.*;~\\*\\sub\\*\\*.*;\\*\\sub\\deep\\*.dat",
+         {"/a.txt", "/.hidden", "/noext", "/sub/deep/c.dat", "/.hiddendir/d.txt", "/\xff.bin"},
+         4},
+        {"~*.txt", {}, 4},
+    };
+    for (const Case& c : cases)
+    {
+        CFileArray files = Scan(c.mask);
+        EXPECT_EQ(Relative(files), c.files) << c.mask;
+        EXPECT_EQ(m_dirCount, c.dirs) << c.mask;
+    }
+}
+
+TEST_F(ScanTest, FilterDropsRecordsAfterTheRules)
+{
+    CScanFilter filter;
+    filter.m_minSize = 6; // "alpha", "bravo", "delta" are 5 bytes
+    CFileArray files = Scan("*.*", filter);
+    EXPECT_EQ(Relative(files),
+              (std::set<std::string>{"/.hidden", "/noext", "/sub/deep/c.dat", "/\xff.bin"}));
+    CScanFilter hidden;
+    hidden.m_attrMask = FILE_ATTR_HIDDEN;
+    hidden.m_ignoreAttrs = 0x35;
+    EXPECT_EQ(Relative(Scan("*.*", hidden)).count("/.hidden"), 0u);
+}
+
+TEST_F(ScanTest, NameThatIsNotUtf8CanBeReadAndDeletedThroughItsRecord)
+{
+    CFileArray files = Scan("*.bin");
+    ASSERT_EQ(files.GetCount(), 1u);
+    const wxString path = files[0]->GetFullPath();
+    // The toolkit's file functions reach it.
+    ASSERT_TRUE(wxFileExists(path));
+    wxFile file(path);
+    ASSERT_TRUE(file.IsOpened());
+    char buf[32] = {};
+    EXPECT_EQ(file.Read(buf, sizeof buf), 9);
+    EXPECT_EQ(std::string(buf, 9), "not utf-8");
+    file.Close();
+    DigestMode::SetForAlgorithm(1);
+    EXPECT_TRUE(files[0]->ComputeDigests());
+    EXPECT_TRUE(wxRemoveFile(path));
+    struct stat st;
+    EXPECT_NE(lstat(m_dir.Bytes("\xff.bin").c_str(), &st), 0);
+}
+
+TEST_F(ScanTest, OverlappingStartPathsRecordFilesTwice)
+{
+    CFileArray files;
+    CDirFileDataTraverser walker(files, "*.*", CScanFilter(), true, nullptr, nullptr);
+    walker.TraverseDir(m_dir.Path());
+    walker.TraverseDir(m_dir.Path("sub"));
+    std::vector<int> startLens;
+    for (const CFileData* r : files)
+    {
+        if (r->m_path == m_dir.Path("sub/b.txt"))
+            startLens.push_back(r->m_startDirLen);
+    }
+    std::sort(startLens.begin(), startLens.end());
+    EXPECT_EQ(startLens, (std::vector<int>{static_cast<int>(m_dir.Path().length()),
+                                           static_cast<int>(m_dir.Path("sub").length())}));
+    EXPECT_EQ(files.GetCount(), kAllFiles.size() + 2);
+}
+
+TEST_F(ScanTest, EmptyAndMissingStartPathsYieldNothing)
+{
+    CFileArray files;
+    CDirFileDataTraverser walker(files, "*.*", CScanFilter(), true, nullptr, nullptr);
+    EXPECT_EQ(walker.TraverseDir(""), 0u);
+    EXPECT_EQ(walker.TraverseDir(m_dir.Path("missing")), 0u);
+    EXPECT_EQ(walker.TraverseDir(m_dir.Path("a.txt")), 0u);
+    EXPECT_EQ(files.GetCount(), 0u);
+    EXPECT_EQ(walker.GetDirCount(), 0u);
+}
+
+TEST(ScanPseudo, KernelFileSystemsAreNotEntered)
+{
+    for (const char* start : {"/proc", "/sys"})
+    {
+        struct stat st;
+        if (stat(start, &st) != 0)
+            continue;
+        CFileArray files;
+        CDirFileDataTraverser walker(files, "*", CScanFilter(), true, nullptr, nullptr);
+        walker.TraverseDir(start);
+        EXPECT_EQ(files.GetCount(), 0u) << start;
+        EXPECT_EQ(walker.GetFilesSeen(), 0u) << start;
+    }
+    EXPECT_TRUE(CDirFileDataTraverser::IsPseudoFileSystemType(0x9fa0));      // proc
+    EXPECT_TRUE(CDirFileDataTraverser::IsPseudoFileSystemType(0x62656572));  // sysfs
+    EXPECT_FALSE(CDirFileDataTraverser::IsPseudoFileSystemType(0xEF53));     // ext4
+    EXPECT_FALSE(CDirFileDataTraverser::IsPseudoFileSystemType(0x01021994)); // tmpfs holds real files
+}
+
+// Counts pulses and asks to cancel at a chosen one.
+class CancellingSink : public CProgressSink
+{
+public:
+    explicit CancellingSink(int cancelAt) : m_cancelAt(cancelAt) {}
+    bool ProgressUpdate(int, const wxString&) override { return true; }
+    bool ProgressPulse(const wxString& message) override
+    {
+        m_messages.push_back(message);
+        return static_cast<int>(m_messages.size()) != m_cancelAt;
+    }
+    int m_cancelAt;
+    std::vector<wxString> m_messages;
+};
+
+TEST(ScanProgress, PulsesEveryFiftyFilesAndAtEveryFolder)
+{
+    TempDir dir;
+    for (int i = 0; i < 120; ++i)
+        ASSERT_TRUE(dir.Write("f" + std::to_string(i), "x"));
+    dir.MakeDir("s");
+    ASSERT_TRUE(dir.Write("s/g", "y"));
+    CFileArray files;
+    CancellingSink sink(-1);
+    CDirFileDataTraverser walker(files, "*.*", CScanFilter(), true, &sink, nullptr);
+    walker.TraverseDir(dir.Path());
+    EXPECT_EQ(files.GetCount(), 121u);
+    EXPECT_EQ(walker.GetFilesSeen(), 121u);
+    // First file, folder s, and files 50 and 100 (121 files met in all).
+    EXPECT_EQ(sink.m_messages.size(), 4u);
+    ASSERT_FALSE(sink.m_messages.empty());
+    EXPECT_EQ(sink.m_messages.front(), "Found 0 files in 1 directories\n" + dir.Path());
+    EXPECT_TRUE(sink.m_messages.back().StartsWith("Found 99 files in 2 directories\n")) << sink.m_messages.back();
+}
+
+TEST(ScanProgress, CancelStopsThisAndEveryLaterWalk)
+{
+    TempDir dir;
+    for (int i = 0; i < 200; ++i)
+        ASSERT_TRUE(dir.Write("f" + std::to_string(i), "x"));
+    CFileArray files;
+    bool cancel = false;
+    CancellingSink sink(2); // the pulse at the 50th file
+    CDirFileDataTraverser walker(files, "*.*", CScanFilter(), true, &sink, &cancel);
+    walker.TraverseDir(dir.Path());
+    EXPECT_TRUE(cancel);
+    EXPECT_EQ(files.GetCount(), 49u); // the files found so far stay in the list
+    EXPECT_EQ(walker.GetFilesSeen(), 50u);
+    walker.TraverseDir(dir.Path());
+    EXPECT_EQ(walker.GetFilesSeen(), 50u); // ends at its first entry, before counting it
+    EXPECT_EQ(files.GetCount(), 49u);
+}
+
+// A folder the user may not list is passed over without a word. Root may
+// list anything, so then the walk runs in a child process as "nobody".
+TEST(ScanUnreadable, FolderThatCannotBeListedIsPassedOver)
+{
+    TempDir dir;
+    ASSERT_EQ(chmod(dir.Bytes().c_str(), 0755), 0);
+    ASSERT_TRUE(dir.Write("a.txt", "a"));
+    dir.MakeDir("locked");
+    ASSERT_TRUE(dir.Write("locked/secret.txt", "s"));
+    dir.MakeDir("open");
+    ASSERT_TRUE(dir.Write("open/b.txt", "b"));
+    ASSERT_EQ(chmod(dir.Bytes("locked").c_str(), 0), 0);
+
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0)
+    {
+        close(fds[0]);
+        if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0))
+            _exit(3);
+        if (access(dir.Bytes("locked").c_str(), R_OK) == 0)
+            _exit(4); // the folder could still be listed: the test would prove nothing
+        CFileArray files;
+        CDirFileDataTraverser walker(files, "*.*", CScanFilter(), true, nullptr, nullptr);
+        walker.TraverseDir(dir.Path());
+        std::string out;
+        for (const CFileData* r : files)
+            out += FileNameToBytes(r->GetRelativePath()) + "\n";
+        if (write(fds[1], out.data(), out.size()) != static_cast<ssize_t>(out.size()))
+            _exit(5);
+        _exit(0);
+    }
+    close(fds[1]);
+    std::string out;
+    char buf[256];
+    for (ssize_t n; (n = read(fds[0], buf, sizeof buf)) > 0;)
+        out.append(buf, static_cast<size_t>(n));
+    close(fds[0]);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == 3 || WEXITSTATUS(status) == 4)
+        GTEST_SKIP() << "cannot take away the right to list a folder here (no unprivileged user)";
+    ASSERT_EQ(WEXITSTATUS(status), 0);
+    std::set<std::string> rel;
+    for (size_t start = 0, end; (end = out.find('\n', start)) != std::string::npos; start = end + 1)
+        rel.insert(out.substr(start, end - start));
+    EXPECT_EQ(rel, (std::set<std::string>{"/a.txt", "/open/b.txt"}));
+}
+} // namespace
