@@ -132,7 +132,7 @@ public:
     Matcher(std::vector<CFileData*>& items, bool md5, CFileDataArray::CMPFUNC compare, CProgressSink* progress,
             bool* cancel)
         : m_items(items), m_md5(md5), m_compare(compare), m_progress(progress), m_cancel(cancel),
-          m_joined(items.size(), 0), m_lastMessage(std::chrono::steady_clock::now())
+          m_joined(items.size(), 0)
     {
     }
 
@@ -188,8 +188,9 @@ private:
         if (!m_progress)
             return;
         const auto now = std::chrono::steady_clock::now();
-        if (now - m_lastMessage < std::chrono::milliseconds(kFoundMessageIntervalMs))
+        if (m_messageShown && now - m_lastMessage < std::chrono::milliseconds(kFoundMessageIntervalMs))
             return;
+        m_messageShown = true;
         m_lastMessage = now;
         // Its answer is not consulted: a Cancel shows again at the next step.
         m_progress->ProgressUpdate(static_cast<int>(m_position),
@@ -316,6 +317,7 @@ private:
     bool m_stopped = false;
     bool m_openGroup = false;
     std::chrono::steady_clock::time_point m_lastMessage;
+    bool m_messageShown = false;
 
     // The current run.
     size_t m_runLo = 0;

@@ -1,0 +1,568 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <functional>
+#include <random>
+
+#include <unistd.h>
+
+#include "engine/duplicates.h"
+#include "engine/formatting.h"
+#include "engine/progress.h"
+#include "engine_testutil.h"
+
+namespace
+{
+using enginetest::MakeRecord;
+using enginetest::TempDir;
+
+const wxString kRoot = "/nonexistent-kestrine-root";
+
+// Records progress; answers Cancel at a chosen step (counting the steps
+// without a message, one per candidate).
+class RecordingSink : public CProgressSink
+{
+public:
+    explicit RecordingSink(int cancelAt = -1) : m_cancelAt(cancelAt) {}
+    bool ProgressUpdate(int value, const wxString& message) override
+    {
+        if (!message.empty())
+        {
+            m_messages.push_back(message);
+            return true;
+        }
+        m_steps.push_back(value);
+        return static_cast<int>(m_steps.size()) - 1 != m_cancelAt;
+    }
+    bool ProgressPulse(const wxString&) override { return true; }
+    int m_cancelAt;
+    std::vector<int> m_steps;
+    std::vector<wxString> m_messages;
+};
+
+// Relative paths of a group, for readable expectations.
+std::vector<std::string> Names(const std::vector<CFileData*>& group)
+{
+    std::vector<std::string> names;
+    for (const CFileData* r : group)
+        names.push_back(FileNameToBytes(r->GetRelativePath()));
+    return names;
+}
+
+// ---------------------------------------------------------------------------
+// On real files
+
+class MatchFilesTest : public ::testing::Test
+{
+protected:
+    CFileArray ScanAll(const std::vector<wxString>& starts = {})
+    {
+        CFileArray files;
+        CDirFileDataTraverser walker(files, "*.*", CScanFilter(), true, nullptr, nullptr);
+        if (starts.empty())
+            walker.TraverseDir(m_dir.Path());
+        for (const wxString& s : starts)
+            walker.TraverseDir(s);
+        return files;
+    }
+    TempDir m_dir;
+};
+
+TEST_F(MatchFilesTest, GroupsCountsAndCellsInBothModes)
+{
+    const std::string same(3000, 'q');
+    ASSERT_TRUE(m_dir.Write("a1", same));
+    ASSERT_TRUE(m_dir.Write("a2", same));
+    ASSERT_TRUE(m_dir.Write("a3", same));
+    std::string other = same;
+    other[1500] = 'r';
+    ASSERT_TRUE(m_dir.Write("b-other-same-size", other));
+    ASSERT_TRUE(m_dir.Write("c-unique", "x"));
+
+    for (int algorithm : {MATCH_CRC32, MATCH_MD5})
+    {
+        CFileArray files = ScanAll();
+        ASSERT_EQ(files.GetCount(), 5u);
+        CMatchResult result = MatchDuplicates(files, algorithm, SORT_PATH_ASC, nullptr, nullptr);
+        ASSERT_EQ(result.groups.size(), 1u) << algorithm;
+        EXPECT_EQ(Names(result.groups[0]), (std::vector<std::string>{"/a1", "/a2", "/a3"}));
+        EXPECT_EQ(result.duplicateCount, 2u);
+        EXPECT_EQ(result.duplicateBytes, 6000u);
+        // What found no duplicate stays in the list, largest first.
+        EXPECT_EQ(Names(files.Items()), (std::vector<std::string>{"/b-other-same-size", "/c-unique"}));
+
+        const wxArrayString first = FormatResultCells(*result.groups[0][0], true, algorithm);
+        const wxArrayString second = FormatResultCells(*result.groups[0][1], false, algorithm);
+        ASSERT_EQ(first.GetCount(), algorithm == MATCH_CRC32 ? 5u : 4u);
+        ASSERT_EQ(second.GetCount(), first.GetCount());
+        EXPECT_EQ(first[0], m_dir.Path("a1"));
+        EXPECT_EQ(first[1], result.groups[0][0]->m_modTime.Format("%c"));
+        EXPECT_EQ(first[2], "3000");
+        if (algorithm == MATCH_CRC32)
+        {
+            EXPECT_EQ(first[3], FormatHex32(result.groups[0][0]->m_crc32));
+            EXPECT_EQ(first[4], wxString::Format("%lx", 3000ul * 'q'));
+        }
+        else
+            EXPECT_EQ(first[3], "5d55a015064f0a229ac6e2f5a5a2d785");
+        EXPECT_EQ(second[0], m_dir.Path("a2"));
+        for (size_t col = 2; col < second.GetCount(); ++col)
+            EXPECT_EQ(second[col], "") << col;
+        result.DeleteRecords();
+    }
+}
+
+TEST_F(MatchFilesTest, EmptyFilesAreDuplicatesInBothModes)
+{
+    ASSERT_TRUE(m_dir.Write("e1", ""));
+    ASSERT_TRUE(m_dir.Write("e2", ""));
+    for (int algorithm : {MATCH_CRC32, MATCH_MD5})
+    {
+        CFileArray files = ScanAll();
+        CMatchResult result = MatchDuplicates(files, algorithm, SORT_SIZE_DESC, nullptr, nullptr);
+        ASSERT_EQ(result.groups.size(), 1u) << algorithm;
+        EXPECT_EQ(Names(result.groups[0]), (std::vector<std::string>{"/e1", "/e2"}));
+        EXPECT_EQ(result.duplicateBytes, 0u);
+        EXPECT_EQ(FormatFoundText(result.duplicateCount, result.duplicateBytes),
+                  "Found 1 duplicate files, 0 bytes");
+        result.DeleteRecords();
+    }
+}
+
+TEST_F(MatchFilesTest, TwoGroupsOfOneSizeInPathOrderOfTheirFirstMembers)
+{
+    ASSERT_TRUE(m_dir.Write("z1", "zzzz"));
+    ASSERT_TRUE(m_dir.Write("a1", "aaaa"));
+    ASSERT_TRUE(m_dir.Write("z2", "zzzz"));
+    ASSERT_TRUE(m_dir.Write("a2", "aaaa"));
+    CFileArray files = ScanAll();
+    CMatchResult result = MatchDuplicates(files, MATCH_MD5, SORT_SIZE_DESC, nullptr, nullptr);
+    ASSERT_EQ(result.groups.size(), 2u);
+    EXPECT_EQ(Names(result.groups[0]), (std::vector<std::string>{"/a1", "/a2"}));
+    EXPECT_EQ(Names(result.groups[1]), (std::vector<std::string>{"/z1", "/z2"}));
+    EXPECT_TRUE(files.IsEmpty());
+    result.DeleteRecords();
+}
+
+// A file that cannot be read (here: gone since the scan) joins nothing, and
+// the comparisons go on past it.
+TEST_F(MatchFilesTest, UnreadableFileDoesNotHideTheDuplicatesAfterIt)
+{
+    struct Case
+    {
+        const char* gone;
+        std::vector<std::string> group;
+    };
+    const Case cases[] = {
+        {"b", {"/a", "/c"}}, // between the two copies
+        {"a", {"/b", "/c"}}, // as the first candidate
+        {"c", {"/a", "/b"}}, // at the end
+    };
+    for (const Case& c : cases)
+    {
+        for (const char* name : {"a", "b", "c"})
+            ASSERT_TRUE(m_dir.Write(name, "same"));
+        for (int algorithm : {MATCH_CRC32, MATCH_MD5})
+        {
+            ASSERT_TRUE(m_dir.Write(c.gone, "same"));
+            CFileArray files = ScanAll();
+            ASSERT_EQ(unlink(m_dir.Bytes(c.gone).c_str()), 0);
+            CMatchResult result = MatchDuplicates(files, algorithm, SORT_PATH_ASC, nullptr, nullptr);
+            ASSERT_EQ(result.groups.size(), 1u) << c.gone << " " << algorithm;
+            EXPECT_EQ(Names(result.groups[0]), c.group) << c.gone << " " << algorithm;
+            EXPECT_EQ(result.duplicateCount, 1u);
+            EXPECT_EQ(Names(files.Items()), (std::vector<std::string>{std::string("/") + c.gone}));
+            result.DeleteRecords();
+        }
+    }
+}
+
+// Two names of one file are never each other's duplicate: deleting "the
+// duplicate" would delete the only copy.
+TEST_F(MatchFilesTest, NamesOfOneFileAreNeverDuplicatesOfEachOther)
+{
+    // Hard links first in path order, the independent copy last.
+    ASSERT_TRUE(m_dir.Write("h1", "linked"));
+    ASSERT_EQ(link(m_dir.Bytes("h1").c_str(), m_dir.Bytes("h2").c_str()), 0);
+    {
+        CFileArray files = ScanAll();
+        CMatchResult result = MatchDuplicates(files, MATCH_MD5, SORT_PATH_ASC, nullptr, nullptr);
+        EXPECT_TRUE(result.groups.empty());
+        EXPECT_EQ(files.GetCount(), 2u);
+    }
+    ASSERT_TRUE(m_dir.Write("z-copy", "linked"));
+    {
+        CFileArray files = ScanAll();
+        CMatchResult result = MatchDuplicates(files, MATCH_MD5, SORT_PATH_ASC, nullptr, nullptr);
+        ASSERT_EQ(result.groups.size(), 1u);
+        EXPECT_EQ(Names(result.groups[0]), (std::vector<std::string>{"/h1", "/z-copy"}));
+        EXPECT_EQ(Names(files.Items()), (std::vector<std::string>{"/h2"}));
+        result.DeleteRecords();
+    }
+    // The copy first: both names of the other file join its group.
+    ASSERT_EQ(rename(m_dir.Bytes("z-copy").c_str(), m_dir.Bytes("a-copy").c_str()), 0);
+    {
+        CFileArray files = ScanAll();
+        CMatchResult result = MatchDuplicates(files, MATCH_CRC32, SORT_PATH_ASC, nullptr, nullptr);
+        ASSERT_EQ(result.groups.size(), 1u);
+        EXPECT_EQ(Names(result.groups[0]), (std::vector<std::string>{"/a-copy", "/h1", "/h2"}));
+        EXPECT_EQ(result.duplicateCount, 2u);
+        result.DeleteRecords();
+    }
+}
+
+TEST_F(MatchFilesTest, OverlappingStartPathsNeverMatchAFileWithItself)
+{
+    m_dir.MakeDir("sub");
+    ASSERT_TRUE(m_dir.Write("sub/only", "one of a kind"));
+    ASSERT_TRUE(m_dir.Write("sub/pair1", "pair"));
+    ASSERT_TRUE(m_dir.Write("pair2", "pair"));
+    CFileArray files = ScanAll({m_dir.Path(), m_dir.Path("sub")});
+    ASSERT_EQ(files.GetCount(), 5u);
+    CMatchResult result = MatchDuplicates(files, MATCH_MD5, SORT_PATH_ASC, nullptr, nullptr);
+    // pair2 comes first in path order (directly in the start folder) and
+    // takes both records of sub/pair1, which therefore shows twice.
+    ASSERT_EQ(result.groups.size(), 1u);
+    ASSERT_EQ(result.groups[0].size(), 3u);
+    EXPECT_EQ(result.groups[0][0]->m_path, m_dir.Path("pair2"));
+    EXPECT_EQ(result.groups[0][1]->m_path, m_dir.Path("sub/pair1"));
+    EXPECT_EQ(result.groups[0][2]->m_path, m_dir.Path("sub/pair1"));
+    EXPECT_EQ(files.GetCount(), 2u); // the two records of sub/only
+    result.DeleteRecords();
+}
+
+// ---------------------------------------------------------------------------
+// Orders
+
+TEST(ComparePath, FilesOfAFolderBeforeItsSubfolders)
+{
+    struct Case
+    {
+        const char* a;
+        const char* b;
+        int expected;
+    };
+    const Case cases[] = {
+        {"/a", "/B", -1},          // without regard to case
+        {"/b", "/A", 1},           //
+        {"/a", "/A", 0},           // only case differs
+        {"/y", "/x/f", -1},        // a folder's own files first
+        {"/x/f", "/y", 1},         //
+        {"/sub/f", "/sub2/g", -1}, // "/sub" is a prefix of "/sub2"
+        {"/a/z", "/b/a", -1},      // same depth: the whole paths
+        {"/a-c/f", "/a/b/f", -1},  // same depth: plain character order, '-' before '/'
+        // Different depths: at the first difference a separator comes first.
+        {"/a/b/c/f", "/a-c/f", -1},
+        {"/a-c/f", "/a/b/c/f", 1},
+    };
+    for (const Case& c : cases)
+    {
+        std::unique_ptr<CFileData> a(MakeRecord(kRoot, c.a, 1, 0, 1, 1));
+        std::unique_ptr<CFileData> b(MakeRecord(kRoot, c.b, 1, 0, 1, 2));
+        CFileData* pa = a.get();
+        CFileData* pb = b.get();
+        EXPECT_EQ(ComparePath(&pa, &pb), c.expected) << c.a << " vs " << c.b;
+        EXPECT_EQ(ComparePathDesc(&pb, &pa), c.expected) << c.a << " vs " << c.b;
+    }
+    // The relative path counts, not the start folder.
+    std::unique_ptr<CFileData> deepStart(MakeRecord("/z/start", "/f", 1, 0, 1, 1));
+    std::unique_ptr<CFileData> shallow(MakeRecord("/a", "/d/f", 1, 0, 1, 2));
+    CFileData* pd = deepStart.get();
+    CFileData* ps = shallow.get();
+    EXPECT_EQ(ComparePath(&pd, &ps), -1);
+}
+
+TEST(SortFunctions, TableOfKindsAndDirections)
+{
+    EXPECT_EQ(GetSortFunction(SORT_KIND_PATH, true), &ComparePath);
+    EXPECT_EQ(GetSortFunction(SORT_KIND_PATH, false), &ComparePathDesc);
+    EXPECT_EQ(GetSortFunction(SORT_KIND_DATE, true), &CompareDate);
+    EXPECT_EQ(GetSortFunction(SORT_KIND_DATE, false), &CompareDateDesc);
+    EXPECT_EQ(GetSortFunction(SORT_KIND_SIZE, true), &CompareSize);
+    EXPECT_EQ(GetSortFunction(SORT_KIND_SIZE, false), &CompareSizeDesc);
+    EXPECT_EQ(GetGroupComparator(SORT_SIZE_DESC), nullptr);
+    EXPECT_EQ(GetGroupComparator(17), nullptr);
+    EXPECT_EQ(GetGroupComparator(-1), nullptr);
+}
+
+TEST(MatchOrder, AllSixSortOrders)
+{
+    // Group P of 10 bytes, group Q of 20 bytes; times T0 < T1 < ... < T4.
+    auto build = [](CFileArray& files)
+    {
+        const int64_t T[] = {1000, 2000, 3000, 4000, 5000};
+        files.Add(MakeRecord(kRoot, "/d/p2", 10, T[3], 1, 1));
+        files.Add(MakeRecord(kRoot, "/d/p1", 10, T[1], 1, 2));
+        files.Add(MakeRecord(kRoot, "/p3", 10, T[2], 1, 3));
+        files.Add(MakeRecord(kRoot, "/q1", 20, T[4], 2, 4));
+        files.Add(MakeRecord(kRoot, "/e/a2", 20, T[0], 2, 5));
+        files.Add(MakeRecord(kRoot, "/lonely", 20, T[0], 3, 6));
+    };
+    typedef std::vector<std::vector<std::string>> Groups;
+    const std::pair<int, Groups> cases[] = {
+        {SORT_PATH_ASC, {{"/p3", "/d/p1", "/d/p2"}, {"/q1", "/e/a2"}}},
+        {SORT_PATH_DESC, {{"/e/a2", "/q1"}, {"/d/p2", "/d/p1", "/p3"}}},
+        {SORT_DATE_ASC, {{"/e/a2", "/q1"}, {"/d/p1", "/p3", "/d/p2"}}},
+        {SORT_DATE_DESC, {{"/q1", "/e/a2"}, {"/d/p2", "/p3", "/d/p1"}}},
+        {SORT_SIZE_ASC, {{"/p3", "/d/p1", "/d/p2"}, {"/q1", "/e/a2"}}},
+        // As found: largest size first, members and groups in path order.
+        {SORT_SIZE_DESC, {{"/q1", "/e/a2"}, {"/p3", "/d/p1", "/d/p2"}}},
+    };
+    for (const auto& c : cases)
+    {
+        for (int algorithm : {MATCH_CRC32, MATCH_MD5})
+        {
+            CFileArray files;
+            build(files);
+            CMatchResult result = MatchDuplicates(files, algorithm, c.first, nullptr, nullptr);
+            Groups got;
+            for (const auto& g : result.groups)
+                got.push_back(Names(g));
+            EXPECT_EQ(got, c.second) << "sort order " << c.first;
+            EXPECT_EQ(result.duplicateCount, 3u);
+            EXPECT_EQ(result.duplicateBytes, 2 * 10u + 1 * 20u);
+            EXPECT_EQ(Names(files.Items()), (std::vector<std::string>{"/lonely"}));
+            result.DeleteRecords();
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Against the plain algorithm: take each record in turn, compare it with
+// every later record of its size, remove each record that joins a group.
+
+struct Outcome
+{
+    std::vector<std::vector<CFileData*>> groups;
+    uint64_t count = 0;
+    uint64_t bytes = 0;
+    std::vector<CFileData*> remaining;
+    std::vector<int> steps;
+    bool cancelled = false;
+};
+
+bool SameDigests(const CFileData& a, const CFileData& b, bool md5)
+{
+    if (md5)
+        return *a.m_md5 == *b.m_md5;
+    return a.m_crc32 == b.m_crc32 && a.m_byteSum == b.m_byteSum;
+}
+
+Outcome PlainMatch(std::vector<CFileData*> list, int algorithm, int sortField, int cancelAt)
+{
+    Outcome out;
+    std::stable_sort(list.begin(), list.end(),
+                     [](CFileData* a, CFileData* b) { return CompareSizeDesc(&a, &b) < 0; });
+    const auto compare = GetGroupComparator(sortField);
+    auto sortGroup = [compare](std::vector<CFileData*>& g)
+    {
+        if (compare)
+            std::stable_sort(g.begin(), g.end(), [compare](CFileData* a, CFileData* b) { return compare(&a, &b) < 0; });
+    };
+    DigestMode::SetForAlgorithm(algorithm);
+    const bool md5 = algorithm != MATCH_CRC32;
+    for (size_t e = 0; e < list.size();)
+    {
+        out.steps.push_back(static_cast<int>(e));
+        if (static_cast<int>(out.steps.size()) - 1 == cancelAt)
+        {
+            out.cancelled = true;
+            break;
+        }
+        CFileData* g = list[e];
+        bool grouped = false;
+        for (size_t h = e + 1; h < list.size();)
+        {
+            CFileData* hr = list[h];
+            if (g->m_size > hr->m_size)
+                break;
+            if (g->IsSameFileAs(*hr))
+            {
+                ++h;
+                continue;
+            }
+            if (!grouped && !g->ComputeDigests())
+                break;
+            if (!hr->ComputeDigests() || !SameDigests(*g, *hr, md5))
+            {
+                ++h;
+                continue;
+            }
+            if (!grouped)
+            {
+                if (!out.groups.empty())
+                    sortGroup(out.groups.back());
+                out.groups.push_back({g});
+                grouped = true;
+            }
+            out.groups.back().push_back(hr);
+            ++out.count;
+            out.bytes += g->m_size;
+            list.erase(list.begin() + static_cast<long>(h));
+        }
+        if (grouped)
+            list.erase(list.begin() + static_cast<long>(e));
+        else
+            ++e;
+    }
+    if (!out.groups.empty())
+        sortGroup(out.groups.back());
+    if (compare)
+        std::stable_sort(out.groups.begin(), out.groups.end(),
+                         [compare](const std::vector<CFileData*>& a, const std::vector<CFileData*>& b)
+                         {
+                             CFileData* la = a.front();
+                             CFileData* lb = b.front();
+                             return compare(&la, &lb) < 0;
+                         });
+    out.remaining = list;
+    return out;
+}
+
+// Random records with runs of equal sizes, equal digests, unreadable files,
+// several names of one file (also with equal paths from overlapping start
+// folders), paths that differ only in case, and equal times.
+void RandomRecords(CFileArray& files, unsigned seed, size_t n)
+{
+    std::mt19937 rng(seed);
+    auto pick = [&rng](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
+    const char* dirs[] = {"", "/a", "/a/b", "/A", "/a-c", "/sub2"};
+    const char* names[] = {"x", "X", "y", "z.txt", "Z.TXT", "f"};
+    for (size_t i = 0; i < n; ++i)
+    {
+        if (i > 0 && pick(8) == 0)
+        {
+            // Another name of an earlier file: same size, content, inode.
+            const CFileData* twin = files[static_cast<size_t>(pick(static_cast<int>(i)))];
+            const bool samePath = pick(2) == 0;
+            wxString start = samePath ? kRoot + "/a" : kRoot;
+            wxString rel = samePath && twin->m_path.StartsWith(kRoot + "/a/")
+                               ? twin->m_path.Mid(start.length())
+                               : wxString::Format("/%s/link%zu", dirs[pick(6)], i);
+            rel.Replace("//", "/");
+            CFileData* r = MakeRecord(start, rel, twin->m_size, twin->m_modTime.GetValue().GetValue(),
+                                      twin->m_md5 ? (*twin->m_md5)[0] : -1, twin->m_inode);
+            files.Add(r);
+            continue;
+        }
+        const int digest = pick(10) == 0 ? -1 : pick(4);
+        wxString rel = wxString::Format("%s/%s%d", dirs[pick(6)], names[pick(6)], pick(3));
+        files.Add(MakeRecord(kRoot, rel, static_cast<uint64_t>(pick(5)), 1000 * pick(4), digest, 100 + i));
+    }
+}
+
+TEST(MatchAgainstPlainAlgorithm, SameGroupsOrderTotalsAndSteps)
+{
+    for (unsigned seed = 1; seed <= 12; ++seed)
+    {
+        CFileArray owner;
+        RandomRecords(owner, seed, 40 + 15 * seed);
+        for (int algorithm : {MATCH_CRC32, MATCH_MD5})
+        {
+            for (int sortField = 0; sortField <= 5; ++sortField)
+            {
+                for (int cancelAt : {-1, 0, 1, 5, 17})
+                {
+                    const Outcome expected = PlainMatch(owner.Items(), algorithm, sortField, cancelAt);
+                    CFileDataArray list = owner;
+                    RecordingSink sink(cancelAt);
+                    bool cancel = false;
+                    CMatchResult got = MatchDuplicates(list, algorithm, sortField, &sink, &cancel);
+                    const std::string where = "seed " + std::to_string(seed) + " algorithm " +
+                                              std::to_string(algorithm) + " sort " + std::to_string(sortField) +
+                                              " cancel at " + std::to_string(cancelAt);
+                    ASSERT_EQ(got.groups, expected.groups) << where;
+                    EXPECT_EQ(got.duplicateCount, expected.count) << where;
+                    EXPECT_EQ(got.duplicateBytes, expected.bytes) << where;
+                    EXPECT_EQ(list.Items(), expected.remaining) << where;
+                    EXPECT_EQ(sink.m_steps, expected.steps) << where;
+                    EXPECT_EQ(cancel, expected.cancelled) << where;
+                    if (cancelAt < 0)
+                    {
+                        EXPECT_FALSE(expected.groups.empty()) << where; // the data is not trivial
+                    }
+                }
+            }
+        }
+    }
+}
+
+TEST(MatchCancel, FlagAlreadySetMatchesNothing)
+{
+    CFileArray files;
+    files.Add(MakeRecord(kRoot, "/a", 5, 0, 1, 1));
+    files.Add(MakeRecord(kRoot, "/b", 5, 0, 1, 2));
+    bool cancel = true;
+    RecordingSink sink;
+    CMatchResult result = MatchDuplicates(files, MATCH_MD5, SORT_PATH_ASC, &sink, &cancel);
+    EXPECT_TRUE(result.groups.empty());
+    EXPECT_EQ(files.GetCount(), 2u);
+    EXPECT_TRUE(cancel);
+}
+
+TEST(MatchCancel, GroupsFoundSoFarAreClosedAndSorted)
+{
+    CFileArray files;
+    // Sizes 30, 20, 10: one group each; Cancel at the second candidate.
+    files.Add(MakeRecord(kRoot, "/z30", 30, 0, 3, 1));
+    files.Add(MakeRecord(kRoot, "/a30", 30, 0, 3, 2));
+    files.Add(MakeRecord(kRoot, "/b20", 20, 0, 2, 3));
+    files.Add(MakeRecord(kRoot, "/c20", 20, 0, 2, 4));
+    files.Add(MakeRecord(kRoot, "/d10", 10, 0, 1, 5));
+    files.Add(MakeRecord(kRoot, "/e10", 10, 0, 1, 6));
+    RecordingSink sink(1);
+    bool cancel = false;
+    CMatchResult result = MatchDuplicates(files, MATCH_MD5, SORT_PATH_DESC, &sink, &cancel);
+    EXPECT_TRUE(cancel);
+    ASSERT_EQ(result.groups.size(), 1u);
+    EXPECT_EQ(Names(result.groups[0]), (std::vector<std::string>{"/z30", "/a30"}));
+    EXPECT_EQ(result.duplicateCount, 1u);
+    EXPECT_EQ(result.duplicateBytes, 30u);
+    EXPECT_EQ(Names(files.Items()), (std::vector<std::string>{"/b20", "/c20", "/d10", "/e10"}));
+    result.DeleteRecords();
+}
+
+TEST(MatchProgress, FoundMessageCarriesTheTotals)
+{
+    CFileArray files;
+    files.Add(MakeRecord(kRoot, "/a", 2048, 0, 1, 1));
+    files.Add(MakeRecord(kRoot, "/b", 2048, 0, 1, 2));
+    files.Add(MakeRecord(kRoot, "/c", 2048, 0, 1, 3));
+    files.Add(MakeRecord(kRoot, "/d", 100, 0, 2, 4));
+    files.Add(MakeRecord(kRoot, "/e", 100, 0, 2, 5));
+    RecordingSink sink;
+    CMatchResult result = MatchDuplicates(files, MATCH_MD5, SORT_PATH_ASC, &sink, nullptr);
+    // The first match is shown at once, with the totals of its candidate;
+    // later ones at most a few times a second.
+    ASSERT_GE(sink.m_messages.size(), 1u);
+    EXPECT_EQ(sink.m_messages[0], "Found 2 duplicate files, 4.00 KB");
+    EXPECT_EQ(FormatFoundText(result.duplicateCount, result.duplicateBytes), "Found 3 duplicate files, 4.10 KB");
+    result.DeleteRecords();
+}
+
+// Many records of one size: comparing each with every later one would take
+// minutes; one sort by digest takes milliseconds.
+TEST(MatchScale, ManyRecordsOfOneSizeMatchQuickly)
+{
+    CFileArray files;
+    const size_t n = 60000;
+    for (size_t i = 0; i < n; ++i)
+    {
+        CFileData* r = MakeRecord(kRoot, wxString::Format("/d%zu/f%zu", i % 97, i), 4096, 0, 0, 1 + i);
+        // Distinct digests except for every tenth pair.
+        const size_t content = (i % 10 == 0) ? n + i / 20 : i;
+        for (int b = 0; b < 8; ++b)
+            (*r->m_md5)[b] = static_cast<unsigned char>(content >> (8 * b));
+        files.Add(r);
+    }
+    const auto start = std::chrono::steady_clock::now();
+    CMatchResult result = MatchDuplicates(files, MATCH_MD5, SORT_PATH_ASC, nullptr, nullptr);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_EQ(result.groups.size(), n / 20);
+    EXPECT_EQ(result.duplicateCount, n / 20);
+    EXPECT_EQ(files.GetCount(), n - n / 10);
+    EXPECT_LT(seconds, 10.0);
+    result.DeleteRecords();
+}
+} // namespace
