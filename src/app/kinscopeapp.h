@@ -2,14 +2,59 @@
 #define KESTRINE_APP_KINSCOPEAPP_H
 
 #include <wx/app.h>
+#include <wx/intl.h>
 
-// Bootstrap application object; the real start-up replaces it.
+class wxHtmlHelpController;
+class wxHelpControllerBase;
+class wxConfigBase;
+
+// The application object: names, catalog, settings store, image handlers,
+// help system and the main frame. The command line is ignored.
 class KinscopeApp : public wxApp
 {
 public:
+    KinscopeApp();
+    ~KinscopeApp() override;
+
     bool OnInit() override;
+    int OnExit() override;
+
+    // The help book, "Kinscope.htb", found beside the executable or in the
+    // installed data folder; empty when neither holds it.
+    static wxString GetHelpFileName();
+    wxHelpControllerBase* GetHelpController() const;
+
+protected:
+    void CreateHelpController();
+
+    wxLocale m_locale;
+    wxHtmlHelpController* m_helpController = nullptr;
+    // The help window keeps its own layout here, so the settings file stays
+    // a flat list of the program's keys.
+    wxConfigBase* m_helpConfig = nullptr;
+
+private:
+    wxDECLARE_CLASS(KinscopeApp);
+    wxDECLARE_EVENT_TABLE();
 };
 
 wxDECLARE_APP(KinscopeApp);
+
+// The settings file the program uses: Kestrine.cfg in the user's config
+// folder ($XDG_CONFIG_HOME, else ~/.config). Switches wxStandardPaths to the
+// XDG layout first.
+wxString GetSettingsFilePath();
+
+// Creates the program's settings store (not installed): a wxFileConfig on
+// GetSettingsFilePath() with local file and no escape characters, so values
+// full of backslashes are kept exactly.
+class wxFileConfig;
+wxFileConfig* CreateSettingsStore();
+
+// The first of exeDir/name and installDir/name that exists, or empty. The
+// working directory is never searched.
+wxString FindProgramFile(const wxString& name, const wxString& exeDir, const wxString& installDir);
+// The folder that holds the running executable.
+wxString GetExecutableDir();
 
 #endif

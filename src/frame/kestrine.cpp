@@ -1,0 +1,441 @@
+#include "frame/kestrine.h"
+
+#include <vector>
+
+#include <wx/config.h>
+#include <wx/imaglist.h>
+#include <wx/menu.h>
+#include <wx/statusbr.h>
+#include <wx/tokenzr.h>
+#include <wx/toolbar.h>
+
+#include "engine/scanfilter.h"
+#include "view/vmlistview.h"
+#include "wxext/artregistry.h"
+#include "wxext/filedata.h"
+
+wxIMPLEMENT_CLASS(Kestrine, wxFrame);
+
+wxBEGIN_EVENT_TABLE(Kestrine, wxFrame)
+    EVT_CLOSE(Kestrine::OnClose)
+    EVT_MENU(ID_SEARCH, Kestrine::OnSearch)
+    EVT_MENU(wxID_OPEN, Kestrine::OnOpen)
+    EVT_UPDATE_UI(wxID_OPEN, Kestrine::UpdateHasSelection)
+    EVT_MENU(wxID_SAVEAS, Kestrine::OnSaveAs)
+    EVT_MENU(wxID_PRINT, Kestrine::OnPrint)
+    EVT_MENU(wxID_PREVIEW, Kestrine::OnPrintPreview)
+    EVT_MENU(wxID_PRINT_SETUP, Kestrine::OnPrintSetup)
+    EVT_MENU(wxID_EXIT, Kestrine::OnQuit)
+    EVT_MENU(wxID_SELECTALL, Kestrine::OnSelectAll)
+    EVT_MENU(wxID_REVERT, Kestrine::OnUnselectAll)
+    EVT_MENU(ID_SELECT_DUPLICATES, Kestrine::OnSelectDuplicates)
+    EVT_MENU(wxID_COPY, Kestrine::OnCopy)
+    EVT_MENU(wxID_DUPLICATE, Kestrine::OnCopyFiles)
+    EVT_MENU(wxID_RESET, Kestrine::OnMoveFiles)
+    EVT_MENU(wxID_DELETE, Kestrine::OnDeleteFiles)
+    EVT_MENU(wxID_FIND, Kestrine::OnFind)
+    EVT_UPDATE_UI(wxID_SAVEAS, Kestrine::UpdateHasItems)
+    EVT_UPDATE_UI(wxID_PRINT, Kestrine::UpdateHasItems)
+    EVT_UPDATE_UI(wxID_PREVIEW, Kestrine::UpdateHasItems)
+    EVT_UPDATE_UI(wxID_SELECTALL, Kestrine::UpdateHasItems)
+    EVT_UPDATE_UI(wxID_REVERT, Kestrine::UpdateHasItems)
+    EVT_UPDATE_UI(ID_SELECT_DUPLICATES, Kestrine::UpdateHasItems)
+    EVT_UPDATE_UI(wxID_COPY, Kestrine::UpdateHasItems)
+    EVT_UPDATE_UI(wxID_FIND, Kestrine::UpdateHasItems)
+    EVT_UPDATE_UI(wxID_DUPLICATE, Kestrine::UpdateHasMarked)
+    EVT_UPDATE_UI(wxID_RESET, Kestrine::UpdateHasMarked)
+    EVT_UPDATE_UI(wxID_DELETE, Kestrine::UpdateHasMarked)
+    EVT_MENU(ID_VIEW_TOOLBAR, Kestrine::OnViewToolBar)
+    EVT_MENU(ID_VIEW_STATUSBAR, Kestrine::OnViewStatusBar)
+    EVT_MENU(wxID_PROPERTIES, Kestrine::OnProperties)
+    EVT_UPDATE_UI(wxID_PROPERTIES, Kestrine::UpdateHasSelection)
+    EVT_MENU(ID_EXPLORE, Kestrine::OnExplore)
+    EVT_UPDATE_UI(ID_EXPLORE, Kestrine::UpdateHasSelection)
+    EVT_MENU(wxID_HELP_CONTENTS, Kestrine::OnHelpContents)
+    EVT_MENU(wxID_ABOUT, Kestrine::OnAbout)
+    EVT_LIST_ITEM_SELECTED(ID_RESULTS_LIST, Kestrine::OnListItemSelected)
+    EVT_LIST_ITEM_DESELECTED(ID_RESULTS_LIST, Kestrine::OnListItemDeselected)
+wxEND_EVENT_TABLE()
+
+wxString JoinSearchPaths(const wxArrayString& paths)
+{
+    wxString text;
+    for (const wxString& path : paths)
+    {
+        if (path.empty())
+            continue;
+        if (!text.empty())
+            text += ';';
+        text += path;
+    }
+    return text;
+}
+
+wxArrayString SplitSearchPaths(const wxString& text)
+{
+    wxArrayString paths;
+    wxStringTokenizer tokens(text, ";");
+    while (tokens.HasMoreTokens())
+        paths.Add(tokens.GetNextToken());
+    return paths;
+}
+
+Kestrine::Kestrine()
+{
+    Init();
+}
+
+Kestrine::Kestrine(wxWindow* parent, wxWindowID id, const wxString& caption, const wxPoint& pos,
+                   const wxSize& size, long style)
+{
+    Init();
+    Create(parent, id, caption, pos, size, style);
+}
+
+void Kestrine::Init()
+{
+    m_filter = std::make_unique<CScanFilter>();
+}
+
+bool Kestrine::Create(wxWindow* parent, wxWindowID id, const wxString& caption,
+                      const wxPoint& pos, const wxSize& size, long style)
+{
+    if (!wxFrame::Create(parent, id, caption, pos, size, style, "frame"))
+        return false;
+    CreateControls();
+    SetIcon(GetIconResource("../wx/art/kinscope.xpm"));
+    ApplyGeometry();
+    return true;
+}
+
+Kestrine::~Kestrine()
+{
+    // Rows still held (a frame destroyed without closing) must not leak.
+    if (m_list && m_list->GetItemCount() > 0)
+        ClearResults();
+    WriteSettings();
+}
+
+wxBitmap Kestrine::GetBitmapResource(const wxString& name)
+{
+    return ::GetBitmapResource(name);
+}
+
+wxIcon Kestrine::GetIconResource(const wxString& name)
+{
+    return ::GetIconResource(name);
+}
+
+namespace
+{
+void AppendWithImage(wxMenu* menu, int id, const wxString& label, const wxString& help,
+                     const wxString& image)
+{
+    auto* item = new wxMenuItem(menu, id, label, help, wxITEM_NORMAL);
+    item->SetBitmap(GetBitmapResource(image));
+    menu->Append(item);
+}
+} // namespace
+
+void Kestrine::CreateControls()
+{
+    auto* menuBar = new wxMenuBar;
+
+    auto* fileMenu = new wxMenu;
+    AppendWithImage(fileMenu, ID_SEARCH, _("&Search for Duplicate Files"),
+                    _("Search for Duplicate Files"), "../wx/art/search.xpm");
+    fileMenu->AppendSeparator();
+    AppendWithImage(fileMenu, wxID_OPEN, _("&Open"), _("Open the selected file"),
+                    "../wx/art/fileopen.xpm");
+    AppendWithImage(fileMenu, wxID_SAVEAS, _("Save &As..."), _("Save to file"),
+                    "../wx/art/filesaveas.xpm");
+    fileMenu->AppendSeparator();
+    AppendWithImage(fileMenu, wxID_PRINT, _("&Print\tCtrl+P"), _("Print"), "../wx/art/print.xpm");
+    AppendWithImage(fileMenu, wxID_PREVIEW, _("Print Pre&view"), _("Print Preview"),
+                    "../wx/art/printpreview.xpm");
+    fileMenu->Append(wxID_PRINT_SETUP, _("P&rint Setup"), _("Print Setup"), wxITEM_NORMAL);
+    fileMenu->AppendSeparator();
+    AppendWithImage(fileMenu, wxID_EXIT, _("E&xit"), _("Exit the program"), "../wx/art/quit.xpm");
+    menuBar->Append(fileMenu, _("&File"));
+
+    auto* editMenu = new wxMenu;
+    editMenu->Append(wxID_SELECTALL, _("&Select All\tCtrl+A"), _("Select All"), wxITEM_NORMAL);
+    editMenu->Append(wxID_REVERT, _("&Unselect All\tCtrl+U"), _("Unselect All"), wxITEM_NORMAL);
+    editMenu->Append(ID_SELECT_DUPLICATES, _("Select All D&uplicates"), _("Select All Duplicates"),
+                     wxITEM_NORMAL);
+    AppendWithImage(editMenu, wxID_COPY, _("C&opy\tCtrl+C"), _("Copy to clipboard"),
+                    "../wx/art/copy.xpm");
+    editMenu->AppendSeparator();
+    AppendWithImage(editMenu, wxID_DUPLICATE, _("&Copy Files...\tF8"), _("Copy Files"),
+                    "../wx/art/fileoperations.xpm");
+    AppendWithImage(editMenu, wxID_RESET, _("&Move Files...\tF7"), _("Move Files"),
+                    "../wx/art/fileoperations.xpm");
+    AppendWithImage(editMenu, wxID_DELETE, _("&Delete Files...\tDel"), _("Delete Files"),
+                    "../wx/art/delete.xpm");
+    editMenu->AppendSeparator();
+    AppendWithImage(editMenu, wxID_FIND, _("&Find\tCtrl+F"), _("Find in Results"),
+                    "../wx/art/find.xpm");
+    menuBar->Append(editMenu, _("&Edit"));
+
+    auto* viewMenu = new wxMenu;
+    viewMenu->Append(ID_VIEW_TOOLBAR, _("&Toolbar"), _("Show or hide the toolbar"), wxITEM_CHECK);
+    viewMenu->Check(ID_VIEW_TOOLBAR, true);
+    viewMenu->Append(ID_VIEW_STATUSBAR, _("&Status Bar"), _("Show or hide the status bar"),
+                     wxITEM_CHECK);
+    viewMenu->Check(ID_VIEW_STATUSBAR, true);
+    viewMenu->AppendSeparator();
+    AppendWithImage(viewMenu, wxID_PROPERTIES, _("&Properties"), _("File Properties"),
+                    "../wx/art/properties.xpm");
+    AppendWithImage(viewMenu, ID_EXPLORE, _("&Explore Directory"),
+                    _("Explore directory where selected file resides"), "../wx/art/monitor.xpm");
+    menuBar->Append(viewMenu, _("&View"));
+
+    auto* helpMenu = new wxMenu;
+    helpMenu->Append(wxID_HELP_CONTENTS, _("&Contents\tF1"), _("Help Contents"), wxITEM_NORMAL);
+    helpMenu->AppendSeparator();
+    AppendWithImage(helpMenu, wxID_ABOUT, _("&About"), _("About"), "../wx/art/about.xpm");
+    menuBar->Append(helpMenu, _("&Help"));
+
+    SetMenuBar(menuBar);
+
+    m_list = new CVmListView(this, ID_RESULTS_LIST, wxDefaultPosition, wxDefaultSize,
+                             wxLC_REPORT | wxLC_HRULES | wxLC_VRULES, wxDefaultValidator,
+                             "listCtrl");
+
+    m_toolBar = CreateToolBar(wxTB_HORIZONTAL | wxTB_FLAT, ID_TOOLBAR, "toolbar");
+    struct Tool
+    {
+        int id;
+        const char* image;
+        wxString label, shortHelp, longHelp;
+    };
+    const Tool tools[] = {
+        {ID_SEARCH, "../wx/art/search.xpm", _("Search for Duplicate Files"), _("Search"),
+         _("Search for Duplicate Files")},
+        {wxID_SEPARATOR, nullptr, {}, {}, {}},
+        {wxID_PROPERTIES, "../wx/art/fileopen.xpm", _("Properties"), _("File Properties"),
+         _("File Properties")},
+        {ID_EXPLORE, "../wx/art/monitor.xpm", _("Explore"), _("Explore"),
+         _("Explore directory where selected file resides")},
+        {wxID_SEPARATOR, nullptr, {}, {}, {}},
+        {wxID_DELETE, "../wx/art/delete.xpm", _("Delete Files"), _("Delete Files"),
+         _("Delete Selected Files")},
+        {wxID_DUPLICATE, "../wx/art/fileoperations.xpm", _("File Operations"),
+         _("File Operations"), _("File Operations")},
+        {wxID_SEPARATOR, nullptr, {}, {}, {}},
+        {wxID_PRINT, "../wx/art/print.xpm", _("Print"), _("Print"), _("Print Results")},
+        {wxID_PREVIEW, "../wx/art/printpreview.xpm", _("Print Preview"), _("Print Preview"),
+         _("Print Preview")},
+        {wxID_SEPARATOR, nullptr, {}, {}, {}},
+        {wxID_EXIT, "../wx/art/quit.xpm", _("Exit"), _("Exit"), _("Exit the program")},
+    };
+    for (const Tool& tool : tools)
+    {
+        if (tool.id == wxID_SEPARATOR)
+            m_toolBar->AddSeparator();
+        else
+            m_toolBar->AddTool(tool.id, tool.label, GetBitmapResource(tool.image), wxNullBitmap,
+                               wxITEM_NORMAL, tool.shortHelp, tool.longHelp);
+    }
+    m_toolBar->Realize();
+    SetToolBar(m_toolBar);
+
+    m_statusBar = new wxStatusBar(this, ID_STATUSBAR, wxSTB_SIZEGRIP | wxBORDER_NONE, "statusBar");
+    m_statusBar->SetFieldsCount(2);
+    SetStatusBar(m_statusBar);
+
+    m_list->Bind(wxEVT_LEFT_DCLICK, &Kestrine::OnListDoubleClick, this, ID_RESULTS_LIST);
+    m_list->Bind(wxEVT_CONTEXT_MENU, &Kestrine::OnListContextMenu, this, ID_RESULTS_LIST);
+    m_list->Bind(wxEVT_KEY_DOWN, &Kestrine::OnListKeyDown, this, ID_RESULTS_LIST);
+
+    // The list owns its image list, so it goes when the list goes.
+    m_list->AssignImageList(CreateGroupMarkImageList(), wxIMAGE_LIST_SMALL);
+
+    ReadSettings();
+
+    SetupColumns();
+    m_list->SetCheckBoxMode(m_useCheckboxes);
+}
+
+void Kestrine::ReadSettings()
+{
+    wxString geometryText;
+    if (wxConfigBase* config = wxConfigBase::Get(false))
+    {
+        m_fileMask = config->Read("File Mask", "*.*");
+        m_matchAlgorithm = config->ReadLong("Match algorithm", 1);
+        m_sortField = config->ReadLong("Sort Field", 0);
+        m_searchPaths = SplitSearchPaths(config->Read("Drives", wxEmptyString));
+        m_useCheckboxes = config->ReadBool("Use checkboxes", m_useCheckboxes);
+        m_useNativeFileOps = config->ReadBool("OS File Operations", m_useNativeFileOps);
+        m_filter->Persist(config, false);
+        geometryText = config->Read("Main frame", wxEmptyString);
+        m_frameGeometry.FromText(geometryText);
+    }
+    else
+    {
+        m_fileMask = "*.*";
+    }
+    if (geometryText.empty() && (m_frameGeometry.width < 1 || m_frameGeometry.height < 1))
+    {
+        const wxSize size = ConvertDialogToPixels(wxSize(400, 400));
+        m_frameGeometry.width = size.x;
+        m_frameGeometry.height = size.y;
+    }
+}
+
+void Kestrine::WriteSettings()
+{
+    wxConfigBase* config = wxConfigBase::Get(false);
+    if (!config)
+        return;
+    config->Write("File Mask", m_fileMask);
+    config->Write("Match algorithm", static_cast<long>(m_matchAlgorithm));
+    config->Write("Sort Field", static_cast<long>(m_sortField));
+    config->Write("Use checkboxes", m_useCheckboxes);
+    config->Write("OS File Operations", m_useNativeFileOps);
+    config->Write("Drives", JoinSearchPaths(m_searchPaths));
+    m_filter->Persist(config, true);
+    config->Write("Main frame", m_frameGeometry.ToText());
+}
+
+void Kestrine::ApplyGeometry()
+{
+    if (m_frameGeometry.IsUnusable())
+    {
+        Centre(wxBOTH);
+        return;
+    }
+    SetSize(m_frameGeometry.x, m_frameGeometry.y, m_frameGeometry.width, m_frameGeometry.height,
+            wxSIZE_AUTO);
+    if (m_frameGeometry.maximized)
+        Maximize(true);
+}
+
+void Kestrine::SetupColumns()
+{
+    for (int col = m_list->GetColumnCount() - 1; col >= 0; --col)
+        m_list->DeleteColumn(col);
+    wxArrayString headings;
+    headings.Add(_("File Name"));
+    headings.Add(_("Date"));
+    headings.Add(_("Size"));
+    if (m_matchAlgorithm == 0)
+    {
+        headings.Add(_("CRC32"));
+        headings.Add(_("Checksum"));
+    }
+    else
+    {
+        headings.Add(_("MD5"));
+    }
+    for (size_t i = 0; i < headings.size(); ++i)
+        m_list->InsertColumn(static_cast<long>(i), headings[i], wxLIST_FORMAT_LEFT);
+    for (size_t i = 0; i < headings.size(); ++i)
+        m_list->SetColumnWidth(static_cast<int>(i), wxLIST_AUTOSIZE_USEHEADER);
+}
+
+void Kestrine::ClearResults()
+{
+    // Take the records first, so nothing that reacts to the rows going away
+    // can reach a deleted record.
+    std::vector<CFileData*> records;
+    const long rows = m_list->GetItemCount();
+    records.reserve(rows);
+    for (long row = 0; row < rows; ++row)
+        records.push_back(m_list->GetRowData(row));
+    m_list->DeleteAllItems();
+    for (CFileData* record : records)
+        delete record;
+    m_selectedBytes = 0;
+    m_selectedCount = 0;
+    if (m_statusBar)
+        m_statusBar->SetStatusText(wxEmptyString, 0);
+}
+
+void Kestrine::OnClose(wxCloseEvent& event)
+{
+    ClearResults();
+    m_frameGeometry.maximized = IsMaximized();
+    m_frameGeometry.reserved = false;
+    if (IsMaximized())
+        Maximize(false);
+    if (IsIconized())
+        Iconize(false);
+    m_frameGeometry.CaptureFrom(this);
+    event.Skip();
+}
+
+void Kestrine::OnQuit(wxCommandEvent& WXUNUSED(event))
+{
+    Close(false);
+}
+
+void Kestrine::OnPrint(wxCommandEvent& WXUNUSED(event))
+{
+    m_list->PrintList();
+}
+
+void Kestrine::OnPrintPreview(wxCommandEvent& WXUNUSED(event))
+{
+    m_list->PreviewList();
+}
+
+void Kestrine::OnPrintSetup(wxCommandEvent& WXUNUSED(event))
+{
+    m_list->PageSetupList();
+}
+
+void Kestrine::OnSelectAll(wxCommandEvent& WXUNUSED(event))
+{
+    m_list->SelectAllRows();
+}
+
+void Kestrine::OnUnselectAll(wxCommandEvent& WXUNUSED(event))
+{
+    m_list->UnselectAllRows();
+}
+
+void Kestrine::OnCopy(wxCommandEvent& WXUNUSED(event))
+{
+    m_list->CopyToClipboard();
+}
+
+void Kestrine::OnFind(wxCommandEvent& WXUNUSED(event))
+{
+    m_list->ShowFindDialog();
+}
+
+void Kestrine::OnViewToolBar(wxCommandEvent& WXUNUSED(event))
+{
+    m_toolBar->Show(!m_toolBar->IsShown());
+    SendSizeEvent();
+}
+
+void Kestrine::OnViewStatusBar(wxCommandEvent& WXUNUSED(event))
+{
+    m_statusBar->Show(!m_statusBar->IsShown());
+    SendSizeEvent();
+}
+
+void Kestrine::UpdateHasSelection(wxUpdateUIEvent& event)
+{
+    event.Enable(m_list->GetSelectedItemCount() > 0);
+}
+
+void Kestrine::UpdateHasItems(wxUpdateUIEvent& event)
+{
+    event.Enable(m_list->GetItemCount() > 0);
+}
+
+void Kestrine::UpdateHasMarked(wxUpdateUIEvent& event)
+{
+    event.Enable(m_list->GetMarkedCount() > 0);
+}
+
+void Kestrine::OnListKeyDown(wxKeyEvent& event)
+{
+    if (event.GetKeyCode() == WXK_DELETE && event.ShiftDown())
+        DeleteMarkedFiles(false);
+    event.Skip();
+}
