@@ -9,6 +9,8 @@
 #include <wx/stdpaths.h>
 #include <wx/translation.h>
 
+#include <csignal>
+
 #include "frame/kestrine.h"
 #include "wxext/helpprovider.h"
 
@@ -63,6 +65,21 @@ wxString GetExecutableDir()
     return wxFileName(wxStandardPaths::Get().GetExecutablePath()).GetPath();
 }
 
+namespace
+{
+// SIGTERM (a session logging out, a script stopping the program) closes the
+// windows the normal way, so the settings are written as on Exit.
+void CloseAllOnTerminate(int WXUNUSED(signal))
+{
+    wxWindowList windows = wxTopLevelWindows;
+    for (wxWindow* window : windows)
+        window->Close(true);
+    // The handler runs inside the idle processing; without a new wake-up the
+    // closed windows would wait for the next unrelated event to be deleted.
+    wxWakeUpIdle();
+}
+} // namespace
+
 KinscopeApp::KinscopeApp() = default;
 
 KinscopeApp::~KinscopeApp() = default;
@@ -106,6 +123,8 @@ bool KinscopeApp::OnInit()
     auto* frame = new Kestrine(nullptr, ID_MAIN_FRAME, _("Kestrine"), wxDefaultPosition,
                                wxSize(400, 400), SYMBOL_KESTRINE_STYLE);
     frame->Show(true);
+
+    SetSignalHandler(SIGTERM, CloseAllOnTerminate);
     return true;
 }
 

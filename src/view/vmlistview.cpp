@@ -8,6 +8,8 @@
 
 #include "wxext/artregistry.h"
 
+#include <glib.h>
+
 namespace
 {
 // Tag of the selection events the list raises for box changes; the toolkit
@@ -273,7 +275,8 @@ void CVmListView::CopyToClipboard()
 
 bool IsFindWordChar(wxUniChar c)
 {
-    return c == '_' || wxIsalpha(c);
+    // Letters of any script, whatever the C locale says.
+    return c == '_' || g_unichar_isalpha(static_cast<gunichar>(c.GetValue()));
 }
 
 int FindWholeWord(const wxString& text, const wxString& pattern)
