@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstring>
 #include <dirent.h>
+#include <sys/resource.h>
 
 namespace
 {
@@ -18,6 +19,14 @@ double SecondsSince(std::chrono::steady_clock::time_point start)
 }
 
 } // namespace
+
+double ProcessCpuSeconds()
+{
+    struct rusage ru;
+    if (getrusage(RUSAGE_SELF, &ru) != 0)
+        return 0;
+    return ru.ru_utime.tv_sec + ru.ru_stime.tv_sec + (ru.ru_utime.tv_usec + ru.ru_stime.tv_usec) / 1e6;
+}
 
 std::vector<wxString> UnreadableStartFolders(const std::vector<wxString>& dirs)
 {
@@ -56,6 +65,7 @@ CMatchResult RunSearch(const CCliOptions& options, CFileArray& files, CCliProgre
 {
     cancelled = false;
     const auto scanStart = std::chrono::steady_clock::now();
+    const double scanCpuStart = ProcessCpuSeconds();
     {
         CDirFileDataTraverser walker(files, options.mask, FilterFromOptions(options), true, progress,
                                      &cancelled);
@@ -65,6 +75,7 @@ CMatchResult RunSearch(const CCliOptions& options, CFileArray& files, CCliProgre
     if (timings)
     {
         timings->scan = SecondsSince(scanStart);
+        timings->scanCpu = ProcessCpuSeconds() - scanCpuStart;
         timings->filesKept = files.GetCount();
     }
     if (cancelled)
@@ -73,9 +84,13 @@ CMatchResult RunSearch(const CCliOptions& options, CFileArray& files, CCliProgre
     if (progress)
         progress->SetMaximum(static_cast<int>(files.GetCount()));
     const auto matchStart = std::chrono::steady_clock::now();
+    const double matchCpuStart = ProcessCpuSeconds();
     CMatchResult result = MatchDuplicates(files, options.matchAlgorithm, options.sortField, progress, &cancelled);
     if (timings)
+    {
         timings->match = SecondsSince(matchStart);
+        timings->matchCpu = ProcessCpuSeconds() - matchCpuStart;
+    }
     return result;
 }
 

@@ -20,13 +20,19 @@ std::vector<wxString> UnreadableStartFolders(const std::vector<wxString>& dirs);
 // The scan filter the options describe.
 CScanFilter FilterFromOptions(const CCliOptions& options);
 
-// Seconds spent in each phase of a search, for KESTRINE_CLI_TIMES.
+// Seconds spent in each phase of a search, for KESTRINE_CLI_TIMES: wall
+// clock, and processor time (user plus system) of the process.
 struct CCliTimings
 {
     double scan = 0;
     double match = 0;
+    double scanCpu = 0;
+    double matchCpu = 0;
     size_t filesKept = 0;
 };
+
+// User plus system processor seconds used by the process so far.
+double ProcessCpuSeconds();
 
 // Walks the start folders into files and matches them, as the window's search
 // does, with progress on the given display (may be null). cancelled is set when

@@ -100,6 +100,7 @@ int main(int argc, char** argv)
     }
 
     const auto outputStart = std::chrono::steady_clock::now();
+    const double outputCpuStart = ProcessCpuSeconds();
     int status = CLI_EXIT_OK;
     if (options.csv)
     {
@@ -136,8 +137,12 @@ int main(int argc, char** argv)
     {
         const double output =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - outputStart).count();
-        std::fprintf(stderr, "kestrine-cli: times: scan %.3f s (%zu files kept), match %.3f s, output %.3f s\n",
-                     timings.scan, timings.filesKept, timings.match, output);
+        // Wall clock, then processor time in brackets.
+        std::fprintf(stderr,
+                     "kestrine-cli: times: scan %.3f s [cpu %.3f] (%zu files kept), match %.3f s [cpu %.3f], "
+                     "output %.3f s [cpu %.3f]\n",
+                     timings.scan, timings.scanCpu, timings.filesKept, timings.match, timings.matchCpu, output,
+                     ProcessCpuSeconds() - outputCpuStart);
     }
     result.DeleteRecords();
     return status;

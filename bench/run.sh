@@ -1,0 +1,155 @@
+#!/usr/bin/env bash
+# Runs kestrine-cli side by side with jdupes and fdupes on four corpora, warm
+# cache, and prints wall-time and peak-memory ratios. See bench/README.md.
+set -euo pipefail
+
+REPO=$(cd "$(dirname "$0")/.." && pwd)
+SCRATCH=${TMPDIR:-/tmp}/kestrine-bench
+CORPORA="usr photos small fixed"
+RUNS=3
+CLI=""
+PROFILE=0
+
+usage() {
+    cat <<USAGE
+Usage: bench/run.sh [--scratch DIR] [--corpora "usr photos small fixed"] [--runs N]
+                    [--cli PATH] [--profile]
+  --scratch DIR   where the generated corpora live (default $SCRATCH); never the repository
+  --corpora LIST  which corpora to run: usr (/usr as it is), photos, small, fixed
+  --runs N        timed runs per command after one warm-up run (default $RUNS)
+  --cli PATH      a kestrine-cli to measure instead of building the Release one
+  --profile       also record where kestrine-cli spends its time (perf)
+USAGE
+}
+
+while [ $# -gt 0 ]; do
+    case "$1" in
+    --scratch) SCRATCH=$2; shift 2 ;;
+    --corpora) CORPORA=$2; shift 2 ;;
+    --runs) RUNS=$2; shift 2 ;;
+    --cli) CLI=$2; shift 2 ;;
+    --profile) PROFILE=1; shift ;;
+    -h | --help) usage; exit 0 ;;
+    *) echo "bench/run.sh: unknown argument '$1'" >&2; usage >&2; exit 2 ;;
+    esac
+done
+
+case "$(realpath -m "$SCRATCH")/" in
+"$REPO"/*) echo "bench/run.sh: the scratch folder must lie outside the repository" >&2; exit 2 ;;
+esac
+
+# Tools: hyperfine is installed here if missing (it is only needed for this).
+SUDO=""
+[ "$(id -u)" -eq 0 ] || SUDO="sudo"
+need=()
+command -v hyperfine >/dev/null || need+=(hyperfine)
+command -v jdupes >/dev/null || need+=(jdupes)
+command -v fdupes >/dev/null || need+=(fdupes)
+[ -x /usr/bin/time ] || need+=(time)
+if [ ${#need[@]} -gt 0 ]; then
+    echo "Installing: ${need[*]}"
+    $SUDO apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${need[@]}" >/dev/null
+fi
+
+# The program under test: a Release build in its own build folder.
+if [ -z "$CLI" ]; then
+    BUILD="$REPO/build-release"
+    cmake -S "$REPO" -B "$BUILD" -DCMAKE_BUILD_TYPE=Release -DKESTRINE_BUILD_TESTS=OFF >/dev/null
+    cmake --build "$BUILD" -j2 --target kestrine-cli >/dev/null
+    CLI="$BUILD/kestrine-cli"
+fi
+echo "kestrine-cli: $CLI ($("$CLI" --version)); $(jdupes -v | head -1); $(fdupes -v)"
+echo "machine: $(nproc) cores, $(free -g | awk '/Mem:/ {print $2}') GB memory, load $(cut -d' ' -f1-3 /proc/loadavg)"
+
+corpus_dir() {
+    case "$1" in
+    usr) echo /usr ;;
+    *) echo "$SCRATCH/$1" ;;
+    esac
+}
+
+build_corpus() {
+    local name=$1 dir
+    dir=$(corpus_dir "$name")
+    [ "$name" = usr ] && return
+    if [ -f "$SCRATCH/.$name.complete" ]; then
+        return
+    fi
+    rm -rf "$dir"
+    echo "Building corpus '$name' in $dir ($(df -h --output=avail "$SCRATCH" 2>/dev/null | tail -1 | tr -d ' ') free)"
+    mkdir -p "$SCRATCH"
+    perl "$REPO/bench/gencorpus.pl" "$name" "$dir"
+    : >"$SCRATCH/.$name.complete"
+}
+
+RESULTS="$SCRATCH/results"
+mkdir -p "$RESULTS"
+
+for name in $CORPORA; do
+    build_corpus "$name"
+done
+
+for name in $CORPORA; do
+    dir=$(corpus_dir "$name")
+    echo
+    echo "=== corpus $name: $dir ($(find "$dir" -xdev -type f 2>/dev/null | wc -l) files) ==="
+    json="$RESULTS/$name.json"
+    # One warm-up run per command fills the page cache with what it reads.
+    hyperfine -N --warmup 1 --runs "$RUNS" --ignore-failure --export-json "$json" --style basic \
+        -n kestrine-crc "$CLI --algorithm crc $dir" \
+        -n kestrine-md5 "$CLI --algorithm md5 $dir" \
+        -n jdupes "jdupes -r -q $dir" \
+        -n fdupes "fdupes -r -q $dir" >"$RESULTS/$name.hyperfine.txt"
+
+    rss="$RESULTS/$name.rss"
+    : >"$rss"
+    for cmd in "kestrine-crc:$CLI --algorithm crc" "kestrine-md5:$CLI --algorithm md5" "jdupes:jdupes -r -q" \
+        "fdupes:fdupes -r -q"; do
+        label=${cmd%%:*}
+        # shellcheck disable=SC2086
+        /usr/bin/time -f "$label %M" -o "$rss.tmp" ${cmd#*:} "$dir" >/dev/null 2>&1 || true
+        cat "$rss.tmp" >>"$rss"
+    done
+    rm -f "$rss.tmp"
+
+    # Where kestrine-cli's time goes: scan and matching (reads plus digests),
+    # wall clock and processor time.
+    for alg in crc md5; do
+        KESTRINE_CLI_TIMES=1 "$CLI" --algorithm "$alg" "$dir" 2>&1 >/dev/null | sed "s/^kestrine-cli: times:/  $alg phases:/"
+    done
+    if [ "$PROFILE" = 1 ]; then
+        bash "$REPO/bench/profile.sh" kestrine-crc "$CLI" --algorithm crc "$dir"
+        bash "$REPO/bench/profile.sh" kestrine-md5 "$CLI" --algorithm md5 "$dir"
+        bash "$REPO/bench/profile.sh" jdupes jdupes -r -q "$dir"
+    fi
+
+    perl -MJSON::PP -e '
+        my ($json, $rss, $name) = @ARGV;
+        local $/;
+        open(my $fh, "<", $json) or die; my $data = decode_json(<$fh>); close $fh;
+        open($fh, "<", $rss) or die; my %rss = map { split " " } split /\n/, <$fh>; close $fh;
+        my %r = map { $_->{command} => $_ } @{$data->{results}};
+        my $j = $r{jdupes}; my $f = $r{fdupes};
+        printf "  %-13s %9s %7s %7s %7s %10s %9s %9s %9s\n", "tool", "wall s", "+-", "user s", "sys s",
+            "peak MB", "wall/jd", "mem/jd", "wall/fd";
+        for my $t (qw(kestrine-crc kestrine-md5 jdupes fdupes)) {
+            my $x = $r{$t} or next;
+            printf "  %-13s %9.3f %7.3f %7.3f %7.3f %10.1f %9.2f %9.2f %9.2f\n", $t, $x->{mean}, $x->{stddev} // 0,
+                $x->{user}, $x->{system}, ($rss{$t} // 0) / 1024, $x->{mean} / $j->{mean},
+                ($rss{$t} // 0) / ($rss{jdupes} || 1), $x->{mean} / $f->{mean};
+        }
+        if ($name eq "usr") {
+            my $crc = $r{"kestrine-crc"}{mean} / $j->{mean};
+            my $md5 = $r{"kestrine-md5"}{mean} / $j->{mean};
+            my $mem = (($rss{"kestrine-crc"} > $rss{"kestrine-md5"}) ? $rss{"kestrine-crc"} : $rss{"kestrine-md5"})
+                / $rss{jdupes};
+            printf "  targets on /usr: CRC wall %.2fx jdupes (target <= 0.80: %s), MD5 wall %.2fx (<= 1.20: %s), "
+                . "peak memory %.2fx (<= 1.50: %s)\n", $crc, $crc <= 0.8 ? "met" : "MISSED", $md5,
+                $md5 <= 1.2 ? "met" : "MISSED", $mem, $mem <= 1.5 ? "met" : "MISSED";
+        }
+    ' "$json" "$rss" "$name"
+done
+echo
+echo "load after the runs: $(cut -d' ' -f1-3 /proc/loadavg) (other work on the machine makes wall times noisy;"
+echo "compare user+sys too). Raw results: $RESULTS"
