@@ -1,6 +1,58 @@
-// Placeholder so the program links; the list printing replaces this file.
+// Print, Print Preview and Print Setup of the results list.
 #include "view/vmlistview.h"
 
-void CVmListView::PrintList() {}
-void CVmListView::PreviewList() {}
-void CVmListView::PageSetupList() {}
+#include "wxext/vmlistviewprintout.h"
+
+#include <wx/intl.h>
+#include <wx/msgdlg.h>
+#include <wx/print.h>
+#include <wx/printdlg.h>
+
+void CVmListView::PrintList()
+{
+    wxPrintDialogData dialogData(m_printSettings.printData);
+    wxPrinter printer(&dialogData);
+    VmListViewPrintout printout(this, &m_printSettings.pageSetupData);
+    if (printer.Print(this, &printout, true))
+    {
+        // The next print starts from the printer and options chosen now.
+        m_printSettings.printData = printer.GetPrintDialogData().GetPrintData();
+    }
+    else if (wxPrinter::GetLastError() == wxPRINTER_ERROR)
+    {
+        wxMessageBox(wxT("There was a problem printing.\nPerhaps your current printer is not set correctly?"),
+                     wxT("Printing"), wxOK);
+    }
+}
+
+void CVmListView::PreviewList()
+{
+    wxPrintDialogData dialogData(m_printSettings.printData);
+    auto* preview = new wxPrintPreview(new VmListViewPrintout(this, &m_printSettings.pageSetupData),
+                                       new VmListViewPrintout(this, &m_printSettings.pageSetupData),
+                                       &dialogData);
+    if (!preview->IsOk())
+    {
+        delete preview;
+        wxMessageBox(_("There was a problem previewing.\nPerhaps your current printer is not set correctly?"),
+                     wxT("Previewing"), wxOK);
+        return;
+    }
+    const wxSize display = wxGetDisplaySize();
+    const wxSize size(static_cast<int>(display.x * 0.9), static_cast<int>(display.y * 0.9));
+    auto* frame = new wxPreviewFrame(preview, this, wxEmptyString, wxDefaultPosition, size,
+                                     wxDEFAULT_FRAME_STYLE | wxFRAME_FLOAT_ON_PARENT, wxT("frame"));
+    frame->Centre(wxBOTH);
+    frame->Initialize();
+    frame->Show(true);
+}
+
+void CVmListView::PageSetupList()
+{
+    m_printSettings.pageSetupData.SetPrintData(m_printSettings.printData);
+    wxPageSetupDialog dialog(this, &m_printSettings.pageSetupData);
+    dialog.ShowModal();
+    // Whatever closed the dialog, its data becomes the list's.
+    m_printSettings.printData = dialog.GetPageSetupDialogData().GetPrintData();
+    m_printSettings.pageSetupData = dialog.GetPageSetupDialogData();
+}
