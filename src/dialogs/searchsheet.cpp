@@ -263,12 +263,21 @@ long SearchSheet::GetSingleSelectedPath() const
     return m_pathList->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED);
 }
 
+bool SearchSheet::ChooseDirectory(const wxString& defaultPath, wxString& path)
+{
+    wxDirDialog dlg(this, _("Select Directory"), defaultPath, wxDD_DEFAULT_STYLE);
+    if (dlg.ShowModal() != wxID_OK)
+        return false;
+    path = dlg.GetPath();
+    return true;
+}
+
 void SearchSheet::OnAddPath(wxCommandEvent& WXUNUSED(event))
 {
-    wxDirDialog dlg(this, _("Select Directory"), wxEmptyString, wxDD_DEFAULT_STYLE);
-    if (dlg.ShowModal() != wxID_OK)
+    wxString path;
+    if (!ChooseDirectory(wxEmptyString, path))
         return;
-    m_pathList->InsertItem(m_pathList->GetItemCount(), dlg.GetPath());
+    m_pathList->InsertItem(m_pathList->GetItemCount(), path);
 }
 
 void SearchSheet::OnEditPath(wxCommandEvent& WXUNUSED(event))
@@ -276,10 +285,10 @@ void SearchSheet::OnEditPath(wxCommandEvent& WXUNUSED(event))
     const long row = GetSingleSelectedPath();
     if (row < 0)
         return;
-    wxDirDialog dlg(this, _("Select Directory"), m_pathList->GetItemText(row), wxDD_DEFAULT_STYLE);
-    if (dlg.ShowModal() != wxID_OK)
+    wxString path;
+    if (!ChooseDirectory(m_pathList->GetItemText(row), path))
         return;
-    m_pathList->SetItemText(row, dlg.GetPath());
+    m_pathList->SetItemText(row, path);
 }
 
 void SearchSheet::OnRemovePath(wxCommandEvent& WXUNUSED(event))

@@ -117,6 +117,10 @@ public:
     wxCheckBox* m_systemCheck = nullptr;
 
 protected:
+    // Shows the directory chooser starting at defaultPath; true and the chosen
+    // directory in `path` on OK.
+    virtual bool ChooseDirectory(const wxString& defaultPath, wxString& path);
+
     void CreateControls();
     void CreatePathsPage();
     void CreateFilterPage();

@@ -62,6 +62,7 @@ protected:
     }
 
     modalutil::ScopedAssertHandler m_asserts;
+    modalutil::ScopedHelpProvider m_help;
 };
 
 TEST_F(IncludeExcludeDlgTest, RowsFromTheTextAndTheTextFromTheRows)

@@ -18,6 +18,7 @@ class IncludeExcludeMaskDlgTest : public testutil::GuiTest
 {
 protected:
     modalutil::ScopedAssertHandler m_asserts;
+    modalutil::ScopedHelpProvider m_help;
 };
 
 TEST_F(IncludeExcludeMaskDlgTest, OpensARuleAsItsFormAndReturnsItUnchanged)

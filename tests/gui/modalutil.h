@@ -16,6 +16,7 @@
 #include <wx/debug.h>
 #include <wx/dialog.h>
 #include <wx/listctrl.h>
+#include <wx/cshelp.h>
 #include <wx/testing.h>
 
 namespace modalutil
@@ -37,6 +38,17 @@ public:
 
 private:
     wxAssertHandler_t m_previous = nullptr;
+};
+
+// Installs a simple help provider, so that windows keep their help texts.
+class ScopedHelpProvider
+{
+public:
+    ScopedHelpProvider() { m_previous = wxHelpProvider::Set(new wxSimpleHelpProvider); }
+    ~ScopedHelpProvider() { delete wxHelpProvider::Set(m_previous); }
+
+private:
+    wxHelpProvider* m_previous = nullptr;
 };
 
 // Shows the dialog modally and runs `actions` once it is up (after its

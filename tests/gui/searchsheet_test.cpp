@@ -38,6 +38,41 @@ wxArrayString Paths(std::initializer_list<const char*> items)
     return paths;
 }
 
+// A sheet whose directory chooser answers from a script: each call checks the
+// default path it was given and picks the scripted path, or cancels when that
+// is empty. (The native chooser cannot be given an answer without a user.)
+class ScriptedSheet : public SearchSheet
+{
+public:
+    using SearchSheet::SearchSheet;
+
+    void Expect(const wxString& defaultPath, const wxString& answer)
+    {
+        m_script.push_back({defaultPath, answer});
+    }
+    bool ScriptDone() const { return m_next == m_script.size(); }
+
+protected:
+    bool ChooseDirectory(const wxString& defaultPath, wxString& path) override
+    {
+        if (m_next >= m_script.size())
+        {
+            ADD_FAILURE() << "unexpected directory chooser";
+            return false;
+        }
+        const auto& step = m_script[m_next++];
+        EXPECT_EQ(defaultPath, step.first);
+        if (step.second.empty())
+            return false;
+        path = step.second;
+        return true;
+    }
+
+private:
+    std::vector<std::pair<wxString, wxString>> m_script;
+    size_t m_next = 0;
+};
+
 class SearchSheetTest : public testutil::GuiTest
 {
 protected:
@@ -68,21 +103,9 @@ protected:
                 s.m_systemCheck->Get3StateValue()};
     }
 
-    // Answers the directory chooser: checks the default path it was given and
-    // picks `path` (or cancels when `path` is empty).
-    static ExpectWith<wxDirDialog> ChooseDirectory(const wxString& expectedDefault, const wxString& path)
-    {
-        return ExpectWith<wxDirDialog>([=](wxDirDialog* dlg) {
-            EXPECT_EQ(dlg->GetPath(), expectedDefault);
-            EXPECT_EQ(dlg->GetMessage(), "Select Directory");
-            if (path.empty())
-                return static_cast<int>(wxID_CANCEL);
-            dlg->SetPath(path);
-            return static_cast<int>(wxID_OK);
-        });
-    }
 
     modalutil::ScopedAssertHandler m_asserts;
+    modalutil::ScopedHelpProvider m_help;
 };
 
 TEST_F(SearchSheetTest, ShowsTheCallersValuesAndReturnsTheEditedOnes)
@@ -251,33 +274,39 @@ TEST_F(SearchSheetTest, CancelLeavesTheCallersValues)
 
 TEST_F(SearchSheetTest, AddEditAndRemoveStartPaths)
 {
-    SearchSheet sheet(nullptr);
+    ScriptedSheet sheet(nullptr);
     sheet.m_paths = Paths({"/data", "/home"});
 
     const int result = RunModal(sheet, [&] {
         wxListCtrl* list = sheet.m_pathList;
         // Add appends, even a path already listed, and keeps the selection.
-        wxTEST_DIALOG(Press(&sheet, wxID_ADD), ChooseDirectory("", "/data"));
+        sheet.Expect("", "/data");
+        Press(&sheet, wxID_ADD);
         EXPECT_EQ(ToStrings(ListRows(list)), (Strings{"/data", "/home", "/data"}));
         EXPECT_EQ(SelectedRows(list), std::vector<long>{0});
         // A cancelled chooser adds nothing.
-        wxTEST_DIALOG(Press(&sheet, wxID_ADD), ChooseDirectory("", ""));
+        sheet.Expect("", "");
+        Press(&sheet, wxID_ADD);
         EXPECT_EQ(list->GetItemCount(), 3);
 
         // Edit starts from the selected row's path and replaces it.
         SelectRows(list, {1});
-        wxTEST_DIALOG(Press(&sheet, SearchSheet::ID_EDIT_PATH), ChooseDirectory("/home", "/srv"));
+        sheet.Expect("/home", "/srv");
+        Press(&sheet, SearchSheet::ID_EDIT_PATH);
         EXPECT_EQ(ToStrings(ListRows(list)), (Strings{"/data", "/srv", "/data"}));
-        wxTEST_DIALOG(Press(&sheet, SearchSheet::ID_EDIT_PATH), ChooseDirectory("/srv", ""));
+        sheet.Expect("/srv", "");
+        Press(&sheet, SearchSheet::ID_EDIT_PATH);
         EXPECT_EQ(list->GetItemText(1), "/srv");
+        EXPECT_TRUE(sheet.ScriptDone());
 
-        // With two rows or none selected, Edit shows no chooser and Remove does nothing.
+        // With two rows or none selected, Edit shows no chooser (the script
+        // is used up) and Remove does nothing.
         SelectRows(list, {0, 2});
-        modalutil::ExpectNoDialog([&] { Press(&sheet, SearchSheet::ID_EDIT_PATH); });
+        Press(&sheet, SearchSheet::ID_EDIT_PATH);
         Press(&sheet, wxID_REMOVE);
         EXPECT_EQ(ToStrings(ListRows(list)), (Strings{"/data", "/srv", "/data"}));
         SelectRows(list, {});
-        modalutil::ExpectNoDialog([&] { Press(&sheet, SearchSheet::ID_EDIT_PATH); });
+        Press(&sheet, SearchSheet::ID_EDIT_PATH);
         Press(&sheet, wxID_REMOVE);
         EXPECT_EQ(list->GetItemCount(), 3);
 
@@ -289,6 +318,23 @@ TEST_F(SearchSheetTest, AddEditAndRemoveStartPaths)
     });
     ASSERT_EQ(result, wxID_OK);
     EXPECT_EQ(ToStrings(sheet.m_paths), (Strings{"/data", "/srv"}));
+}
+
+TEST_F(SearchSheetTest, AddAndEditShowTheDirectoryChooser)
+{
+    SearchSheet sheet(nullptr);
+    sheet.m_paths = Paths({"/home"});
+    const ExpectWith<wxDirDialog> chooser([](wxDirDialog* dlg) {
+        EXPECT_EQ(dlg->GetMessage(), "Select Directory");
+        return static_cast<int>(wxID_CANCEL);
+    });
+    RunModal(sheet, [&] {
+        wxTEST_DIALOG(Press(&sheet, wxID_ADD), chooser);
+        wxTEST_DIALOG(Press(&sheet, SearchSheet::ID_EDIT_PATH), chooser);
+        EXPECT_EQ(ToStrings(ListRows(sheet.m_pathList)), (Strings{"/home"}));
+        Press(&sheet, wxID_OK);
+    });
+    EXPECT_EQ(ToStrings(sheet.m_paths), (Strings{"/home"}));
 }
 
 TEST_F(SearchSheetTest, AnEmptyPathListIsAccepted)
@@ -305,7 +351,7 @@ TEST_F(SearchSheetTest, AnEmptyPathListIsAccepted)
 
 TEST_F(SearchSheetTest, ResetClearsTheFilterAndRestoresThePathsPageValues)
 {
-    SearchSheet sheet(nullptr);
+    ScriptedSheet sheet(nullptr);
     sheet.m_paths = Paths({"/a"});
     sheet.m_fileMask = "*.doc";
     sheet.m_sortField = 2;
@@ -320,7 +366,8 @@ TEST_F(SearchSheetTest, ResetClearsTheFilterAndRestoresThePathsPageValues)
     const int result = RunModal(sheet, [&] {
         SortChoice(sheet)->SetSelection(4);
         MatchChoice(sheet)->SetSelection(0);
-        wxTEST_DIALOG(Press(&sheet, wxID_ADD), ChooseDirectory("", "/b"));
+        sheet.Expect("", "/b");
+        Press(&sheet, wxID_ADD);
         Press(&sheet, wxID_RESET);
 
         EXPECT_EQ(LessThan(sheet)->GetValue(), "");
