@@ -169,6 +169,10 @@ void SearchSheet::CreateFilterPage()
     m_afterDatePicker = new wxDatePickerCtrl(boxParent, ID_AFTER_DATE, wxDefaultDateTime, wxDefaultPosition,
                                              wxDefaultSize, wxDP_DROPDOWN | wxDP_ALLOWNONE);
     dates->Add(m_afterDatePicker, 0, wxEXPAND | wxALL, 5);
+    // The generic picker created without a date still holds today's; an
+    // unset bound must start as no date.
+    m_beforeDatePicker->SetValue(wxDefaultDateTime);
+    m_afterDatePicker->SetValue(wxDefaultDateTime);
 
     auto* sizes = new wxBoxSizer(wxVERTICAL);
     boundsRow->Add(sizes, 0, wxALIGN_CENTER_VERTICAL, 0);

@@ -5,6 +5,7 @@
 #include <wx/bookctrl.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
+#include <wx/combo.h>
 #include <wx/datectrl.h>
 #include <wx/dirdlg.h>
 #include <wx/listctrl.h>
@@ -95,6 +96,18 @@ protected:
     static wxCheckBox* Reverse(SearchSheet& s) { return Find<wxCheckBox>(&s, SearchSheet::ID_REVERSE_FILTERS); }
     static wxTextCtrl* LessThan(SearchSheet& s) { return Find<wxTextCtrl>(&s, SearchSheet::ID_LESS_THAN); }
     static wxTextCtrl* GreaterThan(SearchSheet& s) { return Find<wxTextCtrl>(&s, SearchSheet::ID_GREATER_THAN); }
+
+    // The text a date picker shows.
+    static wxString PickerText(wxDatePickerCtrl* picker)
+    {
+        for (wxWindow* child : picker->GetChildren())
+        {
+            if (auto* combo = dynamic_cast<wxComboCtrl*>(child))
+                return combo->GetValue();
+        }
+        ADD_FAILURE() << "the picker has no text field";
+        return wxString();
+    }
 
     static std::vector<wxCheckBoxState> AttributeStates(SearchSheet& s)
     {
@@ -218,6 +231,23 @@ TEST_F(SearchSheetTest, SizesAndDatesAsTheSearchCommandExchangesThem)
     EXPECT_EQ(MaxDateFromPicker(sheet.m_afterDatePicker->GetValue()), wxDateTime(17, wxDateTime::Nov, 2016));
 }
 
+TEST_F(SearchSheetTest, ANewSheetHasNoDatesAndIgnoresAllAttributes)
+{
+    SearchSheet sheet(nullptr);
+    const int result = RunModal(sheet, [&] {
+        EXPECT_FALSE(sheet.m_beforeDatePicker->GetValue().IsValid());
+        EXPECT_FALSE(sheet.m_afterDatePicker->GetValue().IsValid());
+        EXPECT_EQ(PickerText(sheet.m_beforeDatePicker), "");
+        EXPECT_EQ(PickerText(sheet.m_afterDatePicker), "");
+        Press(&sheet, wxID_OK);
+    });
+    ASSERT_EQ(result, wxID_OK);
+    EXPECT_FALSE(sheet.m_beforeDatePicker->GetValue().IsValid());
+    EXPECT_FALSE(sheet.m_afterDatePicker->GetValue().IsValid());
+    EXPECT_EQ(sheet.m_ignoreAttributes, 0x37);
+    EXPECT_EQ(sheet.m_attributeValues, 0);
+}
+
 TEST_F(SearchSheetTest, NoDateAndNoSizeComeBackAsNoLimit)
 {
     SearchSheet sheet(nullptr);
@@ -232,11 +262,14 @@ TEST_F(SearchSheetTest, NoDateAndNoSizeComeBackAsNoLimit)
         EXPECT_EQ(GreaterThan(sheet)->GetValue(), "");
         EXPECT_FALSE(sheet.m_beforeDatePicker->GetValue().IsValid());
         EXPECT_FALSE(sheet.m_afterDatePicker->GetValue().IsValid());
+        EXPECT_EQ(PickerText(sheet.m_afterDatePicker), "");
         EXPECT_EQ(AttributeStates(sheet), std::vector<wxCheckBoxState>(5, wxCHK_UNDETERMINED));
         // A date chosen and then removed again is no date.
         sheet.m_afterDatePicker->SetValue(wxDateTime(3, wxDateTime::Feb, 2020));
         EXPECT_TRUE(sheet.m_afterDatePicker->GetValue().IsValid());
+        EXPECT_NE(PickerText(sheet.m_afterDatePicker), "");
         sheet.m_afterDatePicker->SetValue(wxDefaultDateTime);
+        EXPECT_EQ(PickerText(sheet.m_afterDatePicker), "");
         Press(&sheet, wxID_OK);
     });
     ASSERT_EQ(result, wxID_OK);
@@ -374,6 +407,7 @@ TEST_F(SearchSheetTest, ResetClearsTheFilterAndRestoresThePathsPageValues)
         EXPECT_EQ(GreaterThan(sheet)->GetValue(), "");
         EXPECT_FALSE(sheet.m_beforeDatePicker->GetValue().IsValid());
         EXPECT_FALSE(sheet.m_afterDatePicker->GetValue().IsValid());
+        EXPECT_EQ(PickerText(sheet.m_beforeDatePicker), "");
         EXPECT_EQ(AttributeStates(sheet), std::vector<wxCheckBoxState>(5, wxCHK_UNDETERMINED));
         EXPECT_FALSE(Reverse(sheet)->GetValue());
         // The Paths page returns to the values the sheet was opened with;
