@@ -78,6 +78,7 @@ bool wxDialogEx::Show(bool show)
             if (m_geometry.maximized)
                 Maximize(true);
         }
+        m_shownRect = GetRect();
         return wxDialog::Show(true);
     }
     if (!resizable)
@@ -93,16 +94,21 @@ bool wxDialogEx::Destroy()
     return wxDialog::Destroy();
 }
 
+bool wxDialogEx::IsUserPlacement() const
+{
+    return GetRect() != m_shownRect;
+}
+
 void wxDialogEx::OnSize(wxSizeEvent& event)
 {
-    if (IsShown() && !m_geometryKey.empty())
+    if (IsShown() && !m_geometryKey.empty() && IsUserPlacement())
         m_geometry.CaptureFrom(this);
     event.Skip();
 }
 
 void wxDialogEx::OnMove(wxMoveEvent& event)
 {
-    if (IsShown() && !m_geometryKey.empty())
+    if (IsShown() && !m_geometryKey.empty() && IsUserPlacement())
         m_geometry.CaptureFrom(this);
     event.Skip();
 }

@@ -40,6 +40,11 @@ protected:
     void OnMove(wxMoveEvent& event);
     void OnButton(wxCommandEvent& event);
 
+    // Size and move events that only report the place the dialog was shown
+    // at are not the user's doing and are not recorded.
+    bool IsUserPlacement() const;
+    wxRect m_shownRect;
+
     CWindowGeometry m_geometry;
     wxString m_geometryKey; // empty: nothing is stored
 

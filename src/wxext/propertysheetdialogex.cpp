@@ -41,6 +41,7 @@ bool wxPropertySheetDialogEx::Show(bool show)
             if (m_geometry.maximized)
                 Maximize(true);
         }
+        m_shownRect = GetRect();
     }
     else if (!m_geometryKey.empty())
     {
@@ -49,9 +50,14 @@ bool wxPropertySheetDialogEx::Show(bool show)
     return result;
 }
 
+bool wxPropertySheetDialogEx::IsUserPlacement() const
+{
+    return GetRect() != m_shownRect;
+}
+
 void wxPropertySheetDialogEx::OnSize(wxSizeEvent& event)
 {
-    if (IsShown() && !m_geometryKey.empty())
+    if (IsShown() && !m_geometryKey.empty() && IsUserPlacement())
         m_geometry.CaptureFrom(this);
     event.Skip();
 }

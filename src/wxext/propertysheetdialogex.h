@@ -32,6 +32,11 @@ protected:
     void OnHelp(wxHelpEvent& event);
     void ShowPageHelp();
 
+    // Size and move events that only report the place the dialog was shown
+    // at are not the user's doing and are not recorded.
+    bool IsUserPlacement() const;
+    wxRect m_shownRect;
+
     CWindowGeometry m_geometry;
     wxString m_geometryKey;
 
