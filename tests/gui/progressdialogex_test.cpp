@@ -1,0 +1,139 @@
+// The progress dialog: its 500 ms gate, Cancel on the mouse press, and its
+// position remembered under its title.
+#include <gtest/gtest.h>
+
+#include <wx/button.h>
+#include <wx/uiaction.h>
+
+#include "testutil.h"
+#include "wxext/progressdialogex.h"
+
+namespace
+{
+
+const int kStyle = wxPD_CAN_ABORT | wxPD_APP_MODAL | wxPD_AUTO_HIDE | wxPD_SMOOTH;
+
+// A progress dialog on a clock the test moves.
+class ClockedProgress : public wxProgressDialogEx
+{
+public:
+    ClockedProgress(const wxString& title, int maximum)
+        : wxProgressDialogEx(title, "start", maximum, nullptr, kStyle)
+    {
+    }
+    wxLongLong clock = 1000000;
+
+protected:
+    wxLongLong Now() const override { return clock; }
+};
+
+using ProgressDialog = testutil::GuiTest;
+
+TEST_F(ProgressDialog, UpdatesInsideTheGateChangeNothing)
+{
+    ClockedProgress dlg("Gate probe", 100);
+    EXPECT_TRUE(dlg.Update(10, "first"));
+    EXPECT_EQ(10, dlg.GetValue());
+    EXPECT_EQ("first", dlg.GetMessage());
+
+    dlg.clock += 100;
+    for (int i = 0; i < 1000; ++i)
+        EXPECT_TRUE(dlg.Update(20 + i % 50, "second"));
+    EXPECT_TRUE(dlg.Pulse("pulsed"));
+    dlg.clock += 399;
+    EXPECT_TRUE(dlg.Update(40, "still inside"));
+    EXPECT_EQ(10, dlg.GetValue());
+    EXPECT_EQ("first", dlg.GetMessage());
+
+    dlg.clock += 1; // 500 ms after the forwarded update
+    EXPECT_TRUE(dlg.Update(30, "third"));
+    EXPECT_EQ(30, dlg.GetValue());
+    EXPECT_EQ("third", dlg.GetMessage());
+
+    // Above the maximum: true, and nothing changes.
+    dlg.clock += 500;
+    EXPECT_TRUE(dlg.Update(101, "too far"));
+    EXPECT_EQ(30, dlg.GetValue());
+    EXPECT_EQ("third", dlg.GetMessage());
+
+    // The engine's interface goes through the same gate.
+    CProgressSink* sink = &dlg;
+    dlg.clock += 500;
+    EXPECT_TRUE(sink->ProgressPulse("scanning"));
+    EXPECT_EQ("scanning", dlg.GetMessage());
+    EXPECT_TRUE(sink->ProgressPulse("swallowed"));
+    EXPECT_EQ("scanning", dlg.GetMessage());
+    dlg.clock += 500;
+    EXPECT_TRUE(sink->ProgressUpdate(50, "half"));
+    EXPECT_EQ(50, dlg.GetValue());
+}
+
+TEST_F(ProgressDialog, OnTheRealClockABurstForwardsOnlyItsFirstUpdate)
+{
+    wxProgressDialogEx dlg("Burst probe", "start", 2000, nullptr, kStyle);
+    wxStopWatch watch;
+    for (int i = 1; i <= 1000; ++i)
+        EXPECT_TRUE(dlg.Update(i, wxString::Format("step %d", i)));
+    ASSERT_LT(watch.Time(), 450) << "the burst took too long to be inside one gate";
+    EXPECT_EQ(1, dlg.GetValue());
+    EXPECT_EQ("step 1", dlg.GetMessage());
+}
+
+TEST_F(ProgressDialog, PressingCancelCancelsBeforeTheButtonIsReleased)
+{
+    ClockedProgress dlg("Cancel probe", 100);
+    EXPECT_TRUE(dlg.Update(5));
+    testutil::PumpEvents(100);
+    auto* cancel = wxDynamicCast(dlg.FindWindow(wxID_CANCEL), wxButton);
+    ASSERT_TRUE(cancel);
+
+    wxUIActionSimulator sim;
+    sim.MouseMove(cancel->GetScreenRect().GetPosition() + wxSize(5, 5));
+    testutil::PumpEvents(50);
+    sim.MouseDown();
+    EXPECT_TRUE(testutil::WaitFor([&] { return dlg.WasCancelled(); }, 2000));
+    sim.MouseUp();
+    testutil::PumpEvents(20);
+
+    dlg.clock += 100;
+    EXPECT_TRUE(dlg.Update(6)); // still inside the gate
+    dlg.clock += 400;
+    EXPECT_FALSE(dlg.Update(7)); // the first forwarded update reports the cancel
+    dlg.clock += 500;
+    EXPECT_FALSE(dlg.Pulse());
+}
+
+TEST_F(ProgressDialog, PositionIsRememberedUnderTheTitle)
+{
+    {
+        wxProgressDialogEx dlg("Never moved", "start", 10, nullptr, kStyle);
+        testutil::PumpEvents(50);
+        EXPECT_EQ("Never moved", dlg.GetPositionKey());
+    }
+    EXPECT_FALSE(Config()->HasEntry("Never moved"));
+
+    {
+        wxProgressDialogEx dlg("Moved probe", "start", 10, nullptr, kStyle);
+        testutil::PumpEvents(50);
+        dlg.Move(200, 150);
+        EXPECT_TRUE(testutil::WaitFor([&] { return dlg.GetStoredPosition() == wxPoint(200, 150); }));
+    }
+    EXPECT_EQ("200,150", Config()->Read("Moved probe", ""));
+
+    // A stored place on the screen is used; one off the screen is ignored but
+    // written back unchanged.
+    Config()->Write("Placed probe", "300,210");
+    Config()->Write("Lost probe", "5000,5000");
+    {
+        wxProgressDialogEx placed("Placed probe", "start", 10, nullptr, kStyle);
+        testutil::PumpEvents(50);
+        EXPECT_EQ(wxPoint(300, 210), placed.GetPosition());
+        wxProgressDialogEx lost("Lost probe", "start", 10, nullptr, kStyle);
+        testutil::PumpEvents(50);
+        EXPECT_NE(wxPoint(5000, 5000), lost.GetPosition());
+    }
+    EXPECT_EQ("300,210", Config()->Read("Placed probe", ""));
+    EXPECT_EQ("5000,5000", Config()->Read("Lost probe", ""));
+}
+
+} // namespace
