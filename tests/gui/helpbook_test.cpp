@@ -1,0 +1,103 @@
+// The help book built beside the program: every topic number that a dialog or
+// sheet page carries opens its page, and Help Contents opens the contents page.
+#include <gtest/gtest.h>
+#include <wx/app.h>
+#include <wx/filename.h>
+#include <wx/filesys.h>
+#include <wx/html/helpctrl.h>
+#include <wx/html/helpwnd.h>
+#include <wx/html/htmlwin.h>
+#include <wx/toplevel.h>
+#include <wx/utils.h>
+
+#include <cstdlib>
+#include <string>
+
+namespace
+{
+wxString HelpBookPath()
+{
+    return wxString(KESTRINE_BINARY_DIR) + "/Kinscope.htb";
+}
+
+void Pump(int ms)
+{
+    const wxLongLong end = wxGetLocalTimeMillis() + ms;
+    while (wxGetLocalTimeMillis() < end)
+    {
+        wxTheApp->Yield(true);
+        wxMilliSleep(10);
+    }
+}
+
+wxString OpenedPage(wxHtmlHelpController& help)
+{
+    wxHtmlHelpWindow* window = help.GetHelpWindow();
+    if (!window || !window->GetHtmlWindow())
+        return wxString();
+    return window->GetHtmlWindow()->GetOpenedPage();
+}
+} // namespace
+
+TEST(HelpBook, TopicNumbersOpenTheirPages)
+{
+    ASSERT_TRUE(wxFileExists(HelpBookPath())) << "build the helpbook target";
+    wxHtmlHelpController help(wxHF_DEFAULT_STYLE, nullptr);
+    ASSERT_TRUE(help.AddBook(wxFileName(HelpBookPath())));
+
+    struct Topic
+    {
+        int id;
+        const char* page;
+        const char* heading; // a text only that page has
+    };
+    const Topic topics[] = {
+        {131196, "fileoperations.html", "Preserve directory structure"},
+        {131199, "prompt.html", "No to All"},
+        {131228, "preview.html", "File Operation Preview"},
+        {131201, "rulelist.html", "Make First"},
+        {131205, "ruleform.html", "Also process its subdirectories"},
+        {131203, "paths.html", "Use native file operations"},
+        {132614, "filter.html", "Reverse Filters"},
+    };
+    for (const Topic& t : topics)
+    {
+        const wxString url = help.GetHelpData()->FindPageById(t.id);
+        EXPECT_TRUE(url.EndsWith(wxString("#zip:") + t.page) || url.EndsWith(wxString("/") + t.page))
+            << t.id << " -> " << url;
+
+        // The page itself can be read from the book and is the one meant.
+        wxFileSystem fs;
+        std::unique_ptr<wxFSFile> file(fs.OpenFile(url));
+        ASSERT_TRUE(file) << url;
+        wxString text;
+        wxInputStream* in = file->GetStream();
+        char buf[4096];
+        while (in->Read(buf, sizeof buf).LastRead() > 0)
+            text += wxString::FromUTF8(buf, in->LastRead());
+        EXPECT_NE(text.Find(t.heading), wxNOT_FOUND) << t.page;
+    }
+    EXPECT_TRUE(help.GetHelpData()->FindPageById(4711).empty());
+}
+
+TEST(HelpBook, WindowShowsThePathsPageAndTheContents)
+{
+    wxHtmlHelpController help(wxHF_DEFAULT_STYLE, nullptr);
+    ASSERT_TRUE(help.AddBook(wxFileName(HelpBookPath())));
+    help.SetFrameParameters("%s", wxSize(900, 700));
+
+    ASSERT_TRUE(help.DisplaySection(131203));
+    Pump(800);
+    EXPECT_TRUE(OpenedPage(help).EndsWith("paths.html")) << OpenedPage(help);
+    const std::string shot = std::string(KESTRINE_BINARY_DIR) + "/test-artifacts/help_paths.png";
+    wxFileName::Mkdir(wxString(KESTRINE_BINARY_DIR) + "/test-artifacts", wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
+    EXPECT_EQ(std::system(("import -window root '" + shot + "'").c_str()), 0);
+
+    ASSERT_TRUE(help.DisplayContents());
+    Pump(300);
+    EXPECT_TRUE(OpenedPage(help).EndsWith("index.html")) << OpenedPage(help);
+
+    if (wxFrame* frame = help.GetFrame())
+        frame->Close(true);
+    Pump(200);
+}
