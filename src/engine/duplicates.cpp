@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <cwchar>
 
 #include "engine/formatting.h"
 #include "engine/progress.h"
@@ -93,6 +94,284 @@ int ComparePathRecords(const CFileData& a, const CFileData& b)
     return CompareNoCase(a.m_path.wx_str(), a.m_path.length(), b.m_path.wx_str(), b.m_path.length());
 }
 
+// Sorting a large list by path spends its time fetching path texts from all
+// over memory. A sort entry keeps what the comparators need next to the
+// record pointer, including the first characters of the relative path, so
+// most comparisons are decided without touching the record; the others fall
+// back to the comparator on the records. Twenty characters decide most
+// comparisons of real trees below one start folder (names in one folder often
+// share a long beginning) and keep an entry at 72 bytes.
+const size_t kCachedPathChars = 20;
+// Characters at or above this do not fit the cache; the cache ends there.
+const wxChar kUncachedChar = 0xFFFF;
+
+struct SortEntry
+{
+    CFileData* record;
+    int64_t key;        // size or time, whichever the order sorts by
+    int32_t relDirLen;  // length of the relative directory part
+    uint32_t index;     // position before the sort
+    uint16_t startId;   // equal ids: the same start folder text; 0: unknown
+    uint8_t cachedLen;  // characters of the relative path in the cache
+    bool cacheComplete; // the cache holds the whole relative path
+    bool isDir;
+    uint16_t cache[kCachedPathChars];
+};
+
+// Gives equal start folder texts equal ids (a search has a few start folders).
+class StartFolderIds
+{
+public:
+    uint16_t IdOf(const CFileData& r)
+    {
+        const wxChar* text = r.m_path.wx_str();
+        const size_t len = static_cast<size_t>(std::max(r.m_startDirLen, 0));
+        if (m_lastId != 0 && m_known[m_lastId - 1].length() == len &&
+            std::wmemcmp(m_known[m_lastId - 1].wx_str(), text, len) == 0)
+            return m_lastId;
+        for (size_t i = 0; i < m_known.size(); ++i)
+        {
+            if (m_known[i].length() == len && std::wmemcmp(m_known[i].wx_str(), text, len) == 0)
+                return m_lastId = static_cast<uint16_t>(i + 1);
+        }
+        if (m_known.size() >= kMaxIds)
+            return 0;
+        m_known.push_back(wxString(text, len));
+        return m_lastId = static_cast<uint16_t>(m_known.size());
+    }
+
+private:
+    // Beyond this many start folders, comparisons simply use the records.
+    static const size_t kMaxIds = 64;
+
+    std::vector<wxString> m_known;
+    uint16_t m_lastId = 0;
+};
+
+SortEntry MakeEntry(CFileData* r, int64_t key, size_t index, StartFolderIds& ids)
+{
+    SortEntry e;
+    e.record = r;
+    e.key = key;
+    e.relDirLen = r->m_lastSepPos - r->m_startDirLen;
+    e.index = static_cast<uint32_t>(index);
+    e.startId = ids.IdOf(*r);
+    e.isDir = r->m_isDir;
+    const size_t start = static_cast<size_t>(std::max(r->m_startDirLen, 0));
+    const size_t relLen = r->m_path.length() > start ? r->m_path.length() - start : 0;
+    const wxChar* rel = r->m_path.wx_str() + start;
+    size_t n = 0;
+    while (n < kCachedPathChars && n < relLen && rel[n] < kUncachedChar)
+    {
+        e.cache[n] = static_cast<uint16_t>(rel[n]);
+        ++n;
+    }
+    e.cachedLen = static_cast<uint8_t>(n);
+    e.cacheComplete = n == relLen;
+    return e;
+}
+
+// ComparePath decided from the caches of two entries below the same start
+// folder: -1, 0 or 1, or kUndecided when the cached characters do not suffice.
+const int kUndecided = 2;
+
+int ComparePathCached(const SortEntry& a, const SortEntry& b)
+{
+    const int32_t da = a.relDirLen;
+    const int32_t db = b.relDirLen;
+    if (da != db)
+    {
+        // The shorter directory part's length of characters: at the first
+        // difference a separator comes first; otherwise, from there on,
+        // without regard to case.
+        const size_t n = static_cast<size_t>(std::max(std::min(da, db), 0));
+        bool caseOnly = false;
+        for (size_t i = 0; i < n; ++i)
+        {
+            if (i >= a.cachedLen || i >= b.cachedLen)
+                return kUndecided;
+            const wxChar ca = a.cache[i];
+            const wxChar cb = b.cache[i];
+            if (ca == cb)
+                continue;
+            if (!caseOnly)
+            {
+                if (ca == '/')
+                    return -1;
+                if (cb == '/')
+                    return 1;
+            }
+            const wxChar la = LowerChar(ca);
+            const wxChar lb = LowerChar(cb);
+            if (la != lb)
+                return la < lb ? -1 : 1;
+            caseOnly = true;
+        }
+        return da > db ? 1 : -1;
+    }
+    // Same directory length: the whole paths without regard to case; the
+    // start folders are the same text, so the relative paths decide.
+    for (size_t i = 0;; ++i)
+    {
+        const bool aEnd = i >= a.cachedLen;
+        const bool bEnd = i >= b.cachedLen;
+        if ((aEnd && !a.cacheComplete) || (bEnd && !b.cacheComplete))
+            return kUndecided;
+        if (aEnd || bEnd)
+            return aEnd == bEnd ? 0 : (aEnd ? -1 : 1);
+        const wxChar ca = a.cache[i];
+        const wxChar cb = b.cache[i];
+        if (ca == cb)
+            continue;
+        const wxChar la = LowerChar(ca);
+        const wxChar lb = LowerChar(cb);
+        if (la != lb)
+            return la < lb ? -1 : 1;
+    }
+}
+
+int ComparePathEntries(const SortEntry& a, const SortEntry& b)
+{
+    if (a.isDir != b.isDir)
+        return a.isDir ? -1 : 1;
+    if (a.startId != 0 && a.startId == b.startId)
+    {
+        const int r = ComparePathCached(a, b);
+        if (r != kUndecided)
+            return r;
+    }
+    return ComparePathRecords(*a.record, *b.record);
+}
+
+// The six orders on sort entries; each is the comparator of the same name.
+enum OrderKind
+{
+    ORDER_PATH_ASC,
+    ORDER_PATH_DESC,
+    ORDER_DATE_ASC,
+    ORDER_DATE_DESC,
+    ORDER_SIZE_ASC,
+    ORDER_SIZE_DESC,
+    ORDER_OTHER
+};
+
+OrderKind KindOf(CFileDataArray::CMPFUNC compare)
+{
+    if (compare == ComparePath)
+        return ORDER_PATH_ASC;
+    if (compare == ComparePathDesc)
+        return ORDER_PATH_DESC;
+    if (compare == CompareDate)
+        return ORDER_DATE_ASC;
+    if (compare == CompareDateDesc)
+        return ORDER_DATE_DESC;
+    if (compare == CompareSize)
+        return ORDER_SIZE_ASC;
+    if (compare == CompareSizeDesc)
+        return ORDER_SIZE_DESC;
+    return ORDER_OTHER;
+}
+
+int64_t KeyFor(OrderKind kind, const CFileData& r)
+{
+    switch (kind)
+    {
+    case ORDER_DATE_ASC:
+    case ORDER_DATE_DESC:
+        return r.m_modTime.IsValid() ? r.m_modTime.GetValue().GetValue() : INT64_MIN;
+    case ORDER_SIZE_ASC:
+    case ORDER_SIZE_DESC:
+        // Sizes above 2^63 do not occur; the clamp keeps the order sane anyway.
+        return r.m_size > static_cast<uint64_t>(INT64_MAX) ? INT64_MAX : static_cast<int64_t>(r.m_size);
+    default:
+        return 0;
+    }
+}
+
+int CompareEntries(OrderKind kind, const SortEntry& a, const SortEntry& b)
+{
+    switch (kind)
+    {
+    case ORDER_PATH_ASC:
+        return ComparePathEntries(a, b);
+    case ORDER_PATH_DESC:
+        return ComparePathEntries(b, a);
+    default:
+        break;
+    }
+    if (a.isDir != b.isDir)
+        return a.isDir ? -1 : 1;
+    if (a.key != b.key)
+    {
+        const bool ascending = kind == ORDER_DATE_ASC || kind == ORDER_SIZE_ASC;
+        return (a.key < b.key) == ascending ? -1 : 1;
+    }
+    return ComparePathEntries(a, b);
+}
+
+// The order in which a stable sort by the comparator puts the records: the
+// old index of each record, new position by new position.
+std::vector<size_t> StableOrder(const std::vector<CFileData*>& records, CFileDataArray::CMPFUNC compare)
+{
+    std::vector<size_t> order(records.size());
+    for (size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    const OrderKind kind = KindOf(compare);
+    if (kind == ORDER_OTHER)
+    {
+        std::stable_sort(order.begin(), order.end(),
+                         [&records, compare](size_t a, size_t b)
+                         {
+                             CFileData* ra = records[a];
+                             CFileData* rb = records[b];
+                             return compare(&ra, &rb) < 0;
+                         });
+        return order;
+    }
+
+    // One stable sort with the comparator's own outcome for every pair, so
+    // the order is the one a stable sort of the records gives, even where
+    // overlapping start folders make the path order intransitive.
+    StartFolderIds ids;
+    std::vector<SortEntry> entries;
+    entries.reserve(records.size());
+    for (size_t i = 0; i < records.size(); ++i)
+        entries.push_back(MakeEntry(records[i], KeyFor(kind, *records[i]), i, ids));
+    std::stable_sort(entries.begin(), entries.end(),
+                     [kind](const SortEntry& a, const SortEntry& b) { return CompareEntries(kind, a, b) < 0; });
+    for (size_t i = 0; i < entries.size(); ++i)
+        order[i] = entries[i].index;
+    return order;
+}
+
+// Below this many records a group is sorted directly on its records.
+const size_t kSmallSort = 16;
+
+// Stable sort of records by a comparator.
+void SortRecords(std::vector<CFileData*>& records, CFileDataArray::CMPFUNC compare)
+{
+    if (!compare || records.size() < 2)
+        return;
+    if (records.size() == 2)
+    {
+        // Most groups are pairs: one comparison, no allocation.
+        if (compare(&records[1], &records[0]) < 0)
+            std::swap(records[0], records[1]);
+        return;
+    }
+    if (records.size() <= kSmallSort)
+    {
+        std::stable_sort(records.begin(), records.end(),
+                         [compare](CFileData* a, CFileData* b) { return compare(&a, &b) < 0; });
+        return;
+    }
+    const std::vector<size_t> order = StableOrder(records, compare);
+    std::vector<CFileData*> sorted(records.size());
+    for (size_t i = 0; i < order.size(); ++i)
+        sorted[i] = records[order[i]];
+    records.swap(sorted);
+}
+
 // A record's digests as one comparable key.
 struct DigestKey
 {
@@ -117,13 +396,6 @@ DigestKey KeyOf(const CFileData& record, bool md5)
         std::memcpy(key.bytes + 4, &record.m_byteSum, 4);
     }
     return key;
-}
-
-void SortRecords(std::vector<CFileData*>& records, CFileDataArray::CMPFUNC compare)
-{
-    if (compare)
-        std::stable_sort(records.begin(), records.end(),
-                         [compare](CFileData* a, CFileData* b) { return compare(&a, &b) < 0; });
 }
 
 class Matcher
@@ -151,16 +423,18 @@ public:
         CloseGroup(result);
         // Groups were closed in the order found; a stable sort by their
         // leaders keeps that order among leaders the comparator calls equal.
-        if (m_compare)
+        if (m_compare && result.groups.size() > 1)
         {
-            CFileDataArray::CMPFUNC compare = m_compare;
-            std::stable_sort(result.groups.begin(), result.groups.end(),
-                             [compare](const std::vector<CFileData*>& a, const std::vector<CFileData*>& b)
-                             {
-                                 CFileData* la = a.front();
-                                 CFileData* lb = b.front();
-                                 return compare(&la, &lb) < 0;
-                             });
+            std::vector<CFileData*> leaders;
+            leaders.reserve(result.groups.size());
+            for (const auto& group : result.groups)
+                leaders.push_back(group.front());
+            const std::vector<size_t> order = StableOrder(leaders, m_compare);
+            std::vector<std::vector<CFileData*>> sorted;
+            sorted.reserve(result.groups.size());
+            for (size_t i : order)
+                sorted.push_back(std::move(result.groups[i]));
+            result.groups.swap(sorted);
         }
         // The records that joined a group leave the list, all at once.
         size_t kept = 0;
@@ -254,8 +528,10 @@ private:
                 if (!group)
                 {
                     CloseGroup(result);
-                    result.groups.emplace_back(1, leader);
+                    result.groups.emplace_back();
                     group = &result.groups.back();
+                    group->reserve(end - pos + 1); // at most the rest of the bucket
+                    group->push_back(leader);
                     m_openGroup = true;
                     m_joined[g] = 1;
                 }
@@ -437,7 +713,8 @@ CMatchResult MatchDuplicates(CFileDataArray& files, int matchAlgorithm, int sort
     if (!cancel)
         cancel = &localCancel;
 
-    files.Sort(CompareSizeDesc);
+    // Largest first, equal sizes in path order.
+    SortRecords(files.Items(), CompareSizeDesc);
     DigestMode::SetForAlgorithm(matchAlgorithm);
     Matcher matcher(files.Items(), matchAlgorithm != MATCH_CRC32, GetGroupComparator(sortField), progress,
                     cancel);

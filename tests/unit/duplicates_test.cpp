@@ -427,7 +427,10 @@ void RandomRecords(CFileArray& files, unsigned seed, size_t n)
 {
     std::mt19937 rng(seed);
     auto pick = [&rng](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
-    const char* dirs[] = {"", "/a", "/a/b", "/A", "/a-c", "/sub2"};
+    // Long names that differ only late, or only in case, reach past what a
+    // comparison can decide from the first characters alone.
+    const char* dirs[] = {"", "/a", "/a/b", "/A", "/a-c", "/sub2", "/a-very-long-folder-name-x",
+                          "/a-very-long-folder-NAME-x/b", "/a-very-long-folder-name-y/b"};
     const char* names[] = {"x", "X", "y", "z.txt", "Z.TXT", "f"};
     for (size_t i = 0; i < n; ++i)
     {
@@ -439,7 +442,7 @@ void RandomRecords(CFileArray& files, unsigned seed, size_t n)
             wxString start = samePath ? kRoot + "/a" : kRoot;
             wxString rel = samePath && twin->m_path.StartsWith(kRoot + "/a/")
                                ? twin->m_path.Mid(start.length())
-                               : wxString::Format("/%s/link%zu", dirs[pick(6)], i);
+                               : wxString::Format("/%s/link%zu", dirs[pick(9)], i);
             rel.Replace("//", "/");
             CFileData* r = MakeRecord(start, rel, twin->m_size, twin->m_modTime.GetValue().GetValue(),
                                       twin->m_md5 ? (*twin->m_md5)[0] : -1, twin->m_inode);
@@ -447,7 +450,7 @@ void RandomRecords(CFileArray& files, unsigned seed, size_t n)
             continue;
         }
         const int digest = pick(10) == 0 ? -1 : pick(4);
-        wxString rel = wxString::Format("%s/%s%d", dirs[pick(6)], names[pick(6)], pick(3));
+        wxString rel = wxString::Format("%s/%s%d", dirs[pick(9)], names[pick(6)], pick(3));
         files.Add(MakeRecord(kRoot, rel, static_cast<uint64_t>(pick(5)), 1000 * pick(4), digest, 100 + i));
     }
 }
