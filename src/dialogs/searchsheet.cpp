@@ -8,7 +8,6 @@
 #include <wx/dirdlg.h>
 #include <wx/listctrl.h>
 #include <wx/panel.h>
-#include <wx/settings.h>
 #include <wx/sizer.h>
 #include <wx/statbox.h>
 #include <wx/stattext.h>
@@ -19,6 +18,7 @@
 #include "dialogs/filterexchange.h"
 #include "dialogs/includeexcludedlg.h"
 #include "view/vmlistview.h"
+#include "wxext/dialogex.h"
 
 wxIMPLEMENT_DYNAMIC_CLASS(SearchSheet, wxPropertySheetDialog);
 
@@ -243,13 +243,7 @@ void SearchSheet::OnInitDialog(wxInitDialogEvent& WXUNUSED(event))
     m_pathList->InsertColumn(0, _("Paths"), wxLIST_FORMAT_LEFT);
     for (size_t i = 0; i < m_paths.size(); ++i)
         m_pathList->InsertItem(static_cast<long>(i), m_paths[i]);
-    if (m_pathList->GetItemCount() > 0)
-    {
-        m_pathList->SetItemState(0, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED,
-                                 wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED);
-        m_pathList->SetColumnWidth(
-            0, m_pathList->GetClientSize().x - wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, m_pathList));
-    }
+    SelectFirstAndFitColumn(m_pathList);
 
     // A size without limit shows as an empty field.
     if (m_lessThanText == wxS("0"))
