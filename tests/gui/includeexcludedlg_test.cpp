@@ -224,15 +224,17 @@ TEST_F(IncludeExcludeDlgTest, RemoveSelectsTheNextRowAndRemoveAllEmptiesTheList)
     EXPECT_EQ(dlg.GetMasksText(), "");
 }
 
-TEST_F(IncludeExcludeDlgTest, CancelKeepsTheText)
+TEST_F(IncludeExcludeDlgTest, CancelKeepsTheTextAndHelpShowsItsTopic)
 {
     IncludeExcludeDlg dlg(nullptr);
     const int result = Run(dlg, "a;;b", [&] {
         Press(&dlg, IncludeExcludeDlg::ID_REMOVE_ALL);
+        Press(&dlg, wxID_HELP);
         Press(&dlg, wxID_CANCEL);
     });
     EXPECT_EQ(result, wxID_CANCEL);
     EXPECT_EQ(dlg.GetMasksText(), "a;;b");
+    EXPECT_EQ(m_help.Shown(), Strings{"131201"});
 }
 
 TEST_F(IncludeExcludeDlgTest, DoubleClickOnARowEditsIt)

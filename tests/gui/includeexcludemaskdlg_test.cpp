@@ -107,7 +107,6 @@ TEST_F(IncludeExcludeMaskDlgTest, ComposesWhatIsTyped)
     {
         SCOPED_TRACE(c.name);
         IncludeExcludeMaskDlg dlg(nullptr);
-        EXPECT_EQ(dlg.GetHelpText(), "131205");
         RunModal(dlg, [&] {
             // A new rule opens as an empty include of all directories.
             EXPECT_TRUE(dlg.m_includeRadio->GetValue());
@@ -119,16 +118,18 @@ TEST_F(IncludeExcludeMaskDlgTest, ComposesWhatIsTyped)
     }
 }
 
-TEST_F(IncludeExcludeMaskDlgTest, EditingAnOpenedRule)
+TEST_F(IncludeExcludeMaskDlgTest, EditingAnOpenedRuleAndItsHelp)
 {
     IncludeExcludeMaskDlg dlg(nullptr);
     dlg.m_mask = "\\*\\temp\\*\\*.doc";
     RunModal(dlg, [&] {
+        Press(&dlg, wxID_HELP);
         dlg.m_alsoSubdirsCheck->SetValue(false);
         dlg.m_fileMatchText->SetValue("");
         dlg.m_excludeRadio->SetValue(true);
         Press(&dlg, wxID_OK);
     });
     EXPECT_EQ(dlg.m_mask, "~\\*\\temp\\*");
+    EXPECT_EQ(m_help.Shown(), std::vector<std::string>{"131205"});
 }
 } // namespace

@@ -40,14 +40,30 @@ private:
     wxAssertHandler_t m_previous = nullptr;
 };
 
-// Installs a simple help provider, so that windows keep their help texts.
+// A help provider that keeps windows' help texts and records the text of
+// every window it is asked to show help for, instead of showing it.
+class RecordingHelpProvider : public wxSimpleHelpProvider
+{
+public:
+    bool ShowHelp(wxWindowBase* window) override
+    {
+        shown.push_back(GetHelp(window).utf8_string());
+        return true;
+    }
+    std::vector<std::string> shown;
+};
+
+// Installs a RecordingHelpProvider for the life of the object.
 class ScopedHelpProvider
 {
 public:
-    ScopedHelpProvider() { m_previous = wxHelpProvider::Set(new wxSimpleHelpProvider); }
+    ScopedHelpProvider() { m_previous = wxHelpProvider::Set(m_provider = new RecordingHelpProvider); }
     ~ScopedHelpProvider() { delete wxHelpProvider::Set(m_previous); }
+    // The help texts shown so far, in order.
+    const std::vector<std::string>& Shown() const { return m_provider->shown; }
 
 private:
+    RecordingHelpProvider* m_provider = nullptr;
     wxHelpProvider* m_previous = nullptr;
 };
 

@@ -370,6 +370,18 @@ TEST_F(SearchSheetTest, AddAndEditShowTheDirectoryChooser)
     EXPECT_EQ(ToStrings(sheet.m_paths), (Strings{"/home"}));
 }
 
+TEST_F(SearchSheetTest, HelpOpensTheTopicOfTheCurrentPage)
+{
+    SearchSheet sheet(nullptr);
+    RunModal(sheet, [&] {
+        Press(&sheet, wxID_HELP);
+        sheet.GetBookCtrl()->SetSelection(1);
+        Press(&sheet, wxID_HELP);
+        Press(&sheet, wxID_CANCEL);
+    });
+    EXPECT_EQ(m_help.Shown(), (Strings{"131203", "132614"}));
+}
+
 TEST_F(SearchSheetTest, AnEmptyPathListIsAccepted)
 {
     SearchSheet sheet(nullptr);
