@@ -18,7 +18,7 @@ perf record -q -g -F 2000 -o "$DATA" "$@" >/dev/null 2>&1 || {
     echo "  profile: perf record failed (perf_event_paranoid?); skipped"
     exit 0
 }
-perf script -i "$DATA" -F ip,sym 2>/dev/null | perl -e '
+perf script -i "$DATA" -F ip,sym,dso 2>/dev/null | perl -e '
     my %n; my $total = 0; my @frames;
     sub syscall_class {
         my ($s) = @_;
@@ -63,6 +63,9 @@ perf script -i "$DATA" -F ip,sym 2>/dev/null | perl -e '
         else {
             my ($f) = $frames[0] =~ /^\s*[0-9a-f]+\s+(\S+)/;
             $f //= "?";
+            # Libraries without symbols are known by their file.
+            $f = "md5 (libcrypto)" if $frames[0] =~ /libcrypto/;
+            $f = "crc32 (libz)" if $frames[0] =~ /libz\.so/;
             if ($f =~ /^(read|__GI___libc_read)$/) { $class = "reading file contents"; }
             elsif ($f =~ /stat|access/) { $class = "stat"; }
             elsif ($f =~ /fadvise/) { $class = "fadvise"; }
