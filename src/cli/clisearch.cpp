@@ -6,6 +6,8 @@
 
 #include <chrono>
 #include <cerrno>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <dirent.h>
 #include <sys/resource.h>
@@ -26,6 +28,26 @@ double ProcessCpuSeconds()
     if (getrusage(RUSAGE_SELF, &ru) != 0)
         return 0;
     return ru.ru_utime.tv_sec + ru.ru_stime.tv_sec + (ru.ru_utime.tv_usec + ru.ru_stime.tv_usec) / 1e6;
+}
+
+long ProcessMemoryKb(bool peak)
+{
+    FILE* f = std::fopen("/proc/self/status", "r");
+    if (!f)
+        return 0;
+    const char* key = peak ? "VmHWM:" : "VmRSS:";
+    char line[256];
+    long kb = 0;
+    while (std::fgets(line, sizeof line, f))
+    {
+        if (std::strncmp(line, key, std::strlen(key)) == 0)
+        {
+            kb = std::strtol(line + std::strlen(key), nullptr, 10);
+            break;
+        }
+    }
+    std::fclose(f);
+    return kb;
 }
 
 std::vector<wxString> UnreadableStartFolders(const std::vector<wxString>& dirs)
@@ -76,6 +98,7 @@ CMatchResult RunSearch(const CCliOptions& options, CFileArray& files, CCliProgre
     {
         timings->scan = SecondsSince(scanStart);
         timings->scanCpu = ProcessCpuSeconds() - scanCpuStart;
+        timings->scanRssKb = ProcessMemoryKb(false);
         timings->filesKept = files.GetCount();
     }
     if (cancelled)

@@ -29,7 +29,12 @@ struct CCliTimings
     double scanCpu = 0;
     double matchCpu = 0;
     size_t filesKept = 0;
+    long scanRssKb = 0; // resident memory when the scan has ended
 };
+
+// The process's resident memory in KiB: now (VmRSS) or its peak (VmHWM);
+// 0 where /proc does not tell.
+long ProcessMemoryKb(bool peak);
 
 // User plus system processor seconds used by the process so far.
 double ProcessCpuSeconds();

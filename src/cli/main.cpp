@@ -140,9 +140,10 @@ int main(int argc, char** argv)
         // Wall clock, then processor time in brackets.
         std::fprintf(stderr,
                      "kestrine-cli: times: scan %.3f s [cpu %.3f] (%zu files kept), match %.3f s [cpu %.3f], "
-                     "output %.3f s [cpu %.3f]\n",
+                     "output %.3f s [cpu %.3f]; memory after the scan %.1f MB, peak %.1f MB\n",
                      timings.scan, timings.scanCpu, timings.filesKept, timings.match, timings.matchCpu, output,
-                     ProcessCpuSeconds() - outputCpuStart);
+                     ProcessCpuSeconds() - outputCpuStart, timings.scanRssKb / 1024.0,
+                     ProcessMemoryKb(true) / 1024.0);
     }
     result.DeleteRecords();
     return status;

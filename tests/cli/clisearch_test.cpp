@@ -1,5 +1,4 @@
 #include "cli/clisearch.h"
-#include "engine/csvwriter.h"
 #include "wxext/filedata.h"
 
 #include <gtest/gtest.h>
