@@ -2,7 +2,9 @@
 // then runs every test on the GUI thread.
 #include <gtest/gtest.h>
 #include <wx/app.h>
+#include <wx/config.h>
 #include <wx/init.h>
+#include <wx/log.h>
 
 namespace
 {
@@ -26,6 +28,10 @@ int main(int argc, char** argv)
         return 1;
     }
     wxTheApp->CallOnInit();
+    // A logged error must not open a message box that waits for a click, and
+    // no test may fall back on a settings store in the user's home.
+    delete wxLog::SetActiveTarget(new wxLogStderr);
+    wxConfigBase::DontCreateOnDemand();
     const int rc = RUN_ALL_TESTS();
     wxTheApp->OnExit();
     wxEntryCleanup();

@@ -1,0 +1,66 @@
+#!/usr/bin/env bash
+# Takes a screenshot of Kestrine under a private X server (Xvfb).
+#
+#   scripts/screenshot.sh [--settings FILE] [--out PNG]
+#       starts the real program with FILE as its Kestrine.cfg (XDG_CONFIG_HOME
+#       points at a temporary folder holding a copy), waits for its window,
+#       saves the whole screen as PNG (default screenshots/kestrine.png) and
+#       stops the program with SIGTERM, which closes it as Exit does.
+#   scripts/screenshot.sh --rows [--out PNG]
+#       the main frame holding two groups of results, drawn by the GUI test
+#       Screenshot.MainFrameWithTwoGroups (default screenshots/kestrine-rows.png).
+#
+# Build first (scripts/build.sh); BUILD_DIR selects the build folder.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+BUILD_DIR=${BUILD_DIR:-build}
+SCREEN="-screen 0 1280x1024x24"
+
+if [ "${1:-}" = "--inner" ]; then
+    # Runs inside xvfb-run: $2 the config folder, $3 the PNG.
+    XDG_CONFIG_HOME="$2" "$BUILD_DIR/kestrine" &
+    pid=$!
+    for _ in $(seq 1 100); do
+        if command -v xwininfo >/dev/null && xwininfo -root -tree 2>/dev/null | grep -q '"Kestrine"'; then
+            break
+        fi
+        command -v xwininfo >/dev/null || { sleep 3; break; }
+        sleep 0.1
+    done
+    sleep 1 # let it paint
+    import -window root "$3"
+    kill -TERM "$pid"
+    wait "$pid" || true
+    exit 0
+fi
+
+settings=""
+out=""
+rows=0
+while [ $# -gt 0 ]; do
+    case "$1" in
+        --settings) settings="$2"; shift 2 ;;
+        --out) out="$2"; shift 2 ;;
+        --rows) rows=1; shift ;;
+        *) echo "usage: $0 [--settings FILE] [--rows] [--out PNG]" >&2; exit 2 ;;
+    esac
+done
+
+mkdir -p screenshots
+if [ "$rows" = 1 ]; then
+    out=${out:-screenshots/kestrine-rows.png}
+    dir=$(mktemp -d)
+    trap 'rm -rf "$dir"' EXIT
+    KESTRINE_SCREENSHOT_DIR="$dir" xvfb-run -a -s "$SCREEN" \
+        "$BUILD_DIR/tests/kestrine_gui_tests" --gtest_filter=Screenshot.MainFrameWithTwoGroups >/dev/null
+    cp "$dir/kestrine-rows.png" "$out"
+else
+    out=${out:-screenshots/kestrine.png}
+    config=$(mktemp -d)
+    trap 'rm -rf "$config"' EXIT
+    if [ -n "$settings" ]; then
+        cp "$settings" "$config/Kestrine.cfg"
+    fi
+    xvfb-run -a -s "$SCREEN" bash "$0" --inner "$config" "$(realpath -m "$out")"
+fi
+echo "$out"
