@@ -35,21 +35,21 @@ wxBEGIN_EVENT_TABLE(IncludeExcludeDlg, wxDialogEx)
     EVT_BUTTON(wxID_OK, IncludeExcludeDlg::OnOK)
     EVT_LIST_ITEM_ACTIVATED(IncludeExcludeDlg::ID_MASK_LIST, IncludeExcludeDlg::OnItemActivated)
 wxEND_EVENT_TABLE()
-// clang-format on
+    // clang-format on
 
-namespace
+    namespace
 {
-struct ArtEntry
-{
-    const char* name;
-    const char* const* xpm;
-};
+    struct ArtEntry
+    {
+        const char* name;
+        const char* const* xpm;
+    };
 
-const ArtEntry kArt[] = {
-    {"art/append.xpm", append_xpm}, {"art/insert.xpm", insert_xpm}, {"art/edit.xpm", edit_xpm},
-    {"art/remove.xpm", remove_xpm}, {"art/delete.xpm", delete_xpm}, {"art/home.xpm", home_xpm},
-    {"art/prev.xpm", prev_xpm},     {"art/next.xpm", next_xpm},     {"art/end.xpm", end_xpm},
-};
+    const ArtEntry kArt[] = {
+        {"art/append.xpm", append_xpm}, {"art/insert.xpm", insert_xpm}, {"art/edit.xpm", edit_xpm},
+        {"art/remove.xpm", remove_xpm}, {"art/delete.xpm", delete_xpm}, {"art/home.xpm", home_xpm},
+        {"art/prev.xpm", prev_xpm},     {"art/next.xpm", next_xpm},     {"art/end.xpm", end_xpm},
+    };
 } // namespace
 
 IncludeExcludeDlg::IncludeExcludeDlg() = default;
@@ -91,14 +91,15 @@ void IncludeExcludeDlg::CreateControls()
     auto* top = new wxBoxSizer(wxVERTICAL);
     SetSizer(top);
 
-    m_maskList = new wxListCtrl(this, ID_MASK_LIST, wxDefaultPosition, ConvertDialogToPixels(wxSize(200, 100)),
-                                wxLC_REPORT | wxLC_SINGLE_SEL);
+    m_maskList = new wxListCtrl(this, ID_MASK_LIST, wxDefaultPosition,
+                                ConvertDialogToPixels(wxSize(200, 100)), wxLC_REPORT | wxLC_SINGLE_SEL);
     m_maskList->InsertColumn(0, _("Include/Exclude Masks"), wxLIST_FORMAT_LEFT, 400);
     top->Add(m_maskList, 1, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, 5);
 
     auto* row = new wxBoxSizer(wxHORIZONTAL);
     top->Add(row, 0, 0, 0);
-    auto addButton = [&](wxWindowID id, const wxString& label, const char* art, bool gapBefore) {
+    auto addButton = [&](wxWindowID id, const wxString& label, const char* art, bool gapBefore)
+    {
         auto* button = new wxBitmapButton(this, id, GetBitmapResource(wxString::FromAscii(art)),
                                           wxDefaultPosition, wxDefaultSize, wxBU_AUTODRAW);
         button->SetHelpText(label);

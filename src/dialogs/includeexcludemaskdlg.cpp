@@ -20,9 +20,9 @@ wxBEGIN_EVENT_TABLE(IncludeExcludeMaskDlg, wxDialogEx)
     EVT_TEXT(IncludeExcludeMaskDlg::ID_DIR_MATCH, IncludeExcludeMaskDlg::OnDirMatchText)
     EVT_BUTTON(wxID_OK, IncludeExcludeMaskDlg::OnOK)
 wxEND_EVENT_TABLE()
-// clang-format on
+    // clang-format on
 
-IncludeExcludeMaskDlg::IncludeExcludeMaskDlg() = default;
+    IncludeExcludeMaskDlg::IncludeExcludeMaskDlg() = default;
 
 IncludeExcludeMaskDlg::IncludeExcludeMaskDlg(wxWindow* parent, wxWindowID id, const wxString& caption,
                                              const wxPoint& pos, const wxSize& size, long style)
@@ -68,8 +68,8 @@ void IncludeExcludeMaskDlg::CreateControls()
     auto* dirBox = new wxStaticBoxSizer(wxVERTICAL, this, _(" Directories "));
     top->Add(dirBox, 0, wxEXPAND | wxALL, 5);
     wxWindow* dirParent = dirBox->GetStaticBox();
-    dirBox->Add(new wxStaticText(dirParent, wxID_STATIC, _("Ma&tching")), 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP,
-                5);
+    dirBox->Add(new wxStaticText(dirParent, wxID_STATIC, _("Ma&tching")), 0,
+                wxEXPAND | wxLEFT | wxRIGHT | wxTOP, 5);
     m_dirMatchText = new wxTextCtrl(dirParent, ID_DIR_MATCH, wxEmptyString);
     dirBox->Add(m_dirMatchText, 0, wxEXPAND | wxALL, 5);
     m_allDirsRadio =

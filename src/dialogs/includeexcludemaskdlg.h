@@ -44,13 +44,13 @@ public:
                 long style = wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX | wxTAB_TRAVERSAL,
                 const wxString& name = wxS("dialog")) override;
 
-    wxString m_mask;             // the rule text: input when shown, result after OK
-    wxString m_fileMatch;        // "&Files Matching"
-    wxString m_dirMatch;         // directory "Ma&tching"
-    bool m_anyLevels = false;    // "A&ny # of levels under start directory"
-    bool m_alsoSubdirs = false;  // "Also process its subdirectories"
-    bool m_useDirMatch = true;   // "&Use match" rather than "A&ll"
-    bool m_exclude = false;      // "Exclude" rather than "Include"
+    wxString m_mask;            // the rule text: input when shown, result after OK
+    wxString m_fileMatch;       // "&Files Matching"
+    wxString m_dirMatch;        // directory "Ma&tching"
+    bool m_anyLevels = false;   // "A&ny # of levels under start directory"
+    bool m_alsoSubdirs = false; // "Also process its subdirectories"
+    bool m_useDirMatch = true;  // "&Use match" rather than "A&ll"
+    bool m_exclude = false;     // "Exclude" rather than "Include"
 
     wxRadioButton* m_includeRadio = nullptr;
     wxRadioButton* m_excludeRadio = nullptr;

@@ -9,12 +9,12 @@
 // "Include", no patterns, "A&ll" directories, both options off.
 struct CMaskForm
 {
-    wxString fileMatch;        // "&Files Matching"
-    wxString dirMatch;         // directory "Ma&tching"
-    bool anyLevels = false;    // "A&ny # of levels under start directory"
-    bool alsoSubdirs = false;  // "Also process its subdirectories"
-    bool useDirMatch = false;  // "&Use match" selected rather than "A&ll"
-    bool exclude = false;      // "Exclude" selected rather than "Include"
+    wxString fileMatch;       // "&Files Matching"
+    wxString dirMatch;        // directory "Ma&tching"
+    bool anyLevels = false;   // "A&ny # of levels under start directory"
+    bool alsoSubdirs = false; // "Also process its subdirectories"
+    bool useDirMatch = false; // "&Use match" selected rather than "A&ll"
+    bool exclude = false;     // "Exclude" selected rather than "Include"
 };
 
 // Splits one rule text (such as "~\*\obj\*" or "\temp\*.doc") into the form's

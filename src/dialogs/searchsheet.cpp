@@ -32,9 +32,9 @@ wxBEGIN_EVENT_TABLE(SearchSheet, wxPropertySheetDialogEx)
     EVT_BUTTON(wxID_RESET, SearchSheet::OnResetFilter)
     EVT_BUTTON(wxID_OK, SearchSheet::OnOK)
 wxEND_EVENT_TABLE()
-// clang-format on
+    // clang-format on
 
-SearchSheet::SearchSheet() = default;
+    SearchSheet::SearchSheet() = default;
 
 SearchSheet::SearchSheet(wxWindow* parent, wxWindowID id, const wxString& caption, const wxPoint& pos,
                          const wxSize& size, long style)
@@ -78,8 +78,8 @@ void SearchSheet::CreateControls()
 void SearchSheet::CreatePathsPage()
 {
     wxBookCtrlBase* book = GetBookCtrl();
-    m_pathsPage = new wxPanel(book, ID_PATHS_PAGE, wxDefaultPosition, wxDefaultSize,
-                              wxTAB_TRAVERSAL | wxNO_BORDER);
+    m_pathsPage =
+        new wxPanel(book, ID_PATHS_PAGE, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxNO_BORDER);
     m_pathsPage->SetHelpText(_("131203"));
     m_pathsPage->SetToolTip(_("Paths"));
     wxPanel* page = m_pathsPage;
@@ -141,8 +141,8 @@ void SearchSheet::CreatePathsPage()
 void SearchSheet::CreateFilterPage()
 {
     wxBookCtrlBase* book = GetBookCtrl();
-    m_filterPage = new wxPanel(book, ID_FILTER_PAGE, wxDefaultPosition, wxDefaultSize,
-                               wxTAB_TRAVERSAL | wxNO_BORDER);
+    m_filterPage =
+        new wxPanel(book, ID_FILTER_PAGE, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxNO_BORDER);
     m_filterPage->SetHelpText(_("132614"));
     m_filterPage->SetToolTip(_("Filter"));
     wxPanel* page = m_filterPage;
@@ -160,10 +160,9 @@ void SearchSheet::CreateFilterPage()
     boundsRow->Add(dates, 0, wxALIGN_CENTER_VERTICAL, 0);
     dates->Add(new wxStaticText(boxParent, wxID_STATIC, _("Modified Date:")), 0, wxALL, 5);
     dates->Add(new wxStaticText(boxParent, wxID_STATIC, _("&Before date:")), 0, wxLEFT | wxRIGHT | wxTOP, 5);
-    m_beforeDatePicker =
-        new wxDatePickerCtrl(boxParent, ID_BEFORE_DATE, wxDefaultDateTime, wxDefaultPosition,
-                             wxSize(page->ConvertDialogToPixels(wxSize(100, -1)).x, -1),
-                             wxDP_DROPDOWN | wxDP_ALLOWNONE);
+    m_beforeDatePicker = new wxDatePickerCtrl(boxParent, ID_BEFORE_DATE, wxDefaultDateTime, wxDefaultPosition,
+                                              wxSize(page->ConvertDialogToPixels(wxSize(100, -1)).x, -1),
+                                              wxDP_DROPDOWN | wxDP_ALLOWNONE);
     dates->Add(m_beforeDatePicker, 0, wxEXPAND | wxALL, 5);
     dates->Add(new wxStaticText(boxParent, wxID_STATIC, _("A&fter date:")), 0, wxLEFT | wxRIGHT | wxTOP, 5);
     m_afterDatePicker = new wxDatePickerCtrl(boxParent, ID_AFTER_DATE, wxDefaultDateTime, wxDefaultPosition,
@@ -177,8 +176,8 @@ void SearchSheet::CreateFilterPage()
     auto* sizes = new wxBoxSizer(wxVERTICAL);
     boundsRow->Add(sizes, 0, wxALIGN_CENTER_VERTICAL, 0);
     sizes->Add(new wxStaticText(boxParent, wxID_STATIC, _("Size in bytes:")), 0, wxEXPAND | wxALL, 5);
-    sizes->Add(new wxStaticText(boxParent, wxID_STATIC, _("&Less than:")), 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP,
-               5);
+    sizes->Add(new wxStaticText(boxParent, wxID_STATIC, _("&Less than:")), 0,
+               wxEXPAND | wxLEFT | wxRIGHT | wxTOP, 5);
     sizes->Add(new wxTextCtrl(boxParent, ID_LESS_THAN, wxEmptyString), 0, wxEXPAND | wxALL, 5);
     sizes->Add(new wxStaticText(boxParent, wxID_STATIC, _("&Greater than:")), 0,
                wxEXPAND | wxLEFT | wxRIGHT | wxTOP, 5);
@@ -190,12 +189,12 @@ void SearchSheet::CreateFilterPage()
     auto* grid = new wxFlexGridSizer(2, 3, 0, 0);
     attrBox->Add(grid, 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
     const long boxStyle = wxCHK_3STATE | wxCHK_ALLOW_3RD_STATE_FOR_USER;
-    m_readOnlyCheck = new wxCheckBox(attrParent, ID_READ_ONLY, _("&Read Only"), wxDefaultPosition,
-                                     wxDefaultSize, boxStyle);
+    m_readOnlyCheck =
+        new wxCheckBox(attrParent, ID_READ_ONLY, _("&Read Only"), wxDefaultPosition, wxDefaultSize, boxStyle);
     m_hiddenCheck =
         new wxCheckBox(attrParent, ID_HIDDEN, _("&Hidden"), wxDefaultPosition, wxDefaultSize, boxStyle);
-    m_directoryCheck = new wxCheckBox(attrParent, ID_DIRECTORY, _("&Directory"), wxDefaultPosition,
-                                      wxDefaultSize, boxStyle);
+    m_directoryCheck =
+        new wxCheckBox(attrParent, ID_DIRECTORY, _("&Directory"), wxDefaultPosition, wxDefaultSize, boxStyle);
     m_archiveCheck =
         new wxCheckBox(attrParent, ID_ARCHIVE, _("&Archive"), wxDefaultPosition, wxDefaultSize, boxStyle);
     m_systemCheck =

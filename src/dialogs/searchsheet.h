@@ -72,13 +72,13 @@ public:
 
     SearchSheet();
     SearchSheet(wxWindow* parent, wxWindowID id = ID_SEARCHSHEET,
-                const wxString& caption = _("Search for Duplicate Files"), const wxPoint& pos = wxDefaultPosition,
-                const wxSize& size = wxDefaultSize,
+                const wxString& caption = _("Search for Duplicate Files"),
+                const wxPoint& pos = wxDefaultPosition, const wxSize& size = wxDefaultSize,
                 long style = wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX | wxRESIZE_BORDER);
 
     bool Create(wxWindow* parent, wxWindowID id = ID_SEARCHSHEET,
-                const wxString& caption = _("Search for Duplicate Files"), const wxPoint& pos = wxDefaultPosition,
-                const wxSize& size = wxDefaultSize,
+                const wxString& caption = _("Search for Duplicate Files"),
+                const wxPoint& pos = wxDefaultPosition, const wxSize& size = wxDefaultSize,
                 long style = wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX | wxRESIZE_BORDER,
                 const wxString& name = wxS("dialog")) override;
 
@@ -91,14 +91,14 @@ public:
     int GetAttributes(int& ignoreMask);
 
     // --- values exchanged with the caller ---
-    wxArrayString m_paths;       // start directories, in list order
-    wxString m_fileMask;         // the include/exclude rules as one text
-    int m_sortField = 0;         // 0..5: path, date/time, size; each ascending, descending
-    int m_matchAlgorithm = 0;    // 0 "CRC32 and Checksum", 1 "MD5"
+    wxArrayString m_paths;    // start directories, in list order
+    wxString m_fileMask;      // the include/exclude rules as one text
+    int m_sortField = 0;      // 0..5: path, date/time, size; each ascending, descending
+    int m_matchAlgorithm = 0; // 0 "CRC32 and Checksum", 1 "MD5"
     bool m_useCheckboxes = false;
     bool m_useNativeFileOps = false;
-    wxString m_lessThanText;     // minimum size in bytes, free text
-    wxString m_greaterThanText;  // maximum size in bytes, free text
+    wxString m_lessThanText;    // minimum size in bytes, free text
+    wxString m_greaterThanText; // maximum size in bytes, free text
     bool m_reverseFilters = false;
     int m_ignoreAttributes = 0x37;
     int m_attributeValues = 0;

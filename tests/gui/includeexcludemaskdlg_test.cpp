@@ -44,17 +44,19 @@ TEST_F(IncludeExcludeMaskDlgTest, OpensARuleAsItsFormAndReturnsItUnchanged)
         SCOPED_TRACE(c.mask);
         IncludeExcludeMaskDlg dlg(nullptr);
         dlg.m_mask = wxString::FromUTF8(c.mask);
-        const int result = RunModal(dlg, [&] {
-            EXPECT_EQ(dlg.m_excludeRadio->GetValue(), c.exclude);
-            EXPECT_EQ(dlg.m_includeRadio->GetValue(), !c.exclude);
-            EXPECT_EQ(dlg.m_fileMatchText->GetValue(), c.file);
-            EXPECT_EQ(dlg.m_dirMatchText->GetValue(), c.dir);
-            EXPECT_EQ(dlg.m_useMatchRadio->GetValue(), c.useMatch);
-            EXPECT_EQ(dlg.m_allDirsRadio->GetValue(), !c.useMatch);
-            EXPECT_EQ(dlg.m_anyLevelsCheck->GetValue(), c.anyLevels);
-            EXPECT_EQ(dlg.m_alsoSubdirsCheck->GetValue(), c.subdirs);
-            Press(&dlg, wxID_OK);
-        });
+        const int result = RunModal(dlg,
+                                    [&]
+                                    {
+                                        EXPECT_EQ(dlg.m_excludeRadio->GetValue(), c.exclude);
+                                        EXPECT_EQ(dlg.m_includeRadio->GetValue(), !c.exclude);
+                                        EXPECT_EQ(dlg.m_fileMatchText->GetValue(), c.file);
+                                        EXPECT_EQ(dlg.m_dirMatchText->GetValue(), c.dir);
+                                        EXPECT_EQ(dlg.m_useMatchRadio->GetValue(), c.useMatch);
+                                        EXPECT_EQ(dlg.m_allDirsRadio->GetValue(), !c.useMatch);
+                                        EXPECT_EQ(dlg.m_anyLevelsCheck->GetValue(), c.anyLevels);
+                                        EXPECT_EQ(dlg.m_alsoSubdirsCheck->GetValue(), c.subdirs);
+                                        Press(&dlg, wxID_OK);
+                                    });
         EXPECT_EQ(result, wxID_OK);
         EXPECT_EQ(dlg.m_mask, wxString::FromUTF8(c.mask));
     }
@@ -69,13 +71,15 @@ TEST_F(IncludeExcludeMaskDlgTest, ComposesWhatIsTyped)
         const char* result;
     } cases[] = {
         {"directory with subdirectories, no file pattern",
-         [](IncludeExcludeMaskDlg& d) {
+         [](IncludeExcludeMaskDlg& d)
+         {
              d.m_dirMatchText->SetValue("obj");
              d.m_alsoSubdirsCheck->SetValue(true);
          },
          "\\obj\\*\\*"},
         {"typing a directory selects Use match",
-         [](IncludeExcludeMaskDlg& d) {
+         [](IncludeExcludeMaskDlg& d)
+         {
              d.m_fileMatchText->SetValue("*.o");
              d.m_dirMatchText->SetValue("build");
              EXPECT_TRUE(d.m_useMatchRadio->GetValue());
@@ -84,7 +88,8 @@ TEST_F(IncludeExcludeMaskDlgTest, ComposesWhatIsTyped)
          },
          "~\\*\\build\\*.o"},
         {"A&ll drops the directory",
-         [](IncludeExcludeMaskDlg& d) {
+         [](IncludeExcludeMaskDlg& d)
+         {
              d.m_fileMatchText->SetValue("*.doc");
              d.m_dirMatchText->SetValue("temp");
              d.m_anyLevelsCheck->SetValue(true);
@@ -92,7 +97,8 @@ TEST_F(IncludeExcludeMaskDlgTest, ComposesWhatIsTyped)
          },
          "*.doc"},
         {"clearing the directory selects A&ll",
-         [](IncludeExcludeMaskDlg& d) {
+         [](IncludeExcludeMaskDlg& d)
+         {
              d.m_fileMatchText->SetValue("*.c");
              d.m_dirMatchText->SetValue("src");
              d.m_dirMatchText->SetValue("");
@@ -100,20 +106,22 @@ TEST_F(IncludeExcludeMaskDlgTest, ComposesWhatIsTyped)
          },
          "*.c"},
         {"empty form", [](IncludeExcludeMaskDlg&) {}, ""},
-        {"exclusion with nothing to exclude", [](IncludeExcludeMaskDlg& d) { d.m_excludeRadio->SetValue(true); },
-         ""},
+        {"exclusion with nothing to exclude",
+         [](IncludeExcludeMaskDlg& d) { d.m_excludeRadio->SetValue(true); }, ""},
     };
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.name);
         IncludeExcludeMaskDlg dlg(nullptr);
-        RunModal(dlg, [&] {
-            // A new rule opens as an empty include of all directories.
-            EXPECT_TRUE(dlg.m_includeRadio->GetValue());
-            EXPECT_TRUE(dlg.m_allDirsRadio->GetValue());
-            c.type(dlg);
-            Press(&dlg, wxID_OK);
-        });
+        RunModal(dlg,
+                 [&]
+                 {
+                     // A new rule opens as an empty include of all directories.
+                     EXPECT_TRUE(dlg.m_includeRadio->GetValue());
+                     EXPECT_TRUE(dlg.m_allDirsRadio->GetValue());
+                     c.type(dlg);
+                     Press(&dlg, wxID_OK);
+                 });
         EXPECT_EQ(dlg.m_mask, wxString::FromUTF8(c.result));
     }
 }
@@ -122,13 +130,15 @@ TEST_F(IncludeExcludeMaskDlgTest, EditingAnOpenedRuleAndItsHelp)
 {
     IncludeExcludeMaskDlg dlg(nullptr);
     dlg.m_mask = "\\*\\temp\\*\\*.doc";
-    RunModal(dlg, [&] {
-        Press(&dlg, wxID_HELP);
-        dlg.m_alsoSubdirsCheck->SetValue(false);
-        dlg.m_fileMatchText->SetValue("");
-        dlg.m_excludeRadio->SetValue(true);
-        Press(&dlg, wxID_OK);
-    });
+    RunModal(dlg,
+             [&]
+             {
+                 Press(&dlg, wxID_HELP);
+                 dlg.m_alsoSubdirsCheck->SetValue(false);
+                 dlg.m_fileMatchText->SetValue("");
+                 dlg.m_excludeRadio->SetValue(true);
+                 Press(&dlg, wxID_OK);
+             });
     EXPECT_EQ(dlg.m_mask, "~\\*\\temp\\*");
     EXPECT_EQ(m_help.Shown(), std::vector<std::string>{"131205"});
 }

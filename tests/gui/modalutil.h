@@ -73,15 +73,17 @@ private:
 inline int RunModal(wxDialog& dialog, const std::function<void()>& actions)
 {
     bool ran = false;
-    dialog.CallAfter([&] {
-        ran = true;
-        actions();
-        if (dialog.IsModal())
+    dialog.CallAfter(
+        [&]
         {
-            ADD_FAILURE() << "the dialog was left open";
-            dialog.EndModal(wxID_ABORT);
-        }
-    });
+            ran = true;
+            actions();
+            if (dialog.IsModal())
+            {
+                ADD_FAILURE() << "the dialog was left open";
+                dialog.EndModal(wxID_ABORT);
+            }
+        });
     const int result = dialog.ShowModal();
     EXPECT_TRUE(ran);
     return result;

@@ -93,9 +93,15 @@ protected:
     {
         return Find<wxCheckBox>(&s, SearchSheet::ID_NATIVE_FILEOPS);
     }
-    static wxCheckBox* Reverse(SearchSheet& s) { return Find<wxCheckBox>(&s, SearchSheet::ID_REVERSE_FILTERS); }
+    static wxCheckBox* Reverse(SearchSheet& s)
+    {
+        return Find<wxCheckBox>(&s, SearchSheet::ID_REVERSE_FILTERS);
+    }
     static wxTextCtrl* LessThan(SearchSheet& s) { return Find<wxTextCtrl>(&s, SearchSheet::ID_LESS_THAN); }
-    static wxTextCtrl* GreaterThan(SearchSheet& s) { return Find<wxTextCtrl>(&s, SearchSheet::ID_GREATER_THAN); }
+    static wxTextCtrl* GreaterThan(SearchSheet& s)
+    {
+        return Find<wxTextCtrl>(&s, SearchSheet::ID_GREATER_THAN);
+    }
 
     // The text a date picker shows.
     static wxString PickerText(wxDatePickerCtrl* picker)
@@ -115,7 +121,6 @@ protected:
                 s.m_directoryCheck->Get3StateValue(), s.m_archiveCheck->Get3StateValue(),
                 s.m_systemCheck->Get3StateValue()};
     }
-
 
     modalutil::ScopedAssertHandler m_asserts;
     modalutil::ScopedHelpProvider m_help;
@@ -137,52 +142,55 @@ TEST_F(SearchSheetTest, ShowsTheCallersValuesAndReturnsTheEditedOnes)
     sheet.m_reverseFilters = true;
     sheet.SetAttributes(0x21, 0x12);
 
-    const int result = RunModal(sheet, [&] {
-        // Pages, in order, with their help topics.
-        wxBookCtrlBase* book = sheet.GetBookCtrl();
-        ASSERT_EQ(book->GetPageCount(), 2u);
-        EXPECT_EQ(book->GetPageText(0), "Paths");
-        EXPECT_EQ(book->GetPageText(1), "Filter");
-        EXPECT_EQ(book->GetPage(0), sheet.m_pathsPage);
-        EXPECT_EQ(sheet.m_pathsPage->GetHelpText(), "131203");
-        EXPECT_EQ(sheet.m_filterPage->GetHelpText(), "132614");
+    const int result = RunModal(
+        sheet,
+        [&]
+        {
+            // Pages, in order, with their help topics.
+            wxBookCtrlBase* book = sheet.GetBookCtrl();
+            ASSERT_EQ(book->GetPageCount(), 2u);
+            EXPECT_EQ(book->GetPageText(0), "Paths");
+            EXPECT_EQ(book->GetPageText(1), "Filter");
+            EXPECT_EQ(book->GetPage(0), sheet.m_pathsPage);
+            EXPECT_EQ(sheet.m_pathsPage->GetHelpText(), "131203");
+            EXPECT_EQ(sheet.m_filterPage->GetHelpText(), "132614");
 
-        EXPECT_EQ(ToStrings(ListRows(sheet.m_pathList)), (Strings{"/srv/a", "/srv/b", "/srv/c"}));
-        EXPECT_EQ(SelectedRows(sheet.m_pathList), std::vector<long>{0});
-        EXPECT_EQ(sheet.m_pathList->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_FOCUSED), 0);
-        EXPECT_EQ(sheet.m_pathList->GetColumnCount(), 1);
-        EXPECT_EQ(sheet.m_fileMaskText->GetValue(), "*.txt;~*.bak");
-        EXPECT_EQ(SortChoice(sheet)->GetSelection(), 3);
-        EXPECT_EQ(SortChoice(sheet)->GetCount(), 6u);
-        EXPECT_EQ(MatchChoice(sheet)->GetSelection(), 1);
-        EXPECT_EQ(MatchChoice(sheet)->GetString(0), "CRC32 and Checksum");
-        EXPECT_TRUE(UseCheckboxes(sheet)->IsEnabled()); // the list can show boxes on this platform
-        EXPECT_TRUE(UseCheckboxes(sheet)->GetValue());
-        EXPECT_FALSE(NativeFileOps(sheet)->GetValue());
-        EXPECT_EQ(LessThan(sheet)->GetValue(), ""); // "0" shows as no limit
-        EXPECT_EQ(GreaterThan(sheet)->GetValue(), "1000");
-        EXPECT_TRUE(Reverse(sheet)->GetValue());
-        // read only and archive set, hidden and directory ignored, system clear
-        EXPECT_EQ(AttributeStates(sheet),
-                  (std::vector<wxCheckBoxState>{wxCHK_CHECKED, wxCHK_UNDETERMINED, wxCHK_UNDETERMINED,
-                                                wxCHK_CHECKED, wxCHK_UNCHECKED}));
+            EXPECT_EQ(ToStrings(ListRows(sheet.m_pathList)), (Strings{"/srv/a", "/srv/b", "/srv/c"}));
+            EXPECT_EQ(SelectedRows(sheet.m_pathList), std::vector<long>{0});
+            EXPECT_EQ(sheet.m_pathList->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_FOCUSED), 0);
+            EXPECT_EQ(sheet.m_pathList->GetColumnCount(), 1);
+            EXPECT_EQ(sheet.m_fileMaskText->GetValue(), "*.txt;~*.bak");
+            EXPECT_EQ(SortChoice(sheet)->GetSelection(), 3);
+            EXPECT_EQ(SortChoice(sheet)->GetCount(), 6u);
+            EXPECT_EQ(MatchChoice(sheet)->GetSelection(), 1);
+            EXPECT_EQ(MatchChoice(sheet)->GetString(0), "CRC32 and Checksum");
+            EXPECT_TRUE(UseCheckboxes(sheet)->IsEnabled()); // the list can show boxes on this platform
+            EXPECT_TRUE(UseCheckboxes(sheet)->GetValue());
+            EXPECT_FALSE(NativeFileOps(sheet)->GetValue());
+            EXPECT_EQ(LessThan(sheet)->GetValue(), ""); // "0" shows as no limit
+            EXPECT_EQ(GreaterThan(sheet)->GetValue(), "1000");
+            EXPECT_TRUE(Reverse(sheet)->GetValue());
+            // read only and archive set, hidden and directory ignored, system clear
+            EXPECT_EQ(AttributeStates(sheet),
+                      (std::vector<wxCheckBoxState>{wxCHK_CHECKED, wxCHK_UNDETERMINED, wxCHK_UNDETERMINED,
+                                                    wxCHK_CHECKED, wxCHK_UNCHECKED}));
 
-        sheet.m_fileMaskText->SetValue("*.c;*.h");
-        SortChoice(sheet)->SetSelection(5);
-        MatchChoice(sheet)->SetSelection(0);
-        UseCheckboxes(sheet)->SetValue(false);
-        NativeFileOps(sheet)->SetValue(true);
-        LessThan(sheet)->SetValue("12abc");
-        GreaterThan(sheet)->SetValue("abc");
-        Reverse(sheet)->SetValue(false);
-        sheet.m_readOnlyCheck->Set3StateValue(wxCHK_UNDETERMINED);
-        sheet.m_hiddenCheck->Set3StateValue(wxCHK_CHECKED);
-        sheet.m_directoryCheck->Set3StateValue(wxCHK_UNDETERMINED);
-        sheet.m_archiveCheck->Set3StateValue(wxCHK_UNDETERMINED);
-        sheet.m_systemCheck->Set3StateValue(wxCHK_UNCHECKED);
-        sheet.m_pathList->DeleteItem(1);
-        Press(&sheet, wxID_OK);
-    });
+            sheet.m_fileMaskText->SetValue("*.c;*.h");
+            SortChoice(sheet)->SetSelection(5);
+            MatchChoice(sheet)->SetSelection(0);
+            UseCheckboxes(sheet)->SetValue(false);
+            NativeFileOps(sheet)->SetValue(true);
+            LessThan(sheet)->SetValue("12abc");
+            GreaterThan(sheet)->SetValue("abc");
+            Reverse(sheet)->SetValue(false);
+            sheet.m_readOnlyCheck->Set3StateValue(wxCHK_UNDETERMINED);
+            sheet.m_hiddenCheck->Set3StateValue(wxCHK_CHECKED);
+            sheet.m_directoryCheck->Set3StateValue(wxCHK_UNDETERMINED);
+            sheet.m_archiveCheck->Set3StateValue(wxCHK_UNDETERMINED);
+            sheet.m_systemCheck->Set3StateValue(wxCHK_UNCHECKED);
+            sheet.m_pathList->DeleteItem(1);
+            Press(&sheet, wxID_OK);
+        });
 
     EXPECT_EQ(result, wxID_OK);
     EXPECT_EQ(ToStrings(sheet.m_paths), (Strings{"/srv/a", "/srv/c"}));
@@ -214,16 +222,19 @@ TEST_F(SearchSheetTest, SizesAndDatesAsTheSearchCommandExchangesThem)
     sheet.m_beforeDatePicker->SetValue(minDate);
     sheet.m_afterDatePicker->SetValue(AfterDateForPicker(maxDate));
 
-    const int result = RunModal(sheet, [&] {
-        EXPECT_EQ(LessThan(sheet)->GetValue(), "1000");
-        EXPECT_EQ(GreaterThan(sheet)->GetValue(), "5000");
-        EXPECT_EQ(sheet.m_beforeDatePicker->GetValue(), minDate);
-        EXPECT_EQ(sheet.m_afterDatePicker->GetValue(), wxDateTime(15, wxDateTime::Nov, 2016));
-        // The user moves the after-date one day on and clears the before-date.
-        sheet.m_afterDatePicker->SetValue(wxDateTime(16, wxDateTime::Nov, 2016));
-        sheet.m_beforeDatePicker->SetValue(wxDefaultDateTime);
-        Press(&sheet, wxID_OK);
-    });
+    const int result =
+        RunModal(sheet,
+                 [&]
+                 {
+                     EXPECT_EQ(LessThan(sheet)->GetValue(), "1000");
+                     EXPECT_EQ(GreaterThan(sheet)->GetValue(), "5000");
+                     EXPECT_EQ(sheet.m_beforeDatePicker->GetValue(), minDate);
+                     EXPECT_EQ(sheet.m_afterDatePicker->GetValue(), wxDateTime(15, wxDateTime::Nov, 2016));
+                     // The user moves the after-date one day on and clears the before-date.
+                     sheet.m_afterDatePicker->SetValue(wxDateTime(16, wxDateTime::Nov, 2016));
+                     sheet.m_beforeDatePicker->SetValue(wxDefaultDateTime);
+                     Press(&sheet, wxID_OK);
+                 });
     ASSERT_EQ(result, wxID_OK);
     EXPECT_EQ(SizeBoundFromText(sheet.m_lessThanText), 1000u);
     EXPECT_EQ(SizeBoundFromText(sheet.m_greaterThanText), 5000u);
@@ -234,13 +245,15 @@ TEST_F(SearchSheetTest, SizesAndDatesAsTheSearchCommandExchangesThem)
 TEST_F(SearchSheetTest, ANewSheetHasNoDatesAndIgnoresAllAttributes)
 {
     SearchSheet sheet(nullptr);
-    const int result = RunModal(sheet, [&] {
-        EXPECT_FALSE(sheet.m_beforeDatePicker->GetValue().IsValid());
-        EXPECT_FALSE(sheet.m_afterDatePicker->GetValue().IsValid());
-        EXPECT_EQ(PickerText(sheet.m_beforeDatePicker), "");
-        EXPECT_EQ(PickerText(sheet.m_afterDatePicker), "");
-        Press(&sheet, wxID_OK);
-    });
+    const int result = RunModal(sheet,
+                                [&]
+                                {
+                                    EXPECT_FALSE(sheet.m_beforeDatePicker->GetValue().IsValid());
+                                    EXPECT_FALSE(sheet.m_afterDatePicker->GetValue().IsValid());
+                                    EXPECT_EQ(PickerText(sheet.m_beforeDatePicker), "");
+                                    EXPECT_EQ(PickerText(sheet.m_afterDatePicker), "");
+                                    Press(&sheet, wxID_OK);
+                                });
     ASSERT_EQ(result, wxID_OK);
     EXPECT_FALSE(sheet.m_beforeDatePicker->GetValue().IsValid());
     EXPECT_FALSE(sheet.m_afterDatePicker->GetValue().IsValid());
@@ -257,21 +270,24 @@ TEST_F(SearchSheetTest, NoDateAndNoSizeComeBackAsNoLimit)
     sheet.m_afterDatePicker->SetValue(AfterDateForPicker(wxDefaultDateTime));
     sheet.SetAttributes(0, 0x37);
 
-    const int result = RunModal(sheet, [&] {
-        EXPECT_EQ(LessThan(sheet)->GetValue(), "");
-        EXPECT_EQ(GreaterThan(sheet)->GetValue(), "");
-        EXPECT_FALSE(sheet.m_beforeDatePicker->GetValue().IsValid());
-        EXPECT_FALSE(sheet.m_afterDatePicker->GetValue().IsValid());
-        EXPECT_EQ(PickerText(sheet.m_afterDatePicker), "");
-        EXPECT_EQ(AttributeStates(sheet), std::vector<wxCheckBoxState>(5, wxCHK_UNDETERMINED));
-        // A date chosen and then removed again is no date.
-        sheet.m_afterDatePicker->SetValue(wxDateTime(3, wxDateTime::Feb, 2020));
-        EXPECT_TRUE(sheet.m_afterDatePicker->GetValue().IsValid());
-        EXPECT_NE(PickerText(sheet.m_afterDatePicker), "");
-        sheet.m_afterDatePicker->SetValue(wxDefaultDateTime);
-        EXPECT_EQ(PickerText(sheet.m_afterDatePicker), "");
-        Press(&sheet, wxID_OK);
-    });
+    const int result =
+        RunModal(sheet,
+                 [&]
+                 {
+                     EXPECT_EQ(LessThan(sheet)->GetValue(), "");
+                     EXPECT_EQ(GreaterThan(sheet)->GetValue(), "");
+                     EXPECT_FALSE(sheet.m_beforeDatePicker->GetValue().IsValid());
+                     EXPECT_FALSE(sheet.m_afterDatePicker->GetValue().IsValid());
+                     EXPECT_EQ(PickerText(sheet.m_afterDatePicker), "");
+                     EXPECT_EQ(AttributeStates(sheet), std::vector<wxCheckBoxState>(5, wxCHK_UNDETERMINED));
+                     // A date chosen and then removed again is no date.
+                     sheet.m_afterDatePicker->SetValue(wxDateTime(3, wxDateTime::Feb, 2020));
+                     EXPECT_TRUE(sheet.m_afterDatePicker->GetValue().IsValid());
+                     EXPECT_NE(PickerText(sheet.m_afterDatePicker), "");
+                     sheet.m_afterDatePicker->SetValue(wxDefaultDateTime);
+                     EXPECT_EQ(PickerText(sheet.m_afterDatePicker), "");
+                     Press(&sheet, wxID_OK);
+                 });
     ASSERT_EQ(result, wxID_OK);
     EXPECT_EQ(SizeBoundFromText(sheet.m_lessThanText), 0u);
     EXPECT_EQ(SizeBoundFromText(sheet.m_greaterThanText), 0u);
@@ -290,14 +306,16 @@ TEST_F(SearchSheetTest, CancelLeavesTheCallersValues)
     sheet.m_sortField = 2;
     sheet.m_lessThanText = "7";
 
-    const int result = RunModal(sheet, [&] {
-        SortChoice(sheet)->SetSelection(4);
-        sheet.m_fileMaskText->SetValue("*.jpg");
-        LessThan(sheet)->SetValue("99");
-        Press(&sheet, wxID_REMOVE); // the first row is selected
-        EXPECT_EQ(sheet.m_pathList->GetItemCount(), 1);
-        Press(&sheet, wxID_CANCEL);
-    });
+    const int result = RunModal(sheet,
+                                [&]
+                                {
+                                    SortChoice(sheet)->SetSelection(4);
+                                    sheet.m_fileMaskText->SetValue("*.jpg");
+                                    LessThan(sheet)->SetValue("99");
+                                    Press(&sheet, wxID_REMOVE); // the first row is selected
+                                    EXPECT_EQ(sheet.m_pathList->GetItemCount(), 1);
+                                    Press(&sheet, wxID_CANCEL);
+                                });
     EXPECT_EQ(result, wxID_CANCEL);
     EXPECT_EQ(ToStrings(sheet.m_paths), (Strings{"/one", "/two"}));
     EXPECT_EQ(sheet.m_fileMask, "*.*");
@@ -310,45 +328,48 @@ TEST_F(SearchSheetTest, AddEditAndRemoveStartPaths)
     ScriptedSheet sheet(nullptr);
     sheet.m_paths = Paths({"/data", "/home"});
 
-    const int result = RunModal(sheet, [&] {
-        wxListCtrl* list = sheet.m_pathList;
-        // Add appends, even a path already listed, and keeps the selection.
-        sheet.Expect("", "/data");
-        Press(&sheet, wxID_ADD);
-        EXPECT_EQ(ToStrings(ListRows(list)), (Strings{"/data", "/home", "/data"}));
-        EXPECT_EQ(SelectedRows(list), std::vector<long>{0});
-        // A cancelled chooser adds nothing.
-        sheet.Expect("", "");
-        Press(&sheet, wxID_ADD);
-        EXPECT_EQ(list->GetItemCount(), 3);
+    const int result =
+        RunModal(sheet,
+                 [&]
+                 {
+                     wxListCtrl* list = sheet.m_pathList;
+                     // Add appends, even a path already listed, and keeps the selection.
+                     sheet.Expect("", "/data");
+                     Press(&sheet, wxID_ADD);
+                     EXPECT_EQ(ToStrings(ListRows(list)), (Strings{"/data", "/home", "/data"}));
+                     EXPECT_EQ(SelectedRows(list), std::vector<long>{0});
+                     // A cancelled chooser adds nothing.
+                     sheet.Expect("", "");
+                     Press(&sheet, wxID_ADD);
+                     EXPECT_EQ(list->GetItemCount(), 3);
 
-        // Edit starts from the selected row's path and replaces it.
-        SelectRows(list, {1});
-        sheet.Expect("/home", "/srv");
-        Press(&sheet, SearchSheet::ID_EDIT_PATH);
-        EXPECT_EQ(ToStrings(ListRows(list)), (Strings{"/data", "/srv", "/data"}));
-        sheet.Expect("/srv", "");
-        Press(&sheet, SearchSheet::ID_EDIT_PATH);
-        EXPECT_EQ(list->GetItemText(1), "/srv");
-        EXPECT_TRUE(sheet.ScriptDone());
+                     // Edit starts from the selected row's path and replaces it.
+                     SelectRows(list, {1});
+                     sheet.Expect("/home", "/srv");
+                     Press(&sheet, SearchSheet::ID_EDIT_PATH);
+                     EXPECT_EQ(ToStrings(ListRows(list)), (Strings{"/data", "/srv", "/data"}));
+                     sheet.Expect("/srv", "");
+                     Press(&sheet, SearchSheet::ID_EDIT_PATH);
+                     EXPECT_EQ(list->GetItemText(1), "/srv");
+                     EXPECT_TRUE(sheet.ScriptDone());
 
-        // With two rows or none selected, Edit shows no chooser (the script
-        // is used up) and Remove does nothing.
-        SelectRows(list, {0, 2});
-        Press(&sheet, SearchSheet::ID_EDIT_PATH);
-        Press(&sheet, wxID_REMOVE);
-        EXPECT_EQ(ToStrings(ListRows(list)), (Strings{"/data", "/srv", "/data"}));
-        SelectRows(list, {});
-        Press(&sheet, SearchSheet::ID_EDIT_PATH);
-        Press(&sheet, wxID_REMOVE);
-        EXPECT_EQ(list->GetItemCount(), 3);
+                     // With two rows or none selected, Edit shows no chooser (the script
+                     // is used up) and Remove does nothing.
+                     SelectRows(list, {0, 2});
+                     Press(&sheet, SearchSheet::ID_EDIT_PATH);
+                     Press(&sheet, wxID_REMOVE);
+                     EXPECT_EQ(ToStrings(ListRows(list)), (Strings{"/data", "/srv", "/data"}));
+                     SelectRows(list, {});
+                     Press(&sheet, SearchSheet::ID_EDIT_PATH);
+                     Press(&sheet, wxID_REMOVE);
+                     EXPECT_EQ(list->GetItemCount(), 3);
 
-        // One selected row is removed.
-        SelectRows(list, {2});
-        Press(&sheet, wxID_REMOVE);
-        EXPECT_EQ(ToStrings(ListRows(list)), (Strings{"/data", "/srv"}));
-        Press(&sheet, wxID_OK);
-    });
+                     // One selected row is removed.
+                     SelectRows(list, {2});
+                     Press(&sheet, wxID_REMOVE);
+                     EXPECT_EQ(ToStrings(ListRows(list)), (Strings{"/data", "/srv"}));
+                     Press(&sheet, wxID_OK);
+                 });
     ASSERT_EQ(result, wxID_OK);
     EXPECT_EQ(ToStrings(sheet.m_paths), (Strings{"/data", "/srv"}));
 }
@@ -357,28 +378,34 @@ TEST_F(SearchSheetTest, AddAndEditShowTheDirectoryChooser)
 {
     SearchSheet sheet(nullptr);
     sheet.m_paths = Paths({"/home"});
-    const ExpectWith<wxDirDialog> chooser([](wxDirDialog* dlg) {
-        EXPECT_EQ(dlg->GetMessage(), "Select Directory");
-        return static_cast<int>(wxID_CANCEL);
-    });
-    RunModal(sheet, [&] {
-        wxTEST_DIALOG(Press(&sheet, wxID_ADD), chooser);
-        wxTEST_DIALOG(Press(&sheet, SearchSheet::ID_EDIT_PATH), chooser);
-        EXPECT_EQ(ToStrings(ListRows(sheet.m_pathList)), (Strings{"/home"}));
-        Press(&sheet, wxID_OK);
-    });
+    const ExpectWith<wxDirDialog> chooser(
+        [](wxDirDialog* dlg)
+        {
+            EXPECT_EQ(dlg->GetMessage(), "Select Directory");
+            return static_cast<int>(wxID_CANCEL);
+        });
+    RunModal(sheet,
+             [&]
+             {
+                 wxTEST_DIALOG(Press(&sheet, wxID_ADD), chooser);
+                 wxTEST_DIALOG(Press(&sheet, SearchSheet::ID_EDIT_PATH), chooser);
+                 EXPECT_EQ(ToStrings(ListRows(sheet.m_pathList)), (Strings{"/home"}));
+                 Press(&sheet, wxID_OK);
+             });
     EXPECT_EQ(ToStrings(sheet.m_paths), (Strings{"/home"}));
 }
 
 TEST_F(SearchSheetTest, HelpOpensTheTopicOfTheCurrentPage)
 {
     SearchSheet sheet(nullptr);
-    RunModal(sheet, [&] {
-        Press(&sheet, wxID_HELP);
-        sheet.GetBookCtrl()->SetSelection(1);
-        Press(&sheet, wxID_HELP);
-        Press(&sheet, wxID_CANCEL);
-    });
+    RunModal(sheet,
+             [&]
+             {
+                 Press(&sheet, wxID_HELP);
+                 sheet.GetBookCtrl()->SetSelection(1);
+                 Press(&sheet, wxID_HELP);
+                 Press(&sheet, wxID_CANCEL);
+             });
     EXPECT_EQ(m_help.Shown(), (Strings{"131203", "132614"}));
 }
 
@@ -386,10 +413,12 @@ TEST_F(SearchSheetTest, AnEmptyPathListIsAccepted)
 {
     SearchSheet sheet(nullptr);
     sheet.m_paths = Paths({"/only"});
-    const int result = RunModal(sheet, [&] {
-        Press(&sheet, wxID_REMOVE);
-        Press(&sheet, wxID_OK);
-    });
+    const int result = RunModal(sheet,
+                                [&]
+                                {
+                                    Press(&sheet, wxID_REMOVE);
+                                    Press(&sheet, wxID_OK);
+                                });
     EXPECT_EQ(result, wxID_OK);
     EXPECT_TRUE(sheet.m_paths.empty());
 }
@@ -408,28 +437,31 @@ TEST_F(SearchSheetTest, ResetClearsTheFilterAndRestoresThePathsPageValues)
     sheet.m_afterDatePicker->SetValue(wxDateTime(1, wxDateTime::Feb, 2020));
     sheet.SetAttributes(0x03, 0x00);
 
-    const int result = RunModal(sheet, [&] {
-        SortChoice(sheet)->SetSelection(4);
-        MatchChoice(sheet)->SetSelection(0);
-        sheet.Expect("", "/b");
-        Press(&sheet, wxID_ADD);
-        Press(&sheet, wxID_RESET);
+    const int result =
+        RunModal(sheet,
+                 [&]
+                 {
+                     SortChoice(sheet)->SetSelection(4);
+                     MatchChoice(sheet)->SetSelection(0);
+                     sheet.Expect("", "/b");
+                     Press(&sheet, wxID_ADD);
+                     Press(&sheet, wxID_RESET);
 
-        EXPECT_EQ(LessThan(sheet)->GetValue(), "");
-        EXPECT_EQ(GreaterThan(sheet)->GetValue(), "");
-        EXPECT_FALSE(sheet.m_beforeDatePicker->GetValue().IsValid());
-        EXPECT_FALSE(sheet.m_afterDatePicker->GetValue().IsValid());
-        EXPECT_EQ(PickerText(sheet.m_beforeDatePicker), "");
-        EXPECT_EQ(AttributeStates(sheet), std::vector<wxCheckBoxState>(5, wxCHK_UNDETERMINED));
-        EXPECT_FALSE(Reverse(sheet)->GetValue());
-        // The Paths page returns to the values the sheet was opened with;
-        // the added path stays.
-        EXPECT_EQ(SortChoice(sheet)->GetSelection(), 2);
-        EXPECT_EQ(MatchChoice(sheet)->GetSelection(), 1);
-        EXPECT_EQ(sheet.m_fileMaskText->GetValue(), "*.doc");
-        EXPECT_EQ(ToStrings(ListRows(sheet.m_pathList)), (Strings{"/a", "/b"}));
-        Press(&sheet, wxID_OK);
-    });
+                     EXPECT_EQ(LessThan(sheet)->GetValue(), "");
+                     EXPECT_EQ(GreaterThan(sheet)->GetValue(), "");
+                     EXPECT_FALSE(sheet.m_beforeDatePicker->GetValue().IsValid());
+                     EXPECT_FALSE(sheet.m_afterDatePicker->GetValue().IsValid());
+                     EXPECT_EQ(PickerText(sheet.m_beforeDatePicker), "");
+                     EXPECT_EQ(AttributeStates(sheet), std::vector<wxCheckBoxState>(5, wxCHK_UNDETERMINED));
+                     EXPECT_FALSE(Reverse(sheet)->GetValue());
+                     // The Paths page returns to the values the sheet was opened with;
+                     // the added path stays.
+                     EXPECT_EQ(SortChoice(sheet)->GetSelection(), 2);
+                     EXPECT_EQ(MatchChoice(sheet)->GetSelection(), 1);
+                     EXPECT_EQ(sheet.m_fileMaskText->GetValue(), "*.doc");
+                     EXPECT_EQ(ToStrings(ListRows(sheet.m_pathList)), (Strings{"/a", "/b"}));
+                     Press(&sheet, wxID_OK);
+                 });
     ASSERT_EQ(result, wxID_OK);
     EXPECT_EQ(sheet.m_lessThanText, "");
     EXPECT_EQ(sheet.m_greaterThanText, "");
@@ -446,27 +478,36 @@ TEST_F(SearchSheetTest, TheTypedMaskReachesTheRuleListAndComesBack)
     SearchSheet sheet(nullptr);
     sheet.m_fileMask = "*.*";
 
-    const int result = RunModal(sheet, [&] {
-        sheet.m_fileMaskText->SetValue("*.txt;;~*.bak");
+    const int result = RunModal(
+        sheet,
+        [&]
+        {
+            sheet.m_fileMaskText->SetValue("*.txt;;~*.bak");
 
-        // Cancel in the rule list keeps the typed text.
-        wxTEST_DIALOG(Press(&sheet, wxID_MORE), ExpectWith<IncludeExcludeDlg>([](IncludeExcludeDlg* dlg) {
-                          EXPECT_EQ(dlg->m_masksText, "*.txt;;~*.bak");
-                          return static_cast<int>(wxID_CANCEL);
-                      }));
-        EXPECT_EQ(sheet.m_fileMaskText->GetValue(), "*.txt;;~*.bak");
+            // Cancel in the rule list keeps the typed text.
+            wxTEST_DIALOG(Press(&sheet, wxID_MORE), ExpectWith<IncludeExcludeDlg>(
+                                                        [](IncludeExcludeDlg* dlg)
+                                                        {
+                                                            EXPECT_EQ(dlg->m_masksText, "*.txt;;~*.bak");
+                                                            return static_cast<int>(wxID_CANCEL);
+                                                        }));
+            EXPECT_EQ(sheet.m_fileMaskText->GetValue(), "*.txt;;~*.bak");
 
-        // The rule list shows the typed rules as rows; its result replaces the field.
-        wxTEST_DIALOG(Press(&sheet, wxID_MORE), ExpectWith<IncludeExcludeDlg>([](IncludeExcludeDlg* dlg) {
-                          EXPECT_EQ(dlg->GetTitle(), "Include/Exclude Files and Directories");
-                          dlg->InitDialog();
-                          EXPECT_EQ(ToStrings(ListRows(dlg->m_maskList)), (Strings{"*.txt", "", "~*.bak"}));
-                          dlg->m_masksText = "~*.bak;*.txt";
-                          return static_cast<int>(wxID_OK);
-                      }));
-        EXPECT_EQ(sheet.m_fileMaskText->GetValue(), "~*.bak;*.txt");
-        Press(&sheet, wxID_OK);
-    });
+            // The rule list shows the typed rules as rows; its result replaces the field.
+            wxTEST_DIALOG(
+                Press(&sheet, wxID_MORE),
+                ExpectWith<IncludeExcludeDlg>(
+                    [](IncludeExcludeDlg* dlg)
+                    {
+                        EXPECT_EQ(dlg->GetTitle(), "Include/Exclude Files and Directories");
+                        dlg->InitDialog();
+                        EXPECT_EQ(ToStrings(ListRows(dlg->m_maskList)), (Strings{"*.txt", "", "~*.bak"}));
+                        dlg->m_masksText = "~*.bak;*.txt";
+                        return static_cast<int>(wxID_OK);
+                    }));
+            EXPECT_EQ(sheet.m_fileMaskText->GetValue(), "~*.bak;*.txt");
+            Press(&sheet, wxID_OK);
+        });
     ASSERT_EQ(result, wxID_OK);
     EXPECT_EQ(sheet.m_fileMask, "~*.bak;*.txt");
 }
@@ -476,13 +517,15 @@ TEST_F(SearchSheetTest, GeometryIsRememberedUnderSearchSheet)
     const wxRect wanted(40, 30, 700, 520);
     {
         SearchSheet sheet(nullptr);
-        RunModal(sheet, [&] {
-            sheet.SetSize(wanted);
-            EXPECT_TRUE(testutil::WaitFor([&] { return sheet.GetRect() == wanted; }))
-                << "rect " << sheet.GetRect().x << "," << sheet.GetRect().y << " "
-                << sheet.GetRect().width << "x" << sheet.GetRect().height;
-            Press(&sheet, wxID_CANCEL);
-        });
+        RunModal(sheet,
+                 [&]
+                 {
+                     sheet.SetSize(wanted);
+                     EXPECT_TRUE(testutil::WaitFor([&] { return sheet.GetRect() == wanted; }))
+                         << "rect " << sheet.GetRect().x << "," << sheet.GetRect().y << " "
+                         << sheet.GetRect().width << "x" << sheet.GetRect().height;
+                     Press(&sheet, wxID_CANCEL);
+                 });
     }
     wxString text;
     ASSERT_TRUE(Config()->Read("SearchSheet", &text));
@@ -493,11 +536,13 @@ TEST_F(SearchSheetTest, GeometryIsRememberedUnderSearchSheet)
     // A new sheet, after the settings went through the file, takes that place.
     ReloadConfig();
     SearchSheet again(nullptr);
-    RunModal(again, [&] {
-        EXPECT_TRUE(testutil::WaitFor([&] { return again.GetRect() == wanted; }))
-            << "rect " << again.GetRect().x << "," << again.GetRect().y << " " << again.GetRect().width
-            << "x" << again.GetRect().height;
-        Press(&again, wxID_CANCEL);
-    });
+    RunModal(again,
+             [&]
+             {
+                 EXPECT_TRUE(testutil::WaitFor([&] { return again.GetRect() == wanted; }))
+                     << "rect " << again.GetRect().x << "," << again.GetRect().y << " "
+                     << again.GetRect().width << "x" << again.GetRect().height;
+                 Press(&again, wxID_CANCEL);
+             });
 }
 } // namespace

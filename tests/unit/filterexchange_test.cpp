@@ -113,10 +113,13 @@ TEST(FilterExchangeAttributes, BoxStatesAndBackAgain)
         int values, ignore;
         wxCheckBoxState states[5]; // read only, hidden, directory, archive, system
     } cases[] = {
-        {0, 0x37, {wxCHK_UNDETERMINED, wxCHK_UNDETERMINED, wxCHK_UNDETERMINED, wxCHK_UNDETERMINED,
-                   wxCHK_UNDETERMINED}},
-        {0x02, 0x31, {wxCHK_UNDETERMINED, wxCHK_CHECKED, wxCHK_UNDETERMINED, wxCHK_UNDETERMINED,
-                      wxCHK_UNCHECKED}},
+        {0,
+         0x37,
+         {wxCHK_UNDETERMINED, wxCHK_UNDETERMINED, wxCHK_UNDETERMINED, wxCHK_UNDETERMINED,
+          wxCHK_UNDETERMINED}},
+        {0x02,
+         0x31,
+         {wxCHK_UNDETERMINED, wxCHK_CHECKED, wxCHK_UNDETERMINED, wxCHK_UNDETERMINED, wxCHK_UNCHECKED}},
         {0, 0, {wxCHK_UNCHECKED, wxCHK_UNCHECKED, wxCHK_UNCHECKED, wxCHK_UNCHECKED, wxCHK_UNCHECKED}},
         {0x35, 0x02, {wxCHK_CHECKED, wxCHK_UNDETERMINED, wxCHK_CHECKED, wxCHK_CHECKED, wxCHK_CHECKED}},
     };

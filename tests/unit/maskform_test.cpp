@@ -52,8 +52,8 @@ INSTANTIATE_TEST_SUITE_P(Table, MaskFormParse, ::testing::ValuesIn(kParseCases))
 // Every rule the editor can produce comes back unchanged after parse + compose.
 TEST(MaskFormRoundTrip, ParseThenComposeGivesTheSameText)
 {
-    const char* masks[] = {"*.txt",       "~*.bak",        "\\temp\\*.doc", "\\*\\temp\\*\\*.doc",
-                           "~\\*\\obj\\*", "\\obj\\*\\*",  "\\*\\*.txt",    "\\a\\b\\*.c",
+    const char* masks[] = {"*.txt",           "~*.bak",      "\\temp\\*.doc", "\\*\\temp\\*\\*.doc",
+                           "~\\*\\obj\\*",    "\\obj\\*\\*", "\\*\\*.txt",    "\\a\\b\\*.c",
                            "~\\*\\x\\*\\y.z", "\\*.doc"};
     for (const char* m : masks)
     {
