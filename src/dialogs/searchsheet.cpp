@@ -22,6 +22,12 @@
 
 wxIMPLEMENT_DYNAMIC_CLASS(SearchSheet, wxPropertySheetDialog);
 
+namespace
+{
+const int kSortEntries = 6;
+const int kMatchEntries = 2;
+} // namespace
+
 // clang-format off
 wxBEGIN_EVENT_TABLE(SearchSheet, wxPropertySheetDialogEx)
     EVT_INIT_DIALOG(SearchSheet::OnInitDialog)
@@ -243,6 +249,13 @@ void SearchSheet::OnInitDialog(wxInitDialogEvent& WXUNUSED(event))
     for (size_t i = 0; i < m_paths.size(); ++i)
         m_pathList->InsertItem(static_cast<long>(i), m_paths[i]);
     SelectFirstAndFitColumn(m_pathList);
+
+    // An index the choices do not have (a damaged settings file) would come
+    // back as -1; show the first entry instead.
+    if (m_sortField < 0 || m_sortField >= kSortEntries)
+        m_sortField = 0;
+    if (m_matchAlgorithm < 0 || m_matchAlgorithm >= kMatchEntries)
+        m_matchAlgorithm = 0;
 
     // A size without limit shows as an empty field.
     if (m_lessThanText == wxS("0"))

@@ -409,6 +409,30 @@ TEST_F(SearchSheetTest, HelpOpensTheTopicOfTheCurrentPage)
     EXPECT_EQ(m_help.Shown(), (Strings{"131203", "132614"}));
 }
 
+TEST_F(SearchSheetTest, ChoicesOutOfRangeOpenOnTheFirstEntry)
+{
+    // Indexes from a damaged settings file must not come back as "no choice".
+    const struct
+    {
+        int sort, match;
+    } cases[] = {{9, -3}, {-1, 2}, {6, 7}};
+    for (const auto& c : cases)
+    {
+        SearchSheet sheet(nullptr);
+        sheet.m_sortField = c.sort;
+        sheet.m_matchAlgorithm = c.match;
+        RunModal(sheet,
+                 [&]
+                 {
+                     EXPECT_EQ(SortChoice(sheet)->GetSelection(), 0);
+                     EXPECT_EQ(MatchChoice(sheet)->GetSelection(), 0);
+                     Press(&sheet, wxID_OK);
+                 });
+        EXPECT_EQ(sheet.m_sortField, 0) << c.sort;
+        EXPECT_EQ(sheet.m_matchAlgorithm, 0) << c.match;
+    }
+}
+
 TEST_F(SearchSheetTest, AnEmptyPathListIsAccepted)
 {
     SearchSheet sheet(nullptr);
