@@ -1,0 +1,80 @@
+#!/usr/bin/env bash
+# Builds the Debian package, installs it on this machine with apt-get, and checks
+# the installed program: desktop entry valid, help book, catalog and icons in
+# place, kestrine-cli answering from PATH, and kestrine starting under a private
+# X server (a screenshot is left in the package build folder).
+# Needs root (or sudo). Set KEEP_INSTALLED=1 to leave the package installed.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+SRC=$(pwd)
+PKG_DIR=${PKG_DIR:-$SRC/build-package}
+SUDO=""
+[ "$(id -u)" -ne 0 ] && SUDO="sudo"
+
+step() { printf '== %s\n' "$*"; }
+fail() { printf 'FAILED: %s\n' "$*" >&2; exit 1; }
+
+bash scripts/deps.sh
+
+step "configure and build a release tree installing under /usr"
+cmake -S . -B "$PKG_DIR" -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
+      -DKESTRINE_BUILD_TESTS=OFF >/dev/null
+cmake --build "$PKG_DIR" -j"${JOBS:-2}" >/dev/null
+
+step "package"
+rm -f "$PKG_DIR"/kestrine_*.deb
+(cd "$PKG_DIR" && cpack -G DEB >/dev/null)
+DEB=$(ls "$PKG_DIR"/kestrine_*.deb)
+dpkg-deb -f "$DEB" Package Version Architecture Depends
+dpkg-deb -f "$DEB" Depends | grep -q 'libwx_gtk3u_core-3.2' || fail "the package does not declare the toolkit"
+
+step "install with apt-get"
+export DEBIAN_FRONTEND=noninteractive
+$SUDO apt-get install -y -qq "$DEB" >/dev/null
+[ "$(dpkg-query -W -f='${Status}' kestrine)" = "install ok installed" ] || fail "kestrine is not installed"
+
+step "installed files"
+for f in /usr/bin/kestrine /usr/bin/kestrine-cli /usr/share/kestrine/Kinscope.htb \
+         /usr/share/applications/kestrine.desktop \
+         /usr/share/icons/hicolor/48x48/apps/kestrine.png /usr/share/icons/hicolor/256x256/apps/kestrine.png; do
+    [ -f "$f" ] || fail "missing $f"
+    echo "   $f"
+done
+if [ -d "$SRC/po" ]; then
+    f=/usr/share/locale/de/LC_MESSAGES/vmlang.mo
+    [ -f "$f" ] || fail "missing $f"
+    echo "   $f"
+fi
+desktop-file-validate /usr/share/applications/kestrine.desktop || fail "desktop entry not valid"
+echo "   desktop entry valid"
+
+step "kestrine-cli from PATH"
+( cd / && env -i PATH=/usr/local/bin:/usr/bin:/bin kestrine-cli --version ) || fail "kestrine-cli --version"
+
+step "start the installed program under Xvfb"
+HOME_DIR=$(mktemp -d)
+SHOT="$PKG_DIR/installed-kestrine.png"
+rm -f "$SHOT"
+cat > "$HOME_DIR/run.sh" <<'RUN'
+#!/bin/sh
+cd /
+kestrine &
+pid=$!
+sleep 4
+kill -0 "$pid" 2>/dev/null || { echo "kestrine exited early"; exit 1; }
+import -window root "$1"
+kill -TERM "$pid"
+wait "$pid"
+RUN
+env -i PATH=/usr/bin:/bin HOME="$HOME_DIR" XDG_CONFIG_HOME="$HOME_DIR/.config" LANG=C.UTF-8 NO_AT_BRIDGE=1 \
+    xvfb-run -a -s "-screen 0 1024x768x24" sh "$HOME_DIR/run.sh" "$SHOT" || fail "the installed program did not run"
+[ -s "$SHOT" ] || fail "no screenshot"
+[ -f "$HOME_DIR/.config/Kestrine.cfg" ] || fail "the program wrote no settings file on exit"
+echo "   screenshot: $SHOT"
+rm -rf "$HOME_DIR"
+
+if [ "${KEEP_INSTALLED:-0}" != 1 ]; then
+    step "remove the package again"
+    $SUDO apt-get remove -y -qq kestrine >/dev/null
+fi
+step "all installation checks passed"

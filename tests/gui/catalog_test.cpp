@@ -1,0 +1,106 @@
+// The German catalog built beside the program: it loads under a German locale,
+// translates the main frame, keeps placeholders intact, and without a catalog
+// the program's English texts stand.
+#include "frame/kestrine.h"
+#include "testutil.h"
+
+#include <gtest/gtest.h>
+#include <wx/intl.h>
+#include <wx/log.h>
+#include <wx/menu.h>
+#include <wx/translation.h>
+
+#include <clocale>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+
+namespace
+{
+class Catalog : public testutil::GuiTest
+{
+protected:
+    // A German locale (de_DE.UTF-8) with the program's catalog, as at start-up.
+    std::unique_ptr<wxLocale> GermanLocale()
+    {
+        wxFileTranslationsLoader::AddCatalogLookupPathPrefix(KESTRINE_BINARY_DIR);
+        auto locale = std::make_unique<wxLocale>();
+        wxLogNull quiet;
+        if (!locale->Init(wxLANGUAGE_GERMAN, wxLOCALE_DONT_LOAD_DEFAULT))
+            return nullptr;
+        m_catalogLoaded = locale->AddCatalog("vmlang");
+        return locale;
+    }
+    bool m_catalogLoaded = false;
+};
+} // namespace
+
+TEST_F(Catalog, GermanLoadsAndTranslatesUnderAGermanLocale)
+{
+    auto locale = GermanLocale();
+    ASSERT_TRUE(locale) << "de_DE.UTF-8 is not available (scripts/deps.sh generates it)";
+    EXPECT_STREQ(std::setlocale(LC_MESSAGES, nullptr), "de_DE.UTF-8");
+    ASSERT_TRUE(m_catalogLoaded) << "build the catalogs target";
+    ASSERT_TRUE(locale->IsLoaded("vmlang"));
+
+    struct Case
+    {
+        const char* english;
+        const char* german;
+    };
+    const Case cases[] = {
+        {"&File", "&Datei"},
+        {"E&xit", "&Beenden"},
+        {"&Print\tCtrl+P", "D&rucken\tCtrl+P"},
+        {"Select All Duplicates", "Alle Duplikate auswählen"},
+        // Placeholders and format specifiers come through untouched.
+        {"Found <NUM_DUPS> duplicate files, <DUP_BYTES>", "<NUM_DUPS> doppelte Dateien gefunden, <DUP_BYTES>"},
+        {"Error <%s> copying file <FromFileName> to <ToFileName>",
+         "Fehler <%s> beim Kopieren der Datei <FromFileName> nach <ToFileName>"},
+        {"PAGE %d", "SEITE %d"},
+        // Topic numbers must still name the help pages.
+        {"131203", "131203"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(wxGetTranslation(wxString::FromUTF8(c.english)).utf8_string(), std::string(c.german))
+            << c.english;
+    EXPECT_EQ(wxString::Format(wxGetTranslation("%.2lf KB"), 1.5), "1,50 KB") << "German decimal comma";
+}
+
+TEST_F(Catalog, WithoutACatalogTheEnglishTextsStand)
+{
+    wxTranslations translations;
+    translations.SetLanguage("fr");
+    wxFileTranslationsLoader::AddCatalogLookupPathPrefix(KESTRINE_BINARY_DIR);
+    EXPECT_FALSE(translations.AddCatalog("vmlang"));
+    EXPECT_EQ(translations.GetTranslatedString("&File"), nullptr);
+}
+
+TEST_F(Catalog, MainFrameInGerman)
+{
+    auto locale = GermanLocale();
+    ASSERT_TRUE(locale);
+    ASSERT_TRUE(m_catalogLoaded);
+    auto* frame = new Kestrine(nullptr, ID_MAIN_FRAME, _("Kestrine"), wxDefaultPosition, wxSize(760, 420),
+                               SYMBOL_KESTRINE_STYLE);
+    frame->SetSize(40, 40, 760, 420);
+    frame->Show(true);
+    testutil::PumpEvents(800);
+
+    wxMenuBar* bar = frame->GetMenuBar();
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->GetMenuLabel(0), "&Datei");
+    EXPECT_EQ(bar->GetMenuLabel(1), "&Bearbeiten");
+    EXPECT_EQ(bar->GetMenuLabel(2), "&Ansicht");
+    EXPECT_EQ(bar->GetMenuLabel(3), "&Hilfe");
+    wxMenuItem* exit = bar->FindItem(wxID_EXIT);
+    ASSERT_NE(exit, nullptr);
+    EXPECT_EQ(exit->GetItemLabelText(), "Beenden");
+
+    const std::string dir = std::string(KESTRINE_BINARY_DIR) + "/test-artifacts";
+    wxFileName::Mkdir(dir, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
+    EXPECT_EQ(std::system(("import -window root '" + dir + "/main_frame_de.png'").c_str()), 0);
+
+    testutil::DestroyNow(frame);
+}
