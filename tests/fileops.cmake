@@ -7,3 +7,13 @@ set(KESTRINE_TRASH_RUN [=[rm -rf "$1" && mkdir -p "$1/data" && root=$1 && shift 
 add_test(NAME fileops_trash_unit
     COMMAND sh -c "${KESTRINE_TRASH_RUN}" sh ${KESTRINE_TRASH_ROOT}/unit
             $<TARGET_FILE:kestrine_tests> --gtest_color=no --gtest_filter=TrashService.*)
+
+find_program(KESTRINE_XVFB_RUN xvfb-run)
+if(KESTRINE_XVFB_RUN)
+    add_test(NAME fileops_trash_gui
+        COMMAND sh -c "${KESTRINE_TRASH_RUN}" sh ${KESTRINE_TRASH_ROOT}/gui
+                ${KESTRINE_XVFB_RUN} -a -s "-screen 0 1280x1024x24"
+                $<TARGET_FILE:kestrine_gui_tests> --gtest_color=no
+                --gtest_filter=DeleteFilesTest.NativeMode*)
+    set_tests_properties(fileops_trash_gui PROPERTIES TIMEOUT 300)
+endif()

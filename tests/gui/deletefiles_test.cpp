@@ -1,0 +1,206 @@
+// The frame's Delete Files: the job, the rows of files that are gone and the
+// group marks of what is left. The Trash cases run only in the process that
+// tests/fileops.cmake starts with HOME and XDG_DATA_HOME in a scratch folder.
+#include "modalexpect.h"
+#include "testutil.h"
+
+#include "fileops/fileoperationspreview.h"
+#include "frame/kestrine.h"
+#include "view/vmlistview.h"
+#include "wxext/filedata.h"
+
+#include <wx/ffile.h>
+#include <wx/msgdlg.h>
+#include <wx/statusbr.h>
+
+#include <gio/gio.h>
+
+namespace
+{
+wxArrayString Strings(std::initializer_list<wxString> items)
+{
+    wxArrayString out;
+    for (const wxString& s : items)
+        out.push_back(s);
+    return out;
+}
+
+class DeleteFilesTest : public testutil::GuiTest
+{
+protected:
+    void SetUp() override
+    {
+        testutil::GuiTest::SetUp();
+        m_frame = new Kestrine(nullptr);
+    }
+    void TearDown() override
+    {
+        testutil::DestroyNow(m_frame);
+        testutil::GuiTest::TearDown();
+    }
+
+    // One row per file, in the folder dir; sizes 1, 2, 3... bytes by row.
+    void Fill(const wxString& dir, const std::vector<int>& marks)
+    {
+        m_frame->ClearResults();
+        for (size_t i = 0; i < marks.size(); ++i)
+        {
+            const wxString path = wxString::Format("%s/f%zu", dir, i);
+            wxFFile f(path, "wb");
+            f.Write(std::string(i + 1, 'x').data(), i + 1);
+            f.Close();
+            CFileEntry entry;
+            entry.size = i + 1;
+            m_frame->GetList()->AppendRow(Strings({path, "date"}), marks[i], new CFileData(path, entry));
+        }
+    }
+
+    // Marks rows and sets the selection summary to match, as the frame's
+    // selection handlers keep it.
+    void Mark(const std::string& marked)
+    {
+        int count = 0;
+        uint64_t bytes = 0;
+        for (size_t i = 0; i < marked.size(); ++i)
+        {
+            if (marked[i] != 'x')
+                continue;
+            m_frame->GetList()->SetItemMarked(static_cast<long>(i), true);
+            ++count;
+            bytes += i + 1;
+        }
+        testutil::PumpEvents();
+        m_frame->SetSelectionSummary(count, bytes);
+    }
+
+    // What is left: file names and marks.
+    std::vector<std::pair<wxString, int>> Rows() const
+    {
+        std::vector<std::pair<wxString, int>> rows;
+        CVmListView* list = m_frame->GetList();
+        for (long row = 0; row < list->GetItemCount(); ++row)
+            rows.emplace_back(list->GetItemText(row).AfterLast('/'), list->GetGroupMark(row));
+        return rows;
+    }
+
+    Kestrine* m_frame = nullptr;
+};
+} // namespace
+
+TEST_F(DeleteFilesTest, OwnModeRemovesTheRowsOfDeletedFiles)
+{
+    struct Case
+    {
+        const char* what;
+        std::vector<int> marks;
+        std::string marked;
+        std::vector<std::pair<wxString, int>> left;
+    } cases[] = {
+        {"three, last deleted: middle becomes last", {0, 1, 2}, "--x", {{"f0", 0}, {"f1", 2}}},
+        {"pair, one deleted: the group goes", {0, 2, 0, 1, 2}, "-x---", {{"f2", 0}, {"f3", 1}, {"f4", 2}}},
+        {"all duplicates deleted", {0, 1, 2, 0, 2}, "-xx-x", {}},
+        {"first deleted: next becomes first", {0, 1, 1, 2}, "x---", {{"f1", 0}, {"f2", 1}, {"f3", 2}}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        testutil::TempDir dir;
+        m_frame->SetUseNativeFileOps(false);
+        Fill(dir.Path(), c.marks);
+        Mark(c.marked);
+        wxString question;
+        wxTEST_DIALOG(m_frame->DeleteMarkedFiles(true),
+                      AnswerDialog<FileOperationsPreview>(
+                          wxID_OK, [&](FileOperationsPreview* dlg) { question = dlg->m_message; }));
+        EXPECT_EQ(question, wxString::Format("Are you sure you want to delete %zu file(s)?",
+                                             static_cast<size_t>(std::count(c.marked.begin(), c.marked.end(), 'x'))));
+        EXPECT_EQ(Rows(), c.left);
+        for (size_t i = 0; i < c.marked.size(); ++i)
+            EXPECT_EQ(wxFileExists(wxString::Format("%s/f%zu", dir.Path(), i)), c.marked[i] != 'x') << i;
+        // The deleted rows left the selection summary.
+        EXPECT_EQ(m_frame->GetSelectedCount(), 0);
+        EXPECT_EQ(m_frame->GetSelectedBytes(), 0u);
+        EXPECT_EQ(m_frame->GetMainStatusBar()->GetStatusText(0), "");
+    }
+}
+
+TEST_F(DeleteFilesTest, RefusedOrFailedDeletesKeepTheirRows)
+{
+    testutil::TempDir dir;
+    m_frame->SetUseNativeFileOps(false);
+    Fill(dir.Path(), {0, 1, 2});
+    m_frame->GetList()->SetItemText(2, "/proc/version");
+    Mark("-xx");
+    // refused: nothing changes
+    wxTEST_DIALOG(m_frame->DeleteMarkedFiles(false), AnswerDialog<FileOperationsPreview>(wxID_CANCEL));
+    EXPECT_EQ(Rows(), (std::vector<std::pair<wxString, int>>{{"f0", 0}, {"f1", 1}, {"f2", 2}}));
+    EXPECT_EQ(m_frame->GetSelectedCount(), 2);
+
+    // A file that cannot be removed (not even by root): its row stays, the
+    // report is shown, and f1's row goes.
+    wxArrayString report;
+    wxTEST_DIALOG(m_frame->DeleteMarkedFiles(false), AnswerDialog<FileOperationsPreview>(wxID_OK),
+                  AnswerDialog<FileOperationsPreview>(
+                      wxID_OK, [&](FileOperationsPreview* dlg) { report = dlg->m_resultLines; }));
+    ASSERT_EQ(report.size(), 2u);
+    EXPECT_TRUE(report[0].StartsWith("Error <")) << report[0];
+    EXPECT_EQ(Rows(), (std::vector<std::pair<wxString, int>>{{"f0", 0}, {"version", 2}}));
+    EXPECT_EQ(m_frame->GetSelectedCount(), 1);
+    EXPECT_EQ(m_frame->GetSelectedBytes(), 3u);
+    EXPECT_EQ(m_frame->GetMainStatusBar()->GetStatusText(0), "1 files selected, 3 bytes");
+}
+
+namespace
+{
+std::string TrashRoot()
+{
+    const char* root = std::getenv("KESTRINE_TRASH_TEST_ROOT");
+    if (!root || !*root || std::string(g_get_user_data_dir()) != std::string(root) + "/data")
+        return std::string();
+    return root;
+}
+} // namespace
+
+TEST_F(DeleteFilesTest, NativeModeUsesTheTrashUnlessShiftIsHeld)
+{
+    const std::string root = TrashRoot();
+    if (root.empty())
+        GTEST_SKIP() << "needs KESTRINE_TRASH_TEST_ROOT with XDG_DATA_HOME=<root>/data (ctest entry fileops_trash_gui)";
+    const wxString trash = wxString::FromUTF8(root) + "/data/Trash";
+    testutil::TempDir scratch; // keeps the settings store; the files go below the root
+    const wxString dir = wxString::FromUTF8(root) + "/files";
+    ASSERT_TRUE(wxFileName::Mkdir(dir, 0755, wxPATH_MKDIR_FULL));
+
+    m_frame->SetUseNativeFileOps(true);
+    Fill(dir, {0, 1, 2, 0, 2});
+    Mark("--x-x");
+    wxString question;
+    wxTEST_DIALOG(m_frame->DeleteMarkedFiles(true), AnswerDialog<wxMessageDialog>(wxID_YES, [&](wxMessageDialog* d) {
+                      question = d->GetMessage();
+                  }));
+    EXPECT_EQ(question, "Do you want to move these 2 files to the Trash?");
+    EXPECT_EQ(Rows(), (std::vector<std::pair<wxString, int>>{{"f0", 0}, {"f1", 2}}));
+    for (const char* name : {"f2", "f4"})
+    {
+        EXPECT_FALSE(wxFileExists(dir + "/" + name));
+        EXPECT_TRUE(wxFileExists(trash + "/files/" + name)) << name;
+        wxString info;
+        wxFFile(trash + "/info/" + name + ".trashinfo").ReadAll(&info);
+        EXPECT_TRUE(info.Contains("Path=" + dir + "/" + name)) << info;
+    }
+
+    // Shift+Del in the list: no Trash.
+    m_frame->GetList()->SetItemMarked(1, true);
+    testutil::PumpEvents();
+    wxKeyEvent key(wxEVT_KEY_DOWN);
+    key.m_keyCode = WXK_DELETE;
+    key.SetShiftDown(true);
+    key.SetId(m_frame->GetList()->GetId());
+    key.SetEventObject(m_frame->GetList());
+    wxTEST_DIALOG(m_frame->GetList()->GetEventHandler()->ProcessEvent(key),
+                  AnswerDialog<wxMessageDialog>(wxID_YES, [&](wxMessageDialog* d) { question = d->GetMessage(); }));
+    EXPECT_EQ(question, "Do you want to delete \"f1\" permanently?");
+    EXPECT_FALSE(wxFileExists(dir + "/f1"));
+    EXPECT_FALSE(wxFileExists(trash + "/files/f1"));
+    EXPECT_TRUE(Rows().empty());
+}

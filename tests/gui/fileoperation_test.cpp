@@ -1,0 +1,575 @@
+// The file operation job against temporary trees, its questions answered
+// through wxTEST_DIALOG.
+#include "modalexpect.h"
+#include "testutil.h"
+
+#include "fileops/allpromptdlg.h"
+#include "fileops/fileoperation.h"
+#include "fileops/fileoperationspreview.h"
+#include "platform/fileattributes.h"
+#include "view/vmlistview.h"
+
+#include <wx/datetime.h>
+#include <wx/ffile.h>
+#include <wx/progdlg.h>
+
+#include <cerrno>
+#include <cstring>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace
+{
+std::string ReadAll(const wxString& path)
+{
+    wxFFile f(path, "rb");
+    std::string data;
+    if (!f.IsOpened())
+        return "<missing>";
+    char buffer[4096];
+    size_t n;
+    while ((n = f.Read(buffer, sizeof buffer)) > 0)
+        data.append(buffer, n);
+    return data;
+}
+
+bool Exists(const wxString& path)
+{
+    struct stat st;
+    return ::lstat(path.fn_str(), &st) == 0;
+}
+
+void SetMode(const wxString& path, mode_t mode)
+{
+    ASSERT_EQ(::chmod(path.fn_str(), mode), 0);
+}
+
+void SetModTime(const wxString& path, time_t when)
+{
+    const struct timespec times[2] = {{when, 0}, {when, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, path.fn_str(), times, 0), 0);
+}
+
+// The progress window of a running job, if one is up.
+wxGenericProgressDialog* FindProgressWindow()
+{
+    for (wxWindow* w : wxTopLevelWindows)
+    {
+        if (auto* progress = dynamic_cast<wxGenericProgressDialog*>(w))
+            return progress;
+    }
+    return nullptr;
+}
+
+wxString Line(const char* text, const wxString& from, const wxString& to = wxString())
+{
+    wxString line = wxString::FromUTF8(text);
+    line.Replace("<FromFileName>", from);
+    line.Replace("<ToFileName>", to);
+    return line;
+}
+
+// What a prompt asked, and the answer it got.
+struct Asked
+{
+    char kind; // 'R' replace, 'O' read-only
+    wxString message;
+};
+
+class FileOperationTest : public testutil::GuiTest
+{
+protected:
+    void TearDown() override
+    {
+        CFileOperation::SetRemovableDriveTest(nullptr);
+        testutil::GuiTest::TearDown();
+    }
+
+    wxString Write(const wxString& relative, const std::string& content)
+    {
+        return Temp().WriteFile(relative, content);
+    }
+};
+
+// Answers a prompt and notes which kind of prompt it was.
+AnswerDialog<AllPromptDlg> Answer(int answer, std::vector<Asked>* asked)
+{
+    return AnswerDialog<AllPromptDlg>(answer, [asked](AllPromptDlg* dlg) {
+        const char kind = dlg->m_message.Contains("read-only") ? 'O' : 'R';
+        asked->push_back({kind, dlg->m_message});
+    });
+}
+} // namespace
+
+TEST_F(FileOperationTest, RefusesWithoutSourcesOrWithUnpairedDestinations)
+{
+    const wxString a = Write("a", "a"), b = Write("b", "b"), c = Write("c", "c");
+    for (int operation : {1, 2, 3})
+    {
+        CFileOperation empty;
+        empty.m_useShell = false;
+        EXPECT_NO_MODAL(EXPECT_FALSE(empty.Run(operation, nullptr, true, true)));
+    }
+    for (int operation : {1, 2})
+    {
+        CFileOperation job;
+        job.m_useShell = false;
+        job.AddFile(a.wc_str(), TempPath("out/a").wc_str());
+        job.AddFile(b.wc_str(), TempPath("out/b").wc_str());
+        job.AddFile(c.wc_str(), nullptr);
+        EXPECT_NO_MODAL(EXPECT_FALSE(job.Run(operation, nullptr, true, true)));
+        EXPECT_TRUE(job.GetResults().empty());
+    }
+    EXPECT_FALSE(Exists(TempPath("out")));
+    EXPECT_EQ(ReadAll(b), "b");
+}
+
+TEST_F(FileOperationTest, DeleteConfirmationCountsTheFilesAndCancelTouchesNothing)
+{
+    wxArrayString files;
+    for (int i = 0; i < 5; ++i)
+        files.push_back(Write(wxString::Format("f%d", i), "x"));
+
+    struct Case
+    {
+        int answer;
+        bool runResult, aborted, filesRemain;
+    } cases[] = {
+        {wxID_CANCEL, false, true, true},
+        {wxID_OK, true, false, false},
+    };
+    for (const Case& c : cases)
+    {
+        CFileOperation job;
+        job.m_useShell = false;
+        for (const wxString& f : files)
+            job.AddFile(f.wc_str(), nullptr);
+        wxString message;
+        wxArrayString listed;
+        bool result = !c.runResult;
+        // preview on: the confirmation stands in for it, one dialog only
+        wxTEST_DIALOG(result = job.Run(3, nullptr, true, true),
+                      AnswerDialog<FileOperationsPreview>(c.answer, [&](FileOperationsPreview* dlg) {
+                          message = dlg->m_message;
+                          listed = dlg->m_fromFiles;
+                      }));
+        EXPECT_EQ(result, c.runResult);
+        EXPECT_EQ(job.WasAborted(), c.aborted);
+        EXPECT_EQ(message, "Are you sure you want to delete 5 file(s)?");
+        EXPECT_EQ(listed, files);
+        for (const wxString& f : files)
+            EXPECT_EQ(Exists(f), c.filesRemain) << f;
+    }
+}
+
+// Every answer of the replace and read-only prompts, and how Yes to All and
+// No to All settle later questions; run as copy and as move.
+TEST_F(FileOperationTest, PromptAnswersSettleLaterQuestions)
+{
+    enum Dest
+    {
+        NEW,       // no destination yet
+        PLAIN,     // an existing destination
+        PROTECTED  // an existing destination without write permission
+    };
+    struct Case
+    {
+        const char* what;
+        std::vector<Dest> destinations;
+        std::vector<std::pair<char, int>> answers; // expected prompt kind, answer
+        std::string outcome; // per source: C copied/moved, A user aborted, - no line (loop left)
+    } cases[] = {
+        {"Yes", {PLAIN}, {{'R', wxID_YES}}, "C"},
+        {"No", {PLAIN}, {{'R', wxID_NO}}, "A"},
+        {"Yes, then asked again", {PLAIN, PLAIN}, {{'R', wxID_YES}, {'R', wxID_NO}}, "CA"},
+        {"Yes to All asks no more", {PLAIN, NEW, PLAIN, PLAIN}, {{'R', wxID_YESTOALL}}, "CCCC"},
+        {"Yes to All still asks about a protected one",
+         {PLAIN, PROTECTED, PLAIN},
+         {{'R', wxID_YESTOALL}, {'O', wxID_YES}},
+         "CCC"},
+        {"Yes to All, then read-only No", {PLAIN, PROTECTED}, {{'R', wxID_YESTOALL}, {'O', wxID_NO}}, "CA"},
+        {"No to All skips every existing one",
+         {PLAIN, PROTECTED, NEW, PLAIN},
+         {{'R', wxID_NOTOALL}},
+         "AACA"},
+        {"a protected one asks only the read-only question", {PROTECTED}, {{'O', wxID_YES}}, "C"},
+        {"read-only No", {PROTECTED}, {{'O', wxID_NO}}, "A"},
+        {"read-only Yes to All, replace still asked",
+         {PROTECTED, PROTECTED, PLAIN},
+         {{'O', wxID_YESTOALL}, {'R', wxID_YES}, {'R', wxID_NO}},
+         "CCA"},
+        {"read-only No to All keeps protected ones",
+         {PROTECTED, PROTECTED, PLAIN},
+         {{'O', wxID_NOTOALL}, {'R', wxID_YES}, {'R', wxID_YES}},
+         "AAC"},
+        {"Cancel leaves the loop", {PLAIN, PLAIN}, {{'R', wxID_CANCEL}}, "--"},
+        {"Cancel after a Yes", {PLAIN, PLAIN, NEW}, {{'R', wxID_YES}, {'R', wxID_CANCEL}}, "C--"},
+        {"Cancel on the read-only question", {PROTECTED, PLAIN}, {{'O', wxID_CANCEL}}, "--"},
+    };
+
+    for (int operation : {1, 2})
+    {
+        const bool move = operation == 2;
+        for (const Case& c : cases)
+        {
+            SCOPED_TRACE(std::string(move ? "move: " : "copy: ") + c.what);
+            testutil::TempDir dir;
+            CFileOperation job;
+            job.m_useShell = false;
+            wxArrayString sources, destinations;
+            for (size_t i = 0; i < c.destinations.size(); ++i)
+            {
+                const std::string n = std::to_string(i);
+                sources.push_back(dir.WriteFile("src/" + n, "new " + n));
+                destinations.push_back(dir.File("dst/" + n));
+                if (c.destinations[i] != NEW)
+                    dir.WriteFile("dst/" + n, "old " + n);
+                if (c.destinations[i] == PROTECTED)
+                    SetMode(destinations.back(), 0444);
+                job.AddFile(sources[i].wc_str(), destinations[i].wc_str());
+            }
+
+            std::vector<Asked> asked;
+            bool result = false;
+            switch (c.answers.size())
+            {
+            case 1:
+                wxTEST_DIALOG(result = job.Run(operation, nullptr, true, false), Answer(c.answers[0].second, &asked));
+                break;
+            case 2:
+                wxTEST_DIALOG(result = job.Run(operation, nullptr, true, false), Answer(c.answers[0].second, &asked),
+                              Answer(c.answers[1].second, &asked));
+                break;
+            case 3:
+                wxTEST_DIALOG(result = job.Run(operation, nullptr, true, false), Answer(c.answers[0].second, &asked),
+                              Answer(c.answers[1].second, &asked), Answer(c.answers[2].second, &asked));
+                break;
+            default:
+                FAIL() << "table entry with an unexpected number of answers";
+            }
+            EXPECT_TRUE(result);
+            ASSERT_EQ(asked.size(), c.answers.size());
+            for (size_t k = 0; k < asked.size(); ++k)
+                EXPECT_EQ(asked[k].kind, c.answers[k].first) << "prompt " << k << ": " << asked[k].message;
+
+            const size_t lines = c.outcome.find('-') == std::string::npos ? c.outcome.size() : c.outcome.find('-');
+            ASSERT_EQ(job.GetResults().size(), lines);
+            for (size_t i = 0; i < c.outcome.size(); ++i)
+            {
+                const std::string n = std::to_string(i);
+                const std::string old = c.destinations[i] == NEW ? "<missing>" : "old " + n;
+                switch (c.outcome[i])
+                {
+                case 'C':
+                    EXPECT_EQ(ReadAll(destinations[i]), "new " + n);
+                    EXPECT_EQ(Exists(sources[i]), !move);
+                    EXPECT_EQ(job.GetResults()[i],
+                              Line(move ? "File <FromFileName> was moved to <ToFileName>"
+                                        : "File <FromFileName> was copied to <ToFileName>",
+                                   sources[i], destinations[i]));
+                    break;
+                case 'A':
+                    EXPECT_EQ(ReadAll(destinations[i]), old);
+                    EXPECT_TRUE(Exists(sources[i]));
+                    EXPECT_EQ(job.GetResults()[i],
+                              Line(move ? "User aborted replacing file <ToFileName> with <FromFileName>"
+                                        : "User aborted copying over file <ToFileName> with <FromFileName>",
+                                   sources[i], destinations[i]));
+                    break;
+                default:
+                    EXPECT_EQ(ReadAll(destinations[i]), old);
+                    EXPECT_TRUE(Exists(sources[i]));
+                }
+            }
+        }
+    }
+}
+
+TEST_F(FileOperationTest, PromptsShowThePathsWithTheirTimesOnLinesOfTheirOwn)
+{
+    const wxString src = Write("a/file.txt", "new");
+    const wxString dst = Write("b/file.txt", "old");
+    SetModTime(src, 1500000000);
+    SetModTime(dst, 1400000000);
+
+    CFileOperation job;
+    job.m_useShell = false;
+    job.AddFile(src.wc_str(), dst.wc_str());
+    wxString replace, caption;
+    wxTEST_DIALOG(job.Run(1, nullptr, true, false), AnswerDialog<AllPromptDlg>(wxID_NO, [&](AllPromptDlg* dlg) {
+                      replace = dlg->m_message;
+                      caption = dlg->m_caption;
+                  }));
+    const wxString srcTime = wxDateTime(static_cast<time_t>(1500000000)).Format("%c");
+    const wxString dstTime = wxDateTime(static_cast<time_t>(1400000000)).Format("%c");
+    EXPECT_EQ(replace, "Are you sure you want to replace file \n" + dst + "\n" + dstTime + "\n with \n" + src + "\n" +
+                           srcTime + "\n?");
+    EXPECT_EQ(caption, wxTheApp->GetAppDisplayName());
+
+    SetMode(dst, 0444);
+    CFileOperation again;
+    again.m_useShell = false;
+    again.AddFile(src.wc_str(), dst.wc_str());
+    wxString readOnly;
+    wxTEST_DIALOG(again.Run(1, nullptr, true, false),
+                  AnswerDialog<AllPromptDlg>(wxID_NO, [&](AllPromptDlg* dlg) { readOnly = dlg->m_message; }));
+    EXPECT_EQ(readOnly, "Are you sure you want to overwrite read-only file \n" + dst + "?");
+}
+
+TEST_F(FileOperationTest, WithoutPromptsEveryDestinationIsReplacedSilently)
+{
+    const wxString a = Write("src/a", "new a"), b = Write("src/b", "new b");
+    const wxString da = Write("dst/a", "old a"), db = Write("dst/b", "old b");
+    SetMode(db, 0444);
+    CFileOperation job;
+    job.m_useShell = false;
+    job.AddFile(a.wc_str(), da.wc_str());
+    job.AddFile(b.wc_str(), db.wc_str());
+    // a copy that fails is recorded, but without prompts no report appears
+    job.AddFile(TempPath("src/missing").wc_str(), TempPath("dst/missing").wc_str());
+    bool result = false;
+    EXPECT_NO_MODAL(result = job.Run(1, nullptr, false, false));
+    EXPECT_TRUE(result);
+    EXPECT_EQ(ReadAll(da), "new a");
+    EXPECT_EQ(ReadAll(db), "new b");
+    ASSERT_EQ(job.GetResults().size(), 3u);
+    EXPECT_EQ(job.GetResults()[2], wxString::Format(Line("Error <%s> copying file <FromFileName> to <ToFileName>",
+                                                         TempPath("src/missing"), TempPath("dst/missing")),
+                                                    SystemErrorText(ENOENT)));
+}
+
+TEST_F(FileOperationTest, CopyCreatesMissingFoldersAndPassesOverFolders)
+{
+    const wxString a = Write("src/a.txt", "a");
+    Write("src/folder/inner", "i");
+    CFileOperation job;
+    job.m_useShell = false;
+    job.AddFile(a.wc_str(), TempPath("dst/x/y/z/a.txt").wc_str());
+    job.AddFile(TempPath("src/folder").wc_str(), TempPath("dst/folder").wc_str());
+    EXPECT_NO_MODAL(EXPECT_TRUE(job.Run(1, nullptr, true, false)));
+    EXPECT_EQ(ReadAll(TempPath("dst/x/y/z/a.txt")), "a");
+    EXPECT_FALSE(Exists(TempPath("dst/folder")));
+    ASSERT_EQ(job.GetResults().size(), 2u);
+    EXPECT_EQ(job.GetResults()[1], "");
+}
+
+// A move onto the file itself must not end with the file removed.
+TEST_F(FileOperationTest, MoveOntoItselfKeepsTheFile)
+{
+    const wxString a = Write("a.txt", "precious");
+    CFileOperation job;
+    job.m_useShell = false;
+    job.AddFile(a.wc_str(), a.wc_str());
+    EXPECT_NO_MODAL(EXPECT_TRUE(job.Run(2, nullptr, false, false)));
+    EXPECT_EQ(ReadAll(a), "precious");
+    ASSERT_EQ(job.GetResults().size(), 1u);
+    EXPECT_TRUE(job.GetResults()[0].StartsWith("Error <")) << job.GetResults()[0];
+}
+
+TEST_F(FileOperationTest, DeleteRecordsEachFileAndEmptiesFolders)
+{
+    const wxString plain = Write("plain", "p");
+    const wxString locked = Write("locked", "l");
+    SetMode(locked, 0444);
+    Write("folder/sub/x", "x");
+    Write("folder/.hidden", "h");
+    const wxString outside = Write("outside/keep", "k");
+    ASSERT_EQ(::symlink(TempPath("outside").fn_str(), TempPath("folder/link").fn_str()), 0);
+
+    CFileOperation job;
+    job.m_useShell = false;
+    for (const char* name : {"plain", "missing", "locked", "folder"})
+        job.AddFile(TempPath(name).wc_str(), nullptr);
+    EXPECT_NO_MODAL(EXPECT_TRUE(job.Run(3, nullptr, false, true)));
+
+    const wxArrayString& r = job.GetResults();
+    ASSERT_EQ(r.size(), 4u);
+    EXPECT_EQ(r[0], Line("File <FromFileName> was deleted", plain));
+    EXPECT_EQ(r[1], Line("File <FromFileName> was already deleted", TempPath("missing")));
+    EXPECT_EQ(r[2], Line("File <FromFileName> was deleted", locked));
+    EXPECT_EQ(r[3], "");
+    EXPECT_FALSE(Exists(plain));
+    EXPECT_FALSE(Exists(locked));
+    EXPECT_TRUE(wxDirExists(TempPath("folder")));
+    EXPECT_FALSE(Exists(TempPath("folder/sub")));
+    EXPECT_FALSE(Exists(TempPath("folder/.hidden")));
+    EXPECT_FALSE(Exists(TempPath("folder/link")));
+    EXPECT_EQ(ReadAll(outside), "k"); // the link was not followed
+}
+
+// A file under /proc cannot be removed, not even by root: it stands for a
+// source whose removal fails.
+TEST_F(FileOperationTest, FailedRemovalsAreErrorsAndBringTheReport)
+{
+    const wxString moved = Write("src/b", "b");
+    const wxString kept = TempPath("dst/version");
+    const wxString bDest = TempPath("dst/b");
+
+    CFileOperation job;
+    job.m_useShell = false;
+    job.AddFile(wxS("/proc/version"), kept.wc_str());
+    job.AddFile(moved.wc_str(), bDest.wc_str());
+    wxString message;
+    wxArrayString from, lines;
+    wxTEST_DIALOG(EXPECT_TRUE(job.Run(2, nullptr, true, false)),
+                  AnswerDialog<FileOperationsPreview>(wxID_OK, [&](FileOperationsPreview* dlg) {
+                      message = dlg->m_message;
+                      from = dlg->m_fromFiles;
+                      lines = dlg->m_resultLines;
+                  }));
+    EXPECT_EQ(ReadAll(kept), ReadAll("/proc/version")); // the copy stays
+    EXPECT_EQ(ReadAll(bDest), "b");
+    EXPECT_FALSE(Exists(moved));
+    ASSERT_EQ(job.GetResults().size(), 2u);
+    EXPECT_EQ(job.GetResults()[0],
+              wxString::Format(Line("Error <%s> deleting file while moving <FromFileName> to <ToFileName>",
+                                    "/proc/version", kept),
+                               SystemErrorText(EPERM)));
+    EXPECT_EQ(message, "File Operations Errors");
+    EXPECT_EQ(from, job.GetSources());
+    EXPECT_EQ(lines, job.GetResults());
+
+    // The same for a delete; "already deleted" alone would bring no report.
+    CFileOperation del;
+    del.m_useShell = false;
+    del.AddFile(wxS("/proc/version"), nullptr);
+    del.AddFile(TempPath("missing").wc_str(), nullptr);
+    wxArrayString reported;
+    wxTEST_DIALOG(EXPECT_TRUE(del.Run(3, nullptr, true, false)), AnswerDialog<FileOperationsPreview>(wxID_OK),
+                  AnswerDialog<FileOperationsPreview>(
+                      wxID_OK, [&](FileOperationsPreview* dlg) { reported = dlg->m_resultLines; }));
+    ASSERT_EQ(reported.size(), 2u);
+    EXPECT_EQ(reported[0], wxString::Format(Line("Error <%s> deleting file <FromFileName>", "/proc/version"),
+                                            SystemErrorText(EPERM)));
+    EXPECT_EQ(reported[1], Line("File <FromFileName> was already deleted", TempPath("missing")));
+}
+
+TEST_F(FileOperationTest, MoveOutOfAReadOnlyFolderKeepsTheCopy)
+{
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "root may remove files from a read-only folder; the /proc case above covers the failure";
+    const wxString src = Write("ro/a", "a");
+    const wxString dst = TempPath("dst/a");
+    SetMode(TempPath("ro"), 0555);
+    CFileOperation job;
+    job.m_useShell = false;
+    job.AddFile(src.wc_str(), dst.wc_str());
+    wxTEST_DIALOG(EXPECT_TRUE(job.Run(2, nullptr, true, false)), AnswerDialog<FileOperationsPreview>(wxID_OK));
+    SetMode(TempPath("ro"), 0755);
+    EXPECT_EQ(ReadAll(dst), "a");
+    EXPECT_EQ(ReadAll(src), "a");
+    ASSERT_EQ(job.GetResults().size(), 1u);
+    EXPECT_EQ(job.GetResults()[0],
+              wxString::Format(Line("Error <%s> deleting file while moving <FromFileName> to <ToFileName>", src, dst),
+                               SystemErrorText(EACCES)));
+}
+
+// Cancel in the progress window while a file replaces an existing one: the
+// old file stays whole, the run stops, and the report lists the sources that
+// were not reached with empty cells.
+TEST_F(FileOperationTest, CancelledCopyKeepsTheOldDestination)
+{
+    CFileOperation job;
+    job.m_useShell = false;
+    wxArrayString destinations;
+    for (int i = 0; i < 4; ++i)
+    {
+        const wxString n = wxString::Format("%d", i);
+        const wxString src = Write("src/" + n, std::string(3 * 1024 * 1024, static_cast<char>('a' + i)));
+        destinations.push_back(Write("dst/" + n, "old " + n.ToStdString()));
+        job.AddFile(src.wc_str(), destinations.back().wc_str());
+    }
+    bool sawWindow = false;
+    wxString reportCell1 = "not shown";
+    wxTEST_DIALOG(EXPECT_TRUE(job.Run(1, nullptr, true, false)),
+                  AnswerDialog<AllPromptDlg>(wxID_YESTOALL,
+                                             [&](AllPromptDlg*) {
+                                                 wxGenericProgressDialog* progress = FindProgressWindow();
+                                                 sawWindow = progress != nullptr;
+                                                 if (!progress)
+                                                     return;
+                                                 // a press on Cancel, as the user would make it
+                                                 wxWindow* cancel = progress->FindWindow(wxID_CANCEL);
+                                                 ASSERT_NE(cancel, nullptr);
+                                                 wxMouseEvent press(wxEVT_LEFT_DOWN);
+                                                 press.SetEventObject(cancel);
+                                                 cancel->GetEventHandler()->ProcessEvent(press);
+                                             }),
+                  AnswerDialog<FileOperationsPreview>(wxID_OK, [&](FileOperationsPreview* dlg) {
+                      dlg->InitDialog();
+                      reportCell1 = dlg->GetList()->GetItemText(1, 1);
+                  }));
+    ASSERT_TRUE(sawWindow);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(ReadAll(destinations[i]), "old " + std::to_string(i));
+    EXPECT_EQ(wxDir::GetAllFiles(TempPath("dst"), nullptr, wxEmptyString, wxDIR_FILES | wxDIR_HIDDEN), 4u);
+    ASSERT_EQ(job.GetResults().size(), 1u);
+    EXPECT_TRUE(job.GetResults()[0].StartsWith("Error <")) << job.GetResults()[0];
+    EXPECT_EQ(reportCell1, "");
+}
+
+TEST_F(FileOperationTest, ProgressWindowForMoreThanThreeSourcesOrARemovableDrive)
+{
+    struct Case
+    {
+        int sources;
+        bool showProgress;
+        bool removable;
+        int expectedRange; // 0: no window
+    } cases[] = {
+        {2, true, false, 0}, {3, true, false, 0}, {4, true, false, 400},
+        {4, false, false, 0}, {1, false, true, 100}, {2, true, true, 200},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.sources << " sources, progress " << c.showProgress << ", removable "
+                                        << c.removable);
+        testutil::TempDir dir;
+        CFileOperation::SetRemovableDriveTest(c.removable ? +[](const wxString&) { return true; }
+                                                          : +[](const wxString&) { return false; });
+        CFileOperation job;
+        job.m_useShell = false;
+        job.SetShowProgress(c.showProgress);
+        for (int i = 0; i < c.sources; ++i)
+        {
+            const wxString n = wxString::Format("%d", i);
+            job.AddFile(dir.WriteFile("s" + n, "s").wc_str(), dir.WriteFile("d" + n, "d").wc_str());
+        }
+        int range = -1;
+        wxTEST_DIALOG(job.Run(1, nullptr, true, false),
+                      AnswerDialog<AllPromptDlg>(wxID_YESTOALL, [&](AllPromptDlg*) {
+                          wxGenericProgressDialog* progress = FindProgressWindow();
+                          range = progress ? progress->GetRange() : 0;
+                      }));
+        EXPECT_EQ(range, c.expectedRange);
+        EXPECT_EQ(FindProgressWindow(), nullptr) << "the window goes with the run";
+    }
+}
+
+TEST_F(FileOperationTest, PreviewOfACopy)
+{
+    const wxString a = Write("src/a", "a");
+    const wxString b = Write("src/sub/b", "b");
+    for (int answer : {wxID_CANCEL, wxID_OK})
+    {
+        CFileOperation job;
+        job.m_useShell = false;
+        job.AddFile(a.wc_str(), TempPath("dst/a").wc_str());
+        job.AddFile(b.wc_str(), TempPath("dst/sub/b").wc_str());
+        wxString message;
+        wxArrayString to;
+        bool result = false;
+        wxTEST_DIALOG(result = job.Run(1, nullptr, true, true),
+                      AnswerDialog<FileOperationsPreview>(answer, [&](FileOperationsPreview* dlg) {
+                          message = dlg->m_message;
+                          to = dlg->m_toFiles;
+                      }));
+        EXPECT_EQ(message, "Copying files...");
+        EXPECT_EQ(to, job.GetDestinations());
+        EXPECT_EQ(result, answer == wxID_OK);
+        EXPECT_EQ(Exists(TempPath("dst/sub/b")), answer == wxID_OK);
+    }
+}

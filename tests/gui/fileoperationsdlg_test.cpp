@@ -1,0 +1,377 @@
+// The File Operations dialog, the preview and the prompt, and the frame's
+// Copy Files and Move Files commands that open the dialog.
+#include "modalexpect.h"
+#include "testutil.h"
+
+#include "fileops/allpromptdlg.h"
+#include "fileops/fileoperations.h"
+#include "fileops/fileoperationspreview.h"
+#include "frame/kestrine.h"
+#include "view/vmlistview.h"
+#include "wxext/filedata.h"
+
+#include <wx/checkbox.h>
+#include <wx/msgdlg.h>
+#include <wx/radiobut.h>
+#include <wx/settings.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+
+namespace
+{
+void Click(wxWindow* dialog, int id)
+{
+    wxCommandEvent event(wxEVT_BUTTON, id);
+    event.SetEventObject(dialog->FindWindow(id));
+    dialog->GetEventHandler()->ProcessEvent(event);
+}
+
+wxArrayString Strings(std::initializer_list<wxString> items)
+{
+    wxArrayString out;
+    for (const wxString& s : items)
+        out.push_back(s);
+    return out;
+}
+
+AnswerDialog<wxMessageDialog> ExpectMessage(const wxString& text)
+{
+    return AnswerDialog<wxMessageDialog>(wxID_OK, [text](wxMessageDialog* dlg) {
+        EXPECT_EQ(dlg->GetMessage(), text);
+        EXPECT_EQ(dlg->GetTitle(), wxTheApp->GetAppDisplayName());
+    });
+}
+
+bool Exists(const wxString& path)
+{
+    return wxFileExists(path);
+}
+
+class FileOperationsDialogTest : public testutil::GuiTest
+{
+protected:
+    // A dialog as the commands hand it over, started up without being shown.
+    std::unique_ptr<FileOperations> Open(const wxArrayString& files, const wxString& searchPath, int operation = 0,
+                                         bool canPreserve = true)
+    {
+        auto dlg = std::make_unique<FileOperations>(nullptr);
+        dlg->m_files = files;
+        dlg->m_searchPath = searchPath;
+        dlg->m_operation = operation;
+        dlg->m_canPreserve = canPreserve;
+        dlg->InitDialog();
+        return dlg;
+    }
+};
+} // namespace
+
+TEST_F(FileOperationsDialogTest, StartUpState)
+{
+    struct Case
+    {
+        int operation;
+        bool canPreserve;
+    } cases[] = {{0, true}, {1, true}, {0, false}, {1, false}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "operation " << c.operation << ", canPreserve " << c.canPreserve);
+        auto dlg = Open(Strings({"/a/x", "/a/y", "/a/z"}), "/a", c.operation, c.canPreserve);
+        EXPECT_EQ(dlg->GetCopyButton()->GetValue(), c.operation == 0);
+        EXPECT_EQ(dlg->GetMoveButton()->GetValue(), c.operation == 1);
+        EXPECT_FALSE(dlg->GetDeleteButton()->GetValue());
+        EXPECT_EQ(dlg->GetPreserveBox()->IsEnabled(), c.canPreserve);
+        EXPECT_EQ(dlg->GetPreserveBox()->GetValue(), c.canPreserve);
+        EXPECT_EQ(dlg->m_preserveStructure, c.canPreserve);
+        EXPECT_EQ(dlg->GetMoveButton()->GetLabel(), "&Move to:");
+        CVmListView* list = dlg->GetList();
+        ASSERT_EQ(list->GetItemCount(), 3);
+        EXPECT_EQ(list->GetSelectedItemCount(), 3);
+        EXPECT_EQ(list->GetItemText(2), "/a/z");
+        wxListItem column;
+        column.SetMask(wxLIST_MASK_TEXT);
+        list->GetColumn(0, column);
+        EXPECT_EQ(column.GetText(), "Selected files will be processed");
+        EXPECT_EQ(dlg->GetPathText()->GetValue(), "");
+    }
+}
+
+TEST_F(FileOperationsDialogTest, OkChecksThePathAndTheSelection)
+{
+    const wxString a = Temp().WriteFile("a", "a");
+    {
+        auto dlg = Open(Strings({a}), Temp().Path());
+        wxTEST_DIALOG(Click(dlg.get(), wxID_OK), ExpectMessage("Please enter a valid path!"));
+        EXPECT_EQ(dlg->GetReturnCode(), 0) << "the dialog stays open";
+        dlg->GetMoveButton()->SetValue(true);
+        wxTEST_DIALOG(Click(dlg.get(), wxID_OK), ExpectMessage("Please enter a valid path!"));
+        EXPECT_EQ(dlg->GetReturnCode(), 0);
+    }
+    {
+        // Delete needs no path: straight to the confirmation, here refused.
+        auto dlg = Open(Strings({a}), Temp().Path());
+        dlg->GetDeleteButton()->SetValue(true);
+        wxString asked;
+        wxTEST_DIALOG(Click(dlg.get(), wxID_OK),
+                      AnswerDialog<FileOperationsPreview>(
+                          wxID_CANCEL, [&](FileOperationsPreview* p) { asked = p->m_message; }));
+        EXPECT_EQ(asked, "Are you sure you want to delete 1 file(s)?");
+        EXPECT_EQ(dlg->GetReturnCode(), 0);
+        EXPECT_TRUE(Exists(a));
+    }
+    {
+        auto dlg = Open(Strings({a}), Temp().Path());
+        dlg->GetPathText()->SetValue(TempPath("out"));
+        dlg->GetList()->Select(0, false);
+        wxTEST_DIALOG(Click(dlg.get(), wxID_OK), ExpectMessage("No files were selected!"));
+        EXPECT_EQ(dlg->GetReturnCode(), 0);
+    }
+}
+
+// The destinations the dialog builds, seen in the preview it opens.
+TEST_F(FileOperationsDialogTest, DestinationsWithAndWithoutTheStructure)
+{
+    const wxString a = Temp().WriteFile("photos/2017/a.jpg", "a");
+    const wxString b = Temp().WriteFile("photos/b.jpg", "b");
+    const wxString target = TempPath("backup");
+    struct Case
+    {
+        bool preserve;
+        wxArrayString expected;
+    } cases[] = {
+        {true, Strings({target + "/2017/a.jpg", target + "/b.jpg"})},
+        {false, Strings({target + "/a.jpg", target + "/b.jpg"})},
+    };
+    for (const Case& c : cases)
+    {
+        auto dlg = Open(Strings({a, b}), TempPath("photos"));
+        dlg->GetPathText()->SetValue(target);
+        dlg->GetPreserveBox()->SetValue(c.preserve);
+        wxArrayString to, from;
+        wxString message;
+        wxTEST_DIALOG(Click(dlg.get(), wxID_OK),
+                      AnswerDialog<FileOperationsPreview>(wxID_CANCEL, [&](FileOperationsPreview* p) {
+                          message = p->m_message;
+                          from = p->m_fromFiles;
+                          to = p->m_toFiles;
+                      }));
+        EXPECT_EQ(message, "Copying files...");
+        EXPECT_EQ(from, Strings({a, b}));
+        EXPECT_EQ(to, c.expected);
+        // a cancelled preview returns to the dialog with its choices
+        EXPECT_EQ(dlg->GetReturnCode(), 0);
+        EXPECT_EQ(dlg->GetPathText()->GetValue(), target);
+        EXPECT_EQ(dlg->GetPreserveBox()->GetValue(), c.preserve);
+        EXPECT_EQ(dlg->GetList()->GetSelectedItemCount(), 2);
+        EXPECT_FALSE(wxDirExists(target));
+    }
+}
+
+TEST_F(FileOperationsDialogTest, CompletedRunsCloseTheDialog)
+{
+    const wxString a = Temp().WriteFile("one/same.txt", "first");
+    const wxString b = Temp().WriteFile("two/same.txt", "second");
+    const wxString target = TempPath("out");
+
+    // Flat copy: the second file of the same name meets the replace prompt.
+    auto copy = Open(Strings({a, b}), Temp().Path());
+    copy->GetPathText()->SetValue(target);
+    copy->GetPreserveBox()->SetValue(false);
+    wxTEST_DIALOG(Click(copy.get(), wxID_OK), AnswerDialog<FileOperationsPreview>(wxID_OK),
+                  AnswerDialog<AllPromptDlg>(wxID_NO));
+    EXPECT_EQ(copy->GetReturnCode(), wxID_OK);
+    wxFFile f(target + "/same.txt");
+    wxString content;
+    f.ReadAll(&content);
+    EXPECT_EQ(content, "first");
+
+    // Move of the second one only, with its folder kept.
+    auto move = Open(Strings({a, b}), Temp().Path(), 1);
+    move->GetPathText()->SetValue(TempPath("moved"));
+    move->GetList()->Select(0, false);
+    wxTEST_DIALOG(Click(move.get(), wxID_OK), AnswerDialog<FileOperationsPreview>(wxID_OK));
+    EXPECT_EQ(move->GetReturnCode(), wxID_OK);
+    EXPECT_TRUE(Exists(TempPath("moved/two/same.txt")));
+    EXPECT_FALSE(Exists(b));
+    EXPECT_TRUE(Exists(a));
+}
+
+TEST_F(FileOperationsDialogTest, PreviewColumns)
+{
+    struct Case
+    {
+        const char* what;
+        wxArrayString from, to, results;
+        std::vector<wxString> headings;
+        std::vector<std::vector<wxString>> rows;
+    } cases[] = {
+        {"sources only", Strings({"/x/a", "/x/sub/b"}), {}, {}, {"From: /x/"}, {{"a"}, {"sub/b"}}},
+        {"copy preview",
+         Strings({"/x/a", "/x/sub/b"}),
+         Strings({"/y/a", "/y/sub/b"}),
+         {},
+         {"From: /x/", "To: /y/"},
+         {{"a", "a"}, {"sub/b", "sub/b"}}},
+        {"no common folder",
+         Strings({"/x/b/f", "/x/c/g"}),
+         Strings({"/y/f", "/y/g"}),
+         {},
+         {"From: ", "To: /y/"},
+         {{"/x/b/f", "f"}, {"/x/c/g", "g"}}},
+        {"report of a run stopped early",
+         Strings({"/x/a", "/x/b", "/x/c"}),
+         {},
+         Strings({"File /x/a was deleted"}),
+         {"From: /x/", "Error"},
+         {{"a", "File /x/a was deleted"}, {"b", ""}, {"c", ""}}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        FileOperationsPreview dlg(nullptr);
+        dlg.m_message = "message";
+        dlg.m_fromFiles = c.from;
+        dlg.m_toFiles = c.to;
+        dlg.m_resultLines = c.results;
+        dlg.InitDialog();
+        EXPECT_EQ(dlg.GetMessageText()->GetLabel(), "message");
+        CVmListView* list = dlg.GetList();
+        ASSERT_EQ(list->GetColumnCount(), static_cast<int>(c.headings.size()));
+        const int full = list->GetClientSize().x - wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, list);
+        for (size_t col = 0; col < c.headings.size(); ++col)
+        {
+            wxListItem item;
+            item.SetMask(wxLIST_MASK_TEXT);
+            list->GetColumn(static_cast<int>(col), item);
+            EXPECT_EQ(item.GetText(), c.headings[col]);
+            EXPECT_EQ(list->GetColumnWidth(static_cast<int>(col)), c.headings.size() == 1 ? full : full / 2);
+        }
+        ASSERT_EQ(list->GetItemCount(), static_cast<int>(c.rows.size()));
+        for (size_t row = 0; row < c.rows.size(); ++row)
+        {
+            for (size_t col = 0; col < c.rows[row].size(); ++col)
+                EXPECT_EQ(list->GetItemText(static_cast<long>(row), static_cast<int>(col)), c.rows[row][col]);
+        }
+    }
+}
+
+TEST_F(FileOperationsDialogTest, PreviewButtons)
+{
+    FileOperationsPreview dlg(nullptr);
+    EXPECT_EQ(dlg.GetTitle(), "File Operation Preview");
+    EXPECT_EQ(dlg.GetHelpText(), "131228");
+    Click(&dlg, wxID_OK);
+    EXPECT_EQ(dlg.GetReturnCode(), wxID_OK);
+    FileOperationsPreview cancelled(nullptr);
+    Click(&cancelled, wxID_CANCEL);
+    EXPECT_EQ(cancelled.GetReturnCode(), wxID_CANCEL);
+}
+
+TEST_F(FileOperationsDialogTest, PromptAnswersAndGrowth)
+{
+    for (int id : {wxID_YES, wxID_YESTOALL, wxID_NO, wxID_NOTOALL, wxID_CANCEL})
+    {
+        AllPromptDlg dlg(nullptr);
+        Click(&dlg, id);
+        EXPECT_EQ(dlg.GetReturnCode(), id);
+    }
+    {
+        AllPromptDlg closed(nullptr);
+        closed.Close(); // the close box
+        EXPECT_EQ(closed.GetReturnCode(), wxID_CANCEL);
+    }
+
+    AllPromptDlg shortOne(nullptr);
+    shortOne.m_caption = "Kestrine";
+    shortOne.m_message = "Short?";
+    shortOne.InitDialog();
+    EXPECT_EQ(shortOne.GetTitle(), "Kestrine");
+
+    AllPromptDlg longOne(nullptr);
+    longOne.m_message = "Are you sure you want to replace file \n/a/very/long/path/to/some/folder/with/a/file/"
+                        "name.txt\nSun 13 Dec 2026 10:00:00\n with \n/another/rather/long/path/name.txt\n"
+                        "Mon 14 Dec 2026 11:00:00\n?";
+    longOne.InitDialog();
+    EXPECT_EQ(longOne.GetMessageText()->GetLabel(), longOne.m_message);
+    const wxSize textSize = longOne.GetMessageText()->GetBestSize();
+    EXPECT_GE(longOne.GetClientSize().x, textSize.x);
+    EXPECT_GE(longOne.GetClientSize().y, textSize.y);
+    EXPECT_GT(longOne.GetSize().y, shortOne.GetSize().y);
+    EXPECT_GT(longOne.GetSize().x, shortOne.GetSize().x);
+}
+
+// The frame's Copy Files and Move Files hand the marked rows, last first.
+class FileCommandsTest : public testutil::GuiTest
+{
+protected:
+    void SetUp() override
+    {
+        testutil::GuiTest::SetUp();
+        m_frame = new Kestrine(nullptr);
+    }
+    void TearDown() override
+    {
+        testutil::DestroyNow(m_frame);
+        testutil::GuiTest::TearDown();
+    }
+
+    void AddRow(const wxString& path, int mark)
+    {
+        CFileEntry entry;
+        entry.size = 10;
+        m_frame->GetList()->AppendRow(Strings({path, "date"}), mark, new CFileData(path, entry));
+    }
+
+    Kestrine* m_frame = nullptr;
+};
+
+TEST_F(FileCommandsTest, CopyAndMoveFilesOpenTheDialogWithTheMarkedRows)
+{
+    struct Case
+    {
+        const char* what;
+        wxString firstStartPath;
+        bool move;
+        bool canPreserve;
+    } cases[] = {
+        {"copy", "/data", false, false},
+        {"move", "/data", true, false},
+        {"all below the start path", "/photos", false, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        m_frame->ClearResults();
+        m_frame->SetSearchPaths(Strings({c.firstStartPath, "/data"}));
+        AddRow("/photos/a", 0);
+        AddRow("/photos/b", 2);
+        AddRow(c.canPreserve ? "/photos/sub/c" : "/data/c", 0);
+        AddRow("/photos/d", 2);
+        CVmListView* list = m_frame->GetList();
+        list->SetItemMarked(1, true);
+        list->SetItemMarked(2, true);
+        list->SetItemMarked(3, true);
+
+        wxArrayString files;
+        wxString searchPath;
+        bool canPreserve = !c.canPreserve, moveSelected = !c.move;
+        wxCommandEvent event(wxEVT_MENU, c.move ? wxID_RESET : wxID_DUPLICATE);
+        wxTEST_DIALOG(m_frame->GetEventHandler()->ProcessEvent(event),
+                      AnswerDialog<FileOperations>(wxID_CANCEL, [&](FileOperations* dlg) {
+                          files = dlg->m_files;
+                          searchPath = dlg->m_searchPath;
+                          canPreserve = dlg->m_canPreserve;
+                          dlg->InitDialog();
+                          moveSelected = dlg->GetMoveButton()->GetValue();
+                          EXPECT_EQ(dlg->GetId(), 10035);
+                          EXPECT_EQ(dlg->GetTitle(), "File Operations");
+                      }));
+        EXPECT_EQ(files, Strings({"/photos/d", list->GetItemText(2), "/photos/b"}));
+        EXPECT_EQ(searchPath, c.firstStartPath);
+        EXPECT_EQ(canPreserve, c.canPreserve);
+        EXPECT_EQ(moveSelected, c.move);
+    }
+
+    m_frame->GetList()->UnselectAllRows();
+    wxCommandEvent event(wxEVT_MENU, wxID_DUPLICATE);
+    EXPECT_NO_MODAL(m_frame->GetEventHandler()->ProcessEvent(event));
+}
