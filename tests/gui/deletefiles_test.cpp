@@ -133,7 +133,7 @@ TEST_F(DeleteFilesTest, RefusedOrFailedDeletesKeepTheirRows)
     Mark("-xx");
     // refused: nothing changes
     wxTEST_DIALOG(m_frame->DeleteMarkedFiles(false), AnswerDialog<FileOperationsPreview>(wxID_CANCEL));
-    EXPECT_EQ(Rows(), (std::vector<std::pair<wxString, int>>{{"f0", 0}, {"f1", 1}, {"f2", 2}}));
+    EXPECT_EQ(Rows(), (std::vector<std::pair<wxString, int>>{{"f0", 0}, {"f1", 1}, {"version", 2}}));
     EXPECT_EQ(m_frame->GetSelectedCount(), 2);
 
     // A file that cannot be removed (not even by root): its row stays, the

@@ -11,6 +11,7 @@
 
 #include <wx/datetime.h>
 #include <wx/ffile.h>
+#include <wx/log.h>
 #include <wx/progdlg.h>
 
 #include <cerrno>
@@ -25,6 +26,8 @@ namespace
 {
 std::string ReadAll(const wxString& path)
 {
+    // A missing file is an answer here, not an error to pop up later.
+    wxLogNull noLog;
     wxFFile f(path, "rb");
     std::string data;
     if (!f.IsOpened())
@@ -383,7 +386,7 @@ TEST_F(FileOperationTest, DeleteRecordsEachFileAndEmptiesFolders)
     job.m_useShell = false;
     for (const char* name : {"plain", "missing", "locked", "folder"})
         job.AddFile(TempPath(name).wc_str(), nullptr);
-    EXPECT_NO_MODAL(EXPECT_TRUE(job.Run(3, nullptr, false, true)));
+    EXPECT_NO_MODAL(EXPECT_TRUE(job.Run(3, nullptr, false, false)));
 
     const wxArrayString& r = job.GetResults();
     ASSERT_EQ(r.size(), 4u);
@@ -505,7 +508,8 @@ TEST_F(FileOperationTest, CancelledCopyKeepsTheOldDestination)
     ASSERT_TRUE(sawWindow);
     for (int i = 0; i < 4; ++i)
         EXPECT_EQ(ReadAll(destinations[i]), "old " + std::to_string(i));
-    EXPECT_EQ(wxDir::GetAllFiles(TempPath("dst"), nullptr, wxEmptyString, wxDIR_FILES | wxDIR_HIDDEN), 4u);
+    wxArrayString left; // no temporary file stays behind
+    EXPECT_EQ(wxDir::GetAllFiles(TempPath("dst"), &left, wxEmptyString, wxDIR_FILES | wxDIR_HIDDEN), 4u);
     ASSERT_EQ(job.GetResults().size(), 1u);
     EXPECT_TRUE(job.GetResults()[0].StartsWith("Error <")) << job.GetResults()[0];
     EXPECT_EQ(reportCell1, "");

@@ -11,6 +11,7 @@
 #include "wxext/filedata.h"
 
 #include <wx/checkbox.h>
+#include <wx/cshelp.h>
 #include <wx/msgdlg.h>
 #include <wx/radiobut.h>
 #include <wx/settings.h>
@@ -254,16 +255,25 @@ TEST_F(FileOperationsDialogTest, PreviewColumns)
     }
 }
 
+// Ends a real modal run of the dialog by what the user would do.
+int RunModal(wxDialog& dlg, std::function<void()> action)
+{
+    dlg.CallAfter(action);
+    return dlg.ShowModal();
+}
+
 TEST_F(FileOperationsDialogTest, PreviewButtons)
 {
-    FileOperationsPreview dlg(nullptr);
-    EXPECT_EQ(dlg.GetTitle(), "File Operation Preview");
-    EXPECT_EQ(dlg.GetHelpText(), "131228");
-    Click(&dlg, wxID_OK);
-    EXPECT_EQ(dlg.GetReturnCode(), wxID_OK);
-    FileOperationsPreview cancelled(nullptr);
-    Click(&cancelled, wxID_CANCEL);
-    EXPECT_EQ(cancelled.GetReturnCode(), wxID_CANCEL);
+    wxHelpProvider* previous = wxHelpProvider::Set(new wxSimpleHelpProvider);
+    {
+        FileOperationsPreview dlg(nullptr);
+        EXPECT_EQ(dlg.GetTitle(), "File Operation Preview");
+        EXPECT_EQ(dlg.GetHelpText(), "131228");
+        EXPECT_EQ(RunModal(dlg, [&] { Click(&dlg, wxID_OK); }), wxID_OK);
+        EXPECT_EQ(RunModal(dlg, [&] { Click(&dlg, wxID_CANCEL); }), wxID_CANCEL);
+        EXPECT_EQ(RunModal(dlg, [&] { dlg.Close(); }), wxID_CANCEL);
+    }
+    delete wxHelpProvider::Set(previous);
 }
 
 TEST_F(FileOperationsDialogTest, PromptAnswersAndGrowth)
@@ -271,13 +281,11 @@ TEST_F(FileOperationsDialogTest, PromptAnswersAndGrowth)
     for (int id : {wxID_YES, wxID_YESTOALL, wxID_NO, wxID_NOTOALL, wxID_CANCEL})
     {
         AllPromptDlg dlg(nullptr);
-        Click(&dlg, id);
-        EXPECT_EQ(dlg.GetReturnCode(), id);
+        EXPECT_EQ(RunModal(dlg, [&] { Click(&dlg, id); }), id);
     }
     {
         AllPromptDlg closed(nullptr);
-        closed.Close(); // the close box
-        EXPECT_EQ(closed.GetReturnCode(), wxID_CANCEL);
+        EXPECT_EQ(RunModal(closed, [&] { closed.Close(); }), wxID_CANCEL); // the close box
     }
 
     AllPromptDlg shortOne(nullptr);
@@ -287,9 +295,9 @@ TEST_F(FileOperationsDialogTest, PromptAnswersAndGrowth)
     EXPECT_EQ(shortOne.GetTitle(), "Kestrine");
 
     AllPromptDlg longOne(nullptr);
-    longOne.m_message = "Are you sure you want to replace file \n/a/very/long/path/to/some/folder/with/a/file/"
-                        "name.txt\nSun 13 Dec 2026 10:00:00\n with \n/another/rather/long/path/name.txt\n"
-                        "Mon 14 Dec 2026 11:00:00\n?";
+    longOne.m_message = "Are you sure you want to replace file \n/home/somebody/a/rather/long/path/to/some/folder/"
+                        "that/holds/photographs/of/the/holidays/with/a/long/file/name.jpg\nSun 13 Dec 2026 "
+                        "10:00:00\n with \n/another/rather/long/path/name.jpg\nMon 14 Dec 2026 11:00:00\n?";
     longOne.InitDialog();
     EXPECT_EQ(longOne.GetMessageText()->GetLabel(), longOne.m_message);
     const wxSize textSize = longOne.GetMessageText()->GetBestSize();
