@@ -26,7 +26,7 @@ rm -f "$PKG_DIR"/kestrine_*.deb
 (cd "$PKG_DIR" && cpack -G DEB >/dev/null)
 DEB=$(ls "$PKG_DIR"/kestrine_*.deb)
 dpkg-deb -f "$DEB" Package Version Architecture Depends
-dpkg-deb -f "$DEB" Depends | grep -q 'libwx_gtk3u_core-3.2' || fail "the package does not declare the toolkit"
+dpkg-deb -f "$DEB" Depends | grep -q 'libwxgtk3.2' || fail "the package does not declare the toolkit"
 
 step "install with apt-get"
 export DEBIAN_FRONTEND=noninteractive
