@@ -7,6 +7,7 @@
 #include <wx/msgdlg.h>
 #include <wx/print.h>
 #include <wx/printdlg.h>
+#include <wx/toplevel.h>
 
 void CVmListView::PrintList()
 {
@@ -50,7 +51,8 @@ void CVmListView::PreviewList()
 void CVmListView::PageSetupList()
 {
     m_printSettings.pageSetupData.SetPrintData(m_printSettings.printData);
-    wxPageSetupDialog dialog(this, &m_printSettings.pageSetupData);
+    // GTK wants a top-level window to keep its page setup dialog above.
+    wxPageSetupDialog dialog(wxGetTopLevelParent(this), &m_printSettings.pageSetupData);
     dialog.ShowModal();
     // Whatever closed the dialog, its data becomes the list's.
     m_printSettings.printData = dialog.GetPageSetupDialogData().GetPrintData();

@@ -1,5 +1,6 @@
 // Printing the results table: a preview window on screen and a real print
 // through GTK into a PDF file, whose text must hold every row.
+#include "view/vmlistview.h"
 #include "wxext/vmlistviewprintout.h"
 
 #include <gtest/gtest.h>
@@ -47,9 +48,9 @@ void UseOnlyTheFilePrintBackend()
     set(getSettings(), "gtk-print-backends", "file", nullptr);
 }
 
-// Presses Print on GTK's print dialog once it is up, the way a user would
-// after choosing Print to File. Returns whether a dialog was found.
-bool AcceptGtkPrintDialog()
+// Answers an open GTK dialog of the given type as if the user pressed the
+// button with that response. Returns whether such a dialog was open.
+bool RespondToGtkDialog(const char* dialogType, int response)
 {
     struct GList
     {
@@ -71,9 +72,9 @@ bool AcceptGtkPrintDialog()
     GList* windows = list();
     for (GList* w = windows; w; w = w->next)
     {
-        if (std::string(typeName(w->data)) == "GtkPrintUnixDialog")
+        if (std::string(typeName(w->data)) == dialogType)
         {
-            respond(w->data, -5); // GTK_RESPONSE_OK
+            respond(w->data, response);
             found = true;
         }
     }
@@ -125,13 +126,13 @@ void SaveScreenshot(const wxString& name)
 struct ListFixture
 {
     wxFrame* frame = nullptr;
-    wxListCtrl* list = nullptr;
+    CVmListView* list = nullptr;
 
     explicit ListFixture(int rows)
     {
         wxTheApp->SetAppName("Kestrine");
         frame = new wxFrame(nullptr, wxID_ANY, "list", wxDefaultPosition, wxSize(800, 500));
-        list = new wxListCtrl(frame, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxLC_REPORT);
+        list = new CVmListView(frame, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxLC_REPORT);
         list->AppendColumn("File Name");
         list->AppendColumn("Date");
         list->AppendColumn("Size");
@@ -153,13 +154,6 @@ struct ListFixture
     ~ListFixture() { frame->Destroy(); Pump(50); }
 };
 
-wxPageSetupDialogData MakePageSetup(wxPrintData& printData)
-{
-    wxPageSetupDialogData setup(printData);
-    setup.SetMarginTopLeft(wxPoint(15, 15));
-    setup.SetMarginBottomRight(wxPoint(15, 15));
-    return setup;
-}
 } // namespace
 
 TEST(ListPrint, GtkPrintToFileHoldsEveryRow)
@@ -170,42 +164,39 @@ TEST(ListPrint, GtkPrintToFileHoldsEveryRow)
         wxRemoveFile(pdf);
 
     UseOnlyTheFilePrintBackend();
-    wxPrintData printData;
-    printData.SetPrinterName("Print to File");
-    wxPageSetupDialogData setup = MakePageSetup(printData);
-    wxPrintDialogData dialogData(printData);
-    auto* native = static_cast<wxGtkPrintNativeData*>(dialogData.GetPrintData().GetNativeData());
-    GtkPrintSettings* settings = native->GetPrintConfig();
-    SetGtkPrintSetting(settings, "output-file-format", "pdf");
-    SetGtkPrintSetting(settings, "output-uri", ("file://" + pdf.utf8_string()).c_str());
+    CListPrintSettings& settings = f.list->GetPrintSettings();
+    settings.printData.SetPrinterName("Print to File");
+    auto* native = static_cast<wxGtkPrintNativeData*>(settings.printData.GetNativeData());
+    SetGtkPrintSetting(native->GetPrintConfig(), "output-file-format", "pdf");
+    SetGtkPrintSetting(native->GetPrintConfig(), "output-uri", ("file://" + pdf.utf8_string()).c_str());
 
-    wxPrinter printer(&dialogData);
-    VmListViewPrintout printout(f.list, &setup);
-    // The user's path: the print dialog, Print to File (the only printer
-    // here), then Print. A timer presses the button inside the dialog's loop.
+    // The user's path: Print, GTK's print dialog with Print to File (the only
+    // printer here), then the Print button, pressed by a timer inside the
+    // dialog's own loop.
     bool dialogSeen = false;
     wxTimer press;
     press.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
         SaveScreenshot("gtk_print_dialog.png");
-        if (AcceptGtkPrintDialog())
+        if (RespondToGtkDialog("GtkPrintUnixDialog", -5)) // GTK_RESPONSE_OK
         {
             dialogSeen = true;
             press.Stop();
         }
     });
     press.Start(1500);
-    const bool ok = printer.Print(f.frame, &printout, true);
+    f.list->PrintList();
     press.Stop();
-    EXPECT_TRUE(dialogSeen);
     Pump(500);
-    EXPECT_TRUE(ok) << "last error " << wxPrinter::GetLastError();
+    EXPECT_TRUE(dialogSeen);
     ASSERT_TRUE(wxFileExists(pdf));
-    const int pages = printout.CountPages();
-    ASSERT_GT(pages, 1);
+    // A successful print keeps the chosen printer for the next one.
+    EXPECT_EQ(settings.printData.GetPrinterName(), "Print to File");
+
     const std::string info = RunCapture("pdfinfo '" + pdf.utf8_string() + "'");
-    EXPECT_NE(info.find(wxString::Format("Pages:%*d", 11 + (pages > 9 ? 0 : 1), pages).utf8_string()),
-              std::string::npos)
-        << info;
+    const size_t at = info.find("Pages:");
+    ASSERT_NE(at, std::string::npos) << info;
+    const int pages = std::atoi(info.c_str() + at + 6);
+    ASSERT_GT(pages, 1) << "200 rows do not fit on one page";
 
     // Page by page: the furniture on each, and every row exactly once overall.
     std::multiset<std::string> rowsSeen;
@@ -237,21 +228,53 @@ TEST(ListPrint, GtkPrintToFileHoldsEveryRow)
 TEST(ListPrint, PreviewShowsTheFirstPage)
 {
     ListFixture f(200);
-    wxPrintData printData;
-    wxPageSetupDialogData setup = MakePageSetup(printData);
-    wxPrintDialogData dialogData(printData);
-    auto* preview = new wxPrintPreview(new VmListViewPrintout(f.list, &setup),
-                                       new VmListViewPrintout(f.list, &setup), &dialogData);
-    ASSERT_TRUE(preview->IsOk());
-    auto* frame = new wxPreviewFrame(preview, f.frame, "", wxDefaultPosition, wxSize(1100, 950));
-    frame->Centre(wxBOTH);
-    frame->Initialize();
-    frame->Show();
+    f.list->PreviewList();
+    wxPreviewFrame* frame = nullptr;
+    for (wxWindow* w : wxTopLevelWindows)
+        if (auto* p = dynamic_cast<wxPreviewFrame*>(w))
+            frame = p;
+    ASSERT_NE(frame, nullptr);
     Pump(1500);
+
+    EXPECT_EQ(frame->GetName(), "frame");
+    EXPECT_EQ(frame->GetTitle(), "");
+    EXPECT_EQ(frame->GetParent(), f.list);
+    const wxSize display = wxGetDisplaySize();
+    EXPECT_EQ(frame->GetSize(), wxSize(int(display.x * 0.9), int(display.y * 0.9)));
+    wxPrintPreviewBase* preview = nullptr;
+    for (wxWindow* child : frame->GetChildren())
+        if (auto* bar = dynamic_cast<wxPreviewControlBar*>(child))
+            preview = bar->GetPrintPreview();
+    ASSERT_NE(preview, nullptr);
+    EXPECT_TRUE(preview->IsOk());
     EXPECT_EQ(preview->GetCurrentPage(), 1);
-    EXPECT_GT(preview->GetMaxPage(), 1);
     EXPECT_EQ(preview->GetMinPage(), 1);
+    EXPECT_GT(preview->GetMaxPage(), 1);
     SaveScreenshot("print_preview.png");
     frame->Close(true);
     Pump(200);
+}
+
+TEST(ListPrint, PageSetupKeepsTheMarginsWhenCancelled)
+{
+    ListFixture f(3);
+    CListPrintSettings& settings = f.list->GetPrintSettings();
+    const wxPaperSize paper = settings.printData.GetPaperId();
+    bool dialogSeen = false;
+    wxTimer press;
+    press.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        SaveScreenshot("page_setup.png");
+        if (RespondToGtkDialog("GtkPageSetupUnixDialog", -6)) // GTK_RESPONSE_CANCEL
+        {
+            dialogSeen = true;
+            press.Stop();
+        }
+    });
+    press.Start(1000);
+    f.list->PageSetupList();
+    press.Stop();
+    EXPECT_TRUE(dialogSeen);
+    EXPECT_EQ(settings.pageSetupData.GetMarginTopLeft(), wxPoint(15, 15));
+    EXPECT_EQ(settings.pageSetupData.GetMarginBottomRight(), wxPoint(15, 15));
+    EXPECT_EQ(settings.printData.GetPaperId(), paper);
 }
