@@ -1,6 +1,15 @@
 // The help book built beside the program: every topic number that a dialog or
 // sheet page carries opens its page, and Help Contents opens the contents page.
+#include "dialogs/includeexcludedlg.h"
+#include "dialogs/includeexcludemaskdlg.h"
+#include "dialogs/searchsheet.h"
+#include "fileops/allpromptdlg.h"
+#include "fileops/fileoperations.h"
+#include "fileops/fileoperationspreview.h"
+
 #include <gtest/gtest.h>
+#include <wx/bookctrl.h>
+#include <wx/cshelp.h>
 #include <wx/app.h>
 #include <wx/filename.h>
 #include <wx/filesys.h>
@@ -11,6 +20,7 @@
 #include <wx/utils.h>
 
 #include <cstdlib>
+#include <memory>
 #include <string>
 
 namespace
@@ -100,4 +110,49 @@ TEST(HelpBook, WindowShowsThePathsPageAndTheContents)
     if (wxFrame* frame = help.GetFrame())
         frame->Close(true);
     Pump(200);
+}
+
+// The numbers the dialogs actually carry lead to the pages written for them.
+TEST(HelpBook, EveryDialogsTopicIsItsPage)
+{
+    // Help texts live in the help provider; the program installs one at start-up.
+    std::unique_ptr<wxHelpProvider> provider;
+    if (!wxHelpProvider::Get())
+    {
+        provider.reset(new wxSimpleHelpProvider);
+        wxHelpProvider::Set(provider.get());
+    }
+    wxHtmlHelpController help(wxHF_DEFAULT_STYLE, nullptr);
+    ASSERT_TRUE(help.AddBook(wxFileName(HelpBookPath())));
+    auto pageOf = [&](wxWindow* window) {
+        long id = 0;
+        EXPECT_TRUE(window->GetHelpText().ToLong(&id)) << window->GetClassInfo()->GetClassName();
+        const wxString url = help.GetHelpData()->FindPageById(static_cast<int>(id));
+        return url.AfterLast(':').AfterLast('/');
+    };
+
+    struct Case
+    {
+        wxWindow* window;
+        const char* page;
+    };
+    auto* sheet = new SearchSheet(nullptr);
+    const Case cases[] = {
+        {new FileOperations(nullptr), "fileoperations.html"},
+        {new AllPromptDlg(nullptr), "prompt.html"},
+        {new FileOperationsPreview(nullptr), "preview.html"},
+        {new IncludeExcludeDlg(nullptr), "rulelist.html"},
+        {new IncludeExcludeMaskDlg(nullptr), "ruleform.html"},
+        {sheet->GetBookCtrl()->GetPage(0), "paths.html"},
+        {sheet->GetBookCtrl()->GetPage(1), "filter.html"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(pageOf(c.window), c.page) << c.window->GetClassInfo()->GetClassName();
+    for (const Case& c : cases)
+        if (c.window->IsTopLevel())
+            c.window->Destroy();
+    sheet->Destroy();
+    Pump(100);
+    if (provider)
+        wxHelpProvider::Set(nullptr);
 }
