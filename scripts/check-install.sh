@@ -71,6 +71,11 @@ env -i PATH=/usr/bin:/bin HOME="$HOME_DIR" XDG_CONFIG_HOME="$HOME_DIR/.config" L
 [ -s "$SHOT" ] || fail "no screenshot"
 [ -f "$HOME_DIR/.config/Kestrine.cfg" ] || fail "the program wrote no settings file on exit"
 echo "   screenshot: $SHOT"
+# The installed catalog is found from the installed program's locale folder.
+SHOT_DE="$PKG_DIR/installed-kestrine-de.png"
+env -i PATH=/usr/bin:/bin HOME="$HOME_DIR" XDG_CONFIG_HOME="$HOME_DIR/.config" LANG=de_DE.UTF-8 NO_AT_BRIDGE=1 \
+    xvfb-run -a -s "-screen 0 1024x768x24" sh "$HOME_DIR/run.sh" "$SHOT_DE" || fail "the installed program did not run in German"
+echo "   screenshot in German: $SHOT_DE"
 rm -rf "$HOME_DIR"
 
 if [ "${KEEP_INSTALLED:-0}" != 1 ]; then
