@@ -1,14 +1,218 @@
-// Placeholder so the program links; the result commands replace this file.
-#include "frame/kestrine.h"
+// The main frame's commands on the rows of the results list: open, explore,
+// properties, Save As, Select All Duplicates, the selection summary, the
+// extended context menu, help and about.
+#include "frame/resultcommands.h"
 
-void Kestrine::OnOpen(wxCommandEvent& WXUNUSED(event)) {}
-void Kestrine::OnSaveAs(wxCommandEvent& WXUNUSED(event)) {}
-void Kestrine::OnSelectDuplicates(wxCommandEvent& WXUNUSED(event)) {}
-void Kestrine::OnProperties(wxCommandEvent& WXUNUSED(event)) {}
-void Kestrine::OnExplore(wxCommandEvent& WXUNUSED(event)) {}
-void Kestrine::OnHelpContents(wxCommandEvent& WXUNUSED(event)) {}
-void Kestrine::OnAbout(wxCommandEvent& WXUNUSED(event)) {}
-void Kestrine::OnListItemSelected(wxListEvent& event) { event.Skip(); }
-void Kestrine::OnListItemDeselected(wxListEvent& event) { event.Skip(); }
-void Kestrine::OnListDoubleClick(wxMouseEvent& event) { event.Skip(); }
-void Kestrine::OnListContextMenu(wxContextMenuEvent& event) { event.Skip(); }
+#include "app/kinscopeapp.h"
+#include "engine/csvwriter.h"
+#include "engine/formatting.h"
+#include "frame/filepropertiesdlg.h"
+#include "frame/kestrine.h"
+#include "platform/desktop.h"
+#include "platform/fileproperties.h"
+#include "view/vmlistview.h"
+#include "wxext/artregistry.h"
+#include "wxext/dialogex.h"
+#include "wxext/filedata.h"
+
+#include <wx/filedlg.h>
+#include <wx/help.h>
+#include <wx/intl.h>
+#include <wx/menu.h>
+#include <wx/msgdlg.h>
+#include <wx/statusbr.h>
+#include <wx/weakref.h>
+
+#include <memory>
+
+namespace
+{
+void ShowOwnProperties(wxWindow* parent, const wxString& path)
+{
+    FilePropertiesDlg dialog(parent, ReadFileProperties(path));
+    dialog.ShowModal();
+}
+} // namespace
+
+wxString FocusedRowPath(const CVmListView* list)
+{
+    if (!list)
+        return wxString();
+    const long row = list->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_FOCUSED);
+    if (row < 0)
+        return wxString();
+    return list->GetItemText(row, 0);
+}
+
+std::vector<wxArrayString> ListRowCells(const CVmListView* list)
+{
+    std::vector<wxArrayString> rows;
+    if (!list)
+        return rows;
+    const int columns = list->GetColumnCount();
+    const long count = list->GetItemCount();
+    rows.reserve(static_cast<size_t>(count));
+    for (long row = 0; row < count; ++row)
+    {
+        wxArrayString cells;
+        for (int col = 0; col < columns; ++col)
+            cells.Add(list->GetItemText(row, col));
+        rows.push_back(cells);
+    }
+    return rows;
+}
+
+void MarkAllDuplicates(CVmListView* list)
+{
+    const long count = list->GetItemCount();
+    for (long row = 0; row < count; ++row)
+    {
+        const bool wanted = list->GetGroupMark(row) != GROUP_MARK_FIRST;
+        if (list->IsItemMarked(row) != wanted)
+            list->SetItemMarked(row, wanted);
+    }
+}
+
+wxString FormatSelectionText(int count, uint64_t bytes)
+{
+    wxString text = _("<NUM_FILES> files selected, <NUM_BYTES>");
+    text.Replace("<NUM_FILES>", wxString::Format("%d", count));
+    ReplaceSizePlaceholder(text, "<NUM_BYTES>", bytes);
+    return text;
+}
+
+wxPoint ContextMenuPosition(const wxPoint& eventScreenPos, const wxSize& frameSize,
+                            const wxPoint& frameClientOrigin)
+{
+    if (eventScreenPos == wxDefaultPosition)
+        return wxPoint(frameSize.x / 2, frameSize.y / 2);
+    return eventScreenPos - frameClientOrigin;
+}
+
+wxMenu* CreateListContextMenu(CVmListView* list)
+{
+    auto* menu = new wxMenu;
+    list->AppendListMenuItems(menu);
+    menu->AppendSeparator();
+    menu->Append(ID_SELECT_DUPLICATES, _("Select All &Duplicates"), _("Select All Duplicates"));
+    menu->AppendSeparator();
+    auto* explore = new wxMenuItem(menu, ID_EXPLORE, _("&Explore Directory"),
+                                   _("Explore directory where selected file resides"));
+    explore->SetBitmap(GetBitmapResource("../wx/art/monitor.xpm"));
+    menu->Append(explore);
+    auto* properties = new wxMenuItem(menu, wxID_PROPERTIES, _("&Properties"), _("File Properties"));
+    properties->SetBitmap(GetBitmapResource("../wx/art/properties.xpm"));
+    menu->Append(properties);
+    return menu;
+}
+
+wxAboutDialogInfo MakeAboutInfo()
+{
+    wxAboutDialogInfo info;
+    info.SetName(wxTheApp ? wxTheApp->GetAppName() : wxString("Kestrine"));
+    info.SetVersion("3.7");
+    wxString notice = _("Copyright (C) Velmora Software Inc. <CUR_YEAR>");
+    notice.Replace("<CUR_YEAR>", GetCurrentYearText());
+    info.SetCopyright(notice);
+    info.SetWebSite("https://kestrine.example.org/");
+    return info;
+}
+
+void Kestrine::OnOpen(wxCommandEvent& WXUNUSED(event))
+{
+    const wxString path = FocusedRowPath(m_list);
+    if (!path.empty())
+        OpenWithDefaultApplication(path);
+}
+
+void Kestrine::OnListDoubleClick(wxMouseEvent& event)
+{
+    wxCommandEvent open(wxEVT_MENU, wxID_OPEN);
+    OnOpen(open);
+    event.Skip();
+}
+
+void Kestrine::OnExplore(wxCommandEvent& WXUNUSED(event))
+{
+    const wxString path = FocusedRowPath(m_list);
+    if (!path.empty())
+        ShowInFileManager(path);
+}
+
+void Kestrine::OnProperties(wxCommandEvent& WXUNUSED(event))
+{
+    const wxString path = FocusedRowPath(m_list);
+    if (path.empty())
+        return;
+    // Our own dialog when the desktop has no file manager to ask; the frame
+    // may be gone by the time the answer comes.
+    wxWeakRef<Kestrine> frame(this);
+    ShowFileManagerProperties(path,
+                              [frame, path]()
+                              {
+                                  if (frame)
+                                      frame->CallAfter([frame, path]() { ShowOwnProperties(frame, path); });
+                              });
+}
+
+void Kestrine::OnSaveAs(wxCommandEvent& WXUNUSED(event))
+{
+    const wxString path = wxFileSelector(_("Select an output file"), wxEmptyString, wxEmptyString,
+                                         wxEmptyString, "*.csv", wxFD_SAVE | wxFD_OVERWRITE_PROMPT, this);
+    if (path.empty())
+        return;
+    wxString error;
+    if (!WriteCsvFile(path, ListRowCells(m_list), &error))
+        wxMessageBox(error, wxTheApp->GetAppDisplayName(), wxOK | wxICON_ERROR, this);
+}
+
+void Kestrine::OnSelectDuplicates(wxCommandEvent& WXUNUSED(event))
+{
+    MarkAllDuplicates(m_list);
+}
+
+void Kestrine::OnListItemSelected(wxListEvent& event)
+{
+    // With check boxes only the boxes count; without, only the selection.
+    if (CVmListView::IsBoxChangeEvent(event) != m_list->IsCheckBoxMode())
+        return;
+    const CFileData* record = m_list->GetRowData(event.GetIndex());
+    m_selectedCount += 1;
+    m_selectedBytes += record ? record->m_size : 0;
+    m_statusBar->SetStatusText(FormatSelectionText(m_selectedCount, m_selectedBytes), 0);
+}
+
+void Kestrine::OnListItemDeselected(wxListEvent& event)
+{
+    if (CVmListView::IsBoxChangeEvent(event) != m_list->IsCheckBoxMode())
+        return;
+    const CFileData* record = m_list->GetRowData(event.GetIndex());
+    const uint64_t size = record ? record->m_size : 0;
+    // Never below zero, even if a deselection arrives for a row that was
+    // selected before the counters were last reset.
+    m_selectedCount = m_selectedCount > 0 ? m_selectedCount - 1 : 0;
+    m_selectedBytes = m_selectedBytes > size ? m_selectedBytes - size : 0;
+    m_statusBar->SetStatusText(FormatSelectionText(m_selectedCount, m_selectedBytes), 0);
+}
+
+void Kestrine::OnListContextMenu(wxContextMenuEvent& event)
+{
+    const wxPoint pos = ContextMenuPosition(event.GetPosition(), GetSize(), ClientToScreen(wxPoint(0, 0)));
+    std::unique_ptr<wxMenu> menu(CreateListContextMenu(m_list));
+    // Not skipped: the list's own context menu must not follow.
+    PopupMenu(menu.get(), pos);
+}
+
+void Kestrine::OnHelpContents(wxCommandEvent& WXUNUSED(event))
+{
+    auto* app = dynamic_cast<KinscopeApp*>(wxTheApp);
+    if (!app)
+        return;
+    if (wxHelpControllerBase* help = app->GetHelpController())
+        help->DisplayContents();
+}
+
+void Kestrine::OnAbout(wxCommandEvent& WXUNUSED(event))
+{
+    wxAboutBox(MakeAboutInfo());
+}

@@ -1,0 +1,45 @@
+#ifndef KESTRINE_FRAME_RESULTCOMMANDS_H
+#define KESTRINE_FRAME_RESULTCOMMANDS_H
+
+#include <wx/aboutdlg.h>
+#include <wx/arrstr.h>
+#include <wx/gdicmn.h>
+#include <wx/string.h>
+
+#include <cstdint>
+#include <vector>
+
+class CVmListView;
+class wxMenu;
+
+// The plain parts of the commands on results, usable without the frame.
+
+// The full path of the focused row, empty when no row has the focus.
+wxString FocusedRowPath(const CVmListView* list);
+
+// The cell texts of every row, in list order, one entry per column: what
+// Save As writes.
+std::vector<wxArrayString> ListRowCells(const CVmListView* list);
+
+// Marks every row of every group except the group's first; rows already in
+// the wanted state are left alone.
+void MarkAllDuplicates(CVmListView* list);
+
+// "<NUM_FILES> files selected, <NUM_BYTES>" filled in (translated).
+wxString FormatSelectionText(int count, uint64_t bytes);
+
+// Where the extended context menu opens, in the frame's client coordinates:
+// the middle of the frame when the event came from the keyboard (both
+// coordinates -1), otherwise the event's screen position converted.
+wxPoint ContextMenuPosition(const wxPoint& eventScreenPos, const wxSize& frameSize,
+                            const wxPoint& frameClientOrigin);
+
+// The extended context menu of the results list: the list's own items, then
+// Select All Duplicates, Explore Directory and Properties. The caller owns it.
+wxMenu* CreateListContextMenu(CVmListView* list);
+
+// What the about box shows: the application name, version "3.7", the
+// maker's notice ending with the current year, and the maker's web site.
+wxAboutDialogInfo MakeAboutInfo();
+
+#endif

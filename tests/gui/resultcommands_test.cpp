@@ -1,0 +1,484 @@
+// The commands on the rows of a finished search: Save As, Select All
+// Duplicates, the selection summary, the context menu, open / explore /
+// properties, and About.
+#include "searchfixture.h"
+
+#include "frame/filepropertiesdlg.h"
+#include "frame/kestrine.h"
+#include "frame/resultcommands.h"
+#include "view/vmlistview.h"
+
+#include <gtest/gtest.h>
+
+#include <dlfcn.h>
+
+#include <wx/checkbox.h>
+#include <wx/choice.h>
+#include <wx/ffile.h>
+#include <wx/filedlg.h>
+#include <wx/menu.h>
+#include <wx/testing.h>
+
+using namespace searchtest;
+
+namespace
+{
+// The few GTK calls the tests need, looked up in the toolkit the program
+// already runs on (its development headers are not needed for that).
+template <class F> F Gtk(const char* name)
+{
+    return reinterpret_cast<F>(dlsym(RTLD_DEFAULT, name));
+}
+
+// The CSV bytes of rows, built here from the file format: UTF-16LE with the
+// byte-order mark, quoted cells (quotes doubled), CR LF after every line.
+std::string ExpectedCsv(const std::vector<std::vector<wxString>>& rows)
+{
+    std::string out = "\xFF\xFE";
+    for (const auto& row : rows)
+    {
+        wxString line;
+        for (size_t i = 0; i < row.size(); ++i)
+        {
+            wxString cell = row[i];
+            cell.Replace("\"", "\"\"");
+            line += (i ? "," : "") + wxString("\"") + cell + "\"";
+        }
+        line += "\r\n";
+        for (wxUniChar ch : line)
+        {
+            const unsigned value = ch.GetValue();
+            out += static_cast<char>(value & 0xff);
+            out += static_cast<char>((value >> 8) & 0xff);
+        }
+    }
+    return out;
+}
+
+std::string ReadBytes(const wxString& path)
+{
+    std::string bytes;
+    if (!wxFileExists(path))
+        return bytes;
+    wxFFile f(path, "rb");
+    char buffer[4096];
+    size_t n;
+    while ((n = f.Read(buffer, sizeof buffer)) > 0)
+        bytes.append(buffer, n);
+    return bytes;
+}
+
+std::vector<long> MarkedRows(const CVmListView* list)
+{
+    std::vector<long> rows;
+    for (long row = 0; row < list->GetItemCount(); ++row)
+        if (list->IsItemMarked(row))
+            rows.push_back(row);
+    return rows;
+}
+
+std::vector<long> SelectedRows(const CVmListView* list)
+{
+    std::vector<long> rows;
+    for (long row = list->GetFirstSelected(); row >= 0; row = list->GetNextSelected(row))
+        rows.push_back(row);
+    return rows;
+}
+
+class ResultCommandsTest : public FrameTest
+{
+protected:
+    wxArrayString Root(const wxString& name) const
+    {
+        wxArrayString roots;
+        roots.Add(Temp().File(name));
+        return roots;
+    }
+};
+
+TEST_F(ResultCommandsTest, SaveAsWritesTheRowsAsUtf16Csv)
+{
+    const auto paths = WriteTree(Temp(), "pair", {{"one.txt", "abc"}, {"two.txt", "abc"}});
+    ASSERT_TRUE(SearchPaths(Root("pair"), 0));
+    ASSERT_EQ(List()->GetItemCount(), 2);
+
+    const wxString out = TempPath("out.csv");
+    FileChooserAnswer answer(out);
+    SendCommand(m_frame, wxID_SAVEAS);
+    ASSERT_TRUE(answer.Answered());
+
+    // One group of two under "CRC32 and Checksum": five quoted fields a
+    // line, the second line with three empty ones.
+    const std::string expected = ExpectedCsv({
+        {paths[0], DateCellOf(paths[0]), "3", Crc32Hex("abc"), ByteSumHex("abc")},
+        {paths[1], DateCellOf(paths[1]), "", "", ""},
+    });
+    EXPECT_EQ(ReadBytes(out), expected);
+    EXPECT_EQ(ReadBytes(out).substr(0, 2), "\xFF\xFE");
+}
+
+TEST_F(ResultCommandsTest, SaveAsDoublesAQuoteInsideACell)
+{
+    const auto paths = WriteTree(Temp(), "quote", {{"a\"b.txt", "same"}, {"plain.txt", "same"}});
+    ASSERT_TRUE(SearchPaths(Root("quote"), 1));
+    ASSERT_EQ(List()->GetItemCount(), 2);
+    ASSERT_EQ(List()->GetItemText(0, 0), paths[0]);
+
+    const wxString out = TempPath("quoted.csv");
+    FileChooserAnswer answer(out);
+    SendCommand(m_frame, wxID_SAVEAS);
+    ASSERT_TRUE(answer.Answered());
+    const std::string bytes = ReadBytes(out);
+    EXPECT_EQ(bytes, ExpectedCsv({
+                         {paths[0], DateCellOf(paths[0]), "4", Md5Hex("same")},
+                         {paths[1], DateCellOf(paths[1]), "", ""},
+                     }));
+    // The file name's quote appears doubled: a"b -> a""b.
+    const wxString text(bytes.data() + 2, wxMBConvUTF16LE(), bytes.size() - 2);
+    EXPECT_NE(text.Find("a\"\"b.txt\","), wxNOT_FOUND);
+}
+
+TEST_F(ResultCommandsTest, SaveAsCancelledWritesNothing)
+{
+    WriteTree(Temp(), "pair", {{"one.txt", "abc"}, {"two.txt", "abc"}});
+    ASSERT_TRUE(SearchPaths(Root("pair"), 0));
+    const wxString out = TempPath("never.csv");
+    FileChooserAnswer answer("");
+    SendCommand(m_frame, wxID_SAVEAS);
+    ASSERT_TRUE(answer.Answered());
+    EXPECT_FALSE(wxFileExists(out));
+}
+
+class GroupsOfThreeTest : public ResultCommandsTest
+{
+protected:
+    void SetUp() override
+    {
+        ResultCommandsTest::SetUp();
+        WriteTree(Temp(), "groups",
+                  {{"g1/a", "111"},
+                   {"g1/b", "111"},
+                   {"g1/c", "111"},
+                   {"g2/a", "2222"},
+                   {"g2/b", "2222"},
+                   {"g2/c", "2222"}});
+    }
+};
+
+TEST_F(GroupsOfThreeTest, SelectAllDuplicatesSelectsAllButEachGroupsFirstRow)
+{
+    ASSERT_TRUE(SearchPaths(Root("groups"), 1));
+    ASSERT_EQ(GroupMarks(List()), (std::vector<int>{0, 1, 2, 0, 1, 2}));
+    // A first row selected beforehand ends up unselected.
+    List()->Select(0);
+    List()->Select(4);
+    SendCommand(m_frame, ID_SELECT_DUPLICATES);
+    EXPECT_EQ(SelectedRows(List()), (std::vector<long>{1, 2, 4, 5}));
+    EXPECT_EQ(MarkedRows(List()), (std::vector<long>{1, 2, 4, 5}));
+}
+
+TEST_F(GroupsOfThreeTest, SelectAllDuplicatesTicksBoxesAndLeavesTheSelection)
+{
+    ASSERT_TRUE(Search(
+        [&](wxWindow* sheet)
+        {
+            SetSheetPaths(sheet, Root("groups"));
+            Control<wxCheckBox>(sheet, 10002)->SetValue(true);
+        }));
+    ASSERT_TRUE(List()->IsCheckBoxMode());
+    ASSERT_EQ(List()->GetItemCount(), 6);
+    List()->Select(0);
+    List()->SetItemMarked(3, true); // a first row ticked beforehand
+    SendCommand(m_frame, ID_SELECT_DUPLICATES);
+    EXPECT_EQ(MarkedRows(List()), (std::vector<long>{1, 2, 4, 5}));
+    for (long row = 0; row < 6; ++row)
+        EXPECT_EQ(List()->IsItemChecked(row), row != 0 && row != 3) << row;
+    EXPECT_EQ(SelectedRows(List()), std::vector<long>{0});
+}
+
+class SummaryTest : public ResultCommandsTest
+{
+protected:
+    void SetUp() override
+    {
+        ResultCommandsTest::SetUp();
+        WriteTree(Temp(), "sizes",
+                  {{"s1a", "a"}, {"s1b", "a"}, {"s2a", "bb"}, {"s2b", "bb"}, {"s3a", "ccc"}, {"s3b", "ccc"}});
+    }
+};
+
+TEST_F(SummaryTest, SelectingRowsCountsThemAndTheirSizes)
+{
+    ASSERT_TRUE(SearchPaths(Root("sizes"), 1, 4)); // size ascending: 1, 1, 2, 2, 3, 3
+    ASSERT_EQ(List()->GetItemCount(), 6);
+    ASSERT_EQ(List()->GetItemText(4, 2), "3");
+    List()->Select(0);
+    List()->Select(2);
+    List()->Select(4);
+    testutil::PumpEvents();
+    EXPECT_EQ(StatusText(), "3 files selected, 6 bytes");
+    EXPECT_EQ(m_frame->GetSelectedCount(), 3);
+    EXPECT_EQ(m_frame->GetSelectedBytes(), 6u);
+    List()->Select(2, false);
+    testutil::PumpEvents();
+    EXPECT_EQ(StatusText(), "2 files selected, 4 bytes");
+    // A new search starts from zero.
+    ASSERT_TRUE(SearchPaths(Root("sizes"), 1, 4));
+    EXPECT_EQ(m_frame->GetSelectedCount(), 0);
+    EXPECT_EQ(m_frame->GetSelectedBytes(), 0u);
+}
+
+TEST_F(SummaryTest, WithCheckBoxesOnlyTheBoxesCount)
+{
+    ASSERT_TRUE(Search(
+        [&](wxWindow* sheet)
+        {
+            SetSheetPaths(sheet, Root("sizes"));
+            Control<wxChoice>(sheet, 10012)->SetSelection(4);
+            Control<wxCheckBox>(sheet, 10002)->SetValue(true);
+        }));
+    ASSERT_EQ(List()->GetItemCount(), 6);
+    List()->SetItemMarked(4, true);
+    List()->SetItemMarked(5, true);
+    testutil::PumpEvents();
+    EXPECT_EQ(StatusText(), "2 files selected, 6 bytes");
+    List()->Select(0); // selection no longer counts
+    List()->Select(2);
+    testutil::PumpEvents();
+    EXPECT_EQ(StatusText(), "2 files selected, 6 bytes");
+    List()->SetItemMarked(4, false);
+    testutil::PumpEvents();
+    EXPECT_EQ(StatusText(), "1 files selected, 3 bytes");
+}
+
+TEST(SelectionText, PlaceholdersFilledWithCountAndSizeText)
+{
+    EXPECT_EQ(FormatSelectionText(0, 0), "0 files selected, 0 bytes");
+    EXPECT_EQ(FormatSelectionText(3, 1536), "3 files selected, 1.50 KB");
+    EXPECT_EQ(FormatSelectionText(12, 1073741825ull), "12 files selected, 1.00 GB");
+}
+
+struct MenuLine
+{
+    int id;
+    wxString label;
+    wxString help;
+};
+
+std::vector<MenuLine> MenuLines(wxMenu* menu)
+{
+    std::vector<MenuLine> lines;
+    for (wxMenuItem* item : menu->GetMenuItems())
+    {
+        if (item->IsSeparator())
+            lines.push_back({wxID_SEPARATOR, "-", ""});
+        else
+            lines.push_back({item->GetId(), item->GetItemLabel(), item->GetHelp()});
+    }
+    return lines;
+}
+
+TEST_F(ResultCommandsTest, ContextMenuIsTheListMenuPlusTheFrameCommands)
+{
+    std::unique_ptr<wxMenu> menu(CreateListContextMenu(List()));
+    wxMenu listOnly;
+    List()->AppendListMenuItems(&listOnly);
+    const auto all = MenuLines(menu.get());
+    const auto head = MenuLines(&listOnly);
+    ASSERT_FALSE(head.empty());
+    ASSERT_EQ(all.size(), head.size() + 5);
+    for (size_t i = 0; i < head.size(); ++i)
+    {
+        EXPECT_EQ(all[i].id, head[i].id) << i;
+        EXPECT_EQ(all[i].label, head[i].label) << i;
+    }
+    const std::vector<MenuLine> tail = {
+        {wxID_SEPARATOR, "-", ""},
+        {ID_SELECT_DUPLICATES, "Select All &Duplicates", "Select All Duplicates"},
+        {wxID_SEPARATOR, "-", ""},
+        {ID_EXPLORE, "&Explore Directory", "Explore directory where selected file resides"},
+        {wxID_PROPERTIES, "&Properties", "File Properties"},
+    };
+    for (size_t i = 0; i < tail.size(); ++i)
+    {
+        const MenuLine& got = all[head.size() + i];
+        EXPECT_EQ(got.id, tail[i].id) << i;
+        EXPECT_EQ(got.label, tail[i].label) << i;
+        EXPECT_EQ(got.help, tail[i].help) << i;
+    }
+    EXPECT_TRUE(menu->FindItem(ID_EXPLORE)->GetBitmap().IsOk());
+    EXPECT_TRUE(menu->FindItem(wxID_PROPERTIES)->GetBitmap().IsOk());
+}
+
+TEST(ContextMenuPlace, KeyboardOpensInTheMiddleAndTheMouseWhereItIs)
+{
+    // From the keyboard: half the frame's width and height.
+    EXPECT_EQ(ContextMenuPosition(wxPoint(-1, -1), wxSize(800, 601), wxPoint(10, 60)), wxPoint(400, 300));
+    // From the mouse: the screen point in client coordinates.
+    EXPECT_EQ(ContextMenuPosition(wxPoint(300, 200), wxSize(800, 600), wxPoint(10, 60)), wxPoint(290, 140));
+    EXPECT_EQ(ContextMenuPosition(wxPoint(5, 5), wxSize(800, 600), wxPoint(10, 60)), wxPoint(-5, -55));
+}
+
+TEST_F(ResultCommandsTest, KeyboardContextMenuShowsInTheMiddleOfTheFrame)
+{
+    WriteTree(Temp(), "pair", {{"one.txt", "abc"}, {"two.txt", "abc"}});
+    ASSERT_TRUE(SearchPaths(Root("pair"), 1));
+    m_frame->SetSize(100, 80, 700, 500);
+    testutil::PumpEvents(50);
+
+    bool opened = false;
+    int itemCount = 0;
+    wxPoint origin;
+    auto onOpen = [&](wxMenuEvent& event)
+    {
+        wxMenu* menu = event.GetMenu();
+        if (!menu || opened || !menu->m_menu)
+            return;
+        opened = true;
+        itemCount = static_cast<int>(menu->GetMenuItemCount());
+        // The popup is placed once it is mapped; read it then close it.
+        m_frame->CallAfter(
+            [&, menu]()
+            {
+                testutil::PumpEvents(50);
+                auto toplevel = Gtk<GtkWidget* (*)(GtkWidget*)>("gtk_widget_get_toplevel");
+                auto window = Gtk<void* (*)(GtkWidget*)>("gtk_widget_get_window");
+                auto originOf = Gtk<int (*)(void*, int*, int*)>("gdk_window_get_origin");
+                auto popdown = Gtk<void (*)(GtkWidget*)>("gtk_menu_popdown");
+                ASSERT_TRUE(toplevel && window && originOf && popdown);
+                originOf(window(toplevel(menu->m_menu)), &origin.x, &origin.y);
+                popdown(menu->m_menu);
+            });
+    };
+    m_frame->Bind(wxEVT_MENU_OPEN, onOpen);
+    wxContextMenuEvent event(wxEVT_CONTEXT_MENU, List()->GetId(), wxPoint(-1, -1));
+    event.SetEventObject(List());
+    List()->GetEventHandler()->ProcessEvent(event);
+    m_frame->Unbind(wxEVT_MENU_OPEN, onOpen);
+
+    ASSERT_TRUE(opened);
+    EXPECT_EQ(itemCount, 14);
+    const wxSize size = m_frame->GetSize();
+    const wxPoint expected = m_frame->ClientToScreen(wxPoint(size.x / 2, size.y / 2));
+    EXPECT_NEAR(origin.x, expected.x, 4);
+    EXPECT_NEAR(origin.y, expected.y, 4);
+}
+
+TEST(AboutInfo, VersionNoticeAndWebSite)
+{
+    const wxAboutDialogInfo info = MakeAboutInfo();
+    EXPECT_EQ(info.GetVersion(), "3.7");
+    EXPECT_TRUE(info.GetCopyright().EndsWith(wxString::Format("%d", wxDateTime::GetCurrentYear())))
+        << info.GetCopyright();
+    EXPECT_TRUE(info.HasWebSite());
+    EXPECT_EQ(info.GetWebSiteURL(), "https://kestrine.example.org/");
+    EXPECT_EQ(info.GetName(), wxTheApp->GetAppName());
+}
+
+// Open, Explore and the fallbacks of Properties, against a stand-in for
+// xdg-open and with no session bus, so nothing real is launched.
+class DesktopCommandsTest : public ResultCommandsTest
+{
+protected:
+    void SetUp() override
+    {
+        ResultCommandsTest::SetUp();
+        m_log = TempPath("launched.log");
+        Temp().WriteFile("bin/xdg-open", "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done >> '" +
+                                             m_log.ToStdString() + "'\n");
+        wxString binDir = TempPath("bin");
+        chmod(TempPath("bin/xdg-open").fn_str(), 0755);
+        wxString path;
+        wxGetEnv("PATH", &path);
+        m_path = std::make_unique<testutil::ScopedEnv>("PATH", binDir + ":" + path);
+        m_bus = std::make_unique<testutil::ScopedEnv>("DBUS_SESSION_BUS_ADDRESS",
+                                                      "unix:path=/nonexistent/kestrine-test-bus");
+        m_files = WriteTree(Temp(), "open dir", {{"first file.txt", "xyz"}, {"second.txt", "xyz"}});
+        wxArrayString roots;
+        roots.Add(Temp().File("open dir"));
+        ASSERT_TRUE(SearchPaths(roots, 1));
+        ASSERT_EQ(List()->GetItemCount(), 2);
+    }
+
+    void TearDown() override
+    {
+        m_bus.reset();
+        m_path.reset();
+        ResultCommandsTest::TearDown();
+    }
+
+    // The arguments the stand-in received, one a line.
+    std::vector<wxString> Launched(size_t atLeast)
+    {
+        std::vector<wxString> lines;
+        testutil::WaitFor(
+            [&]
+            {
+                lines.clear();
+                for (const wxString& line : wxSplit(wxString::FromUTF8(ReadBytes(m_log)), '\n', '\0'))
+                    if (!line.empty())
+                        lines.push_back(line);
+                return lines.size() >= atLeast;
+            });
+        return lines;
+    }
+
+    wxString m_log;
+    std::vector<wxString> m_files;
+    std::unique_ptr<testutil::ScopedEnv> m_path;
+    std::unique_ptr<testutil::ScopedEnv> m_bus;
+};
+
+TEST_F(DesktopCommandsTest, OpenHandsTheFocusedFileToItsApplication)
+{
+    List()->Focus(1);
+    List()->Select(1);
+    SendCommand(m_frame, wxID_OPEN);
+    EXPECT_EQ(Launched(1), std::vector<wxString>{m_files[1]});
+}
+
+TEST_F(DesktopCommandsTest, DoubleClickOpensTheFocusedFile)
+{
+    List()->Focus(0);
+    wxMouseEvent click(wxEVT_LEFT_DCLICK);
+    click.SetEventObject(List());
+    click.SetId(List()->GetId());
+    List()->GetEventHandler()->ProcessEvent(click);
+    EXPECT_EQ(Launched(1), std::vector<wxString>{m_files[0]}); // a path with a space, in one piece
+}
+
+TEST_F(DesktopCommandsTest, WithoutAFocusedRowNothingIsLaunched)
+{
+    SendCommand(m_frame, wxID_OPEN);
+    SendCommand(m_frame, ID_EXPLORE);
+    testutil::PumpEvents(300);
+    EXPECT_FALSE(wxFileExists(m_log));
+}
+
+TEST_F(DesktopCommandsTest, ExploreWithoutAFileManagerOpensTheFolder)
+{
+    List()->Focus(0);
+    SendCommand(m_frame, ID_EXPLORE);
+    EXPECT_EQ(Launched(1), std::vector<wxString>{Temp().File("open dir")});
+}
+
+TEST_F(DesktopCommandsTest, PropertiesWithoutAFileManagerShowOurOwnDialog)
+{
+    wxString shownPath, shownSize, shownPermissions;
+    DialogDriver<FilePropertiesDlg> driver(
+        [&](FilePropertiesDlg* dialog)
+        {
+            shownPath = dialog->GetShownValue("Path:");
+            shownSize = dialog->GetShownValue("Size:");
+            shownPermissions = dialog->GetShownValue("Permissions:");
+            ClickButton(dialog, wxID_OK);
+        });
+    chmod(m_files[0].fn_str(), 0640);
+    List()->Focus(0);
+    SendCommand(m_frame, wxID_PROPERTIES);
+    ASSERT_TRUE(testutil::WaitFor([&] { return driver.Acted(); }));
+    EXPECT_EQ(shownPath, m_files[0]);
+    EXPECT_EQ(shownSize, "3 bytes");
+    EXPECT_EQ(shownPermissions, "-rw-r----- (0640)");
+}
+} // namespace

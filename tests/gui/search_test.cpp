@@ -1,0 +1,256 @@
+// Whole searches driven through the main frame: the sheet really shown and
+// answered, the scan and matching with their progress dialogs, and the rows
+// and status text they leave.
+#include "searchfixture.h"
+
+#include "engine/scanfilter.h"
+#include "frame/kestrine.h"
+#include "view/vmlistview.h"
+#include "wxext/filedata.h"
+
+#include <gtest/gtest.h>
+
+#include <wx/checkbox.h>
+#include <wx/choice.h>
+#include <wx/datectrl.h>
+#include <wx/textctrl.h>
+
+using namespace searchtest;
+
+namespace
+{
+const std::string kHello = "hello world\n"; // 12 bytes, three copies
+const std::string kOther = "hello WORLD\n"; // same size, other content
+std::string Pattern(size_t n, int seed)
+{
+    std::string s(n, '\0');
+    for (size_t i = 0; i < n; ++i)
+        s[i] = static_cast<char>((i * 31 + seed) & 0xff);
+    return s;
+}
+
+class SearchTest : public FrameTest
+{
+protected:
+    void SetUp() override
+    {
+        FrameTest::SetUp();
+        m_bin = Pattern(2000, 7);
+        m_paths = WriteTree(Temp(), "tree",
+                            {
+                                {"a/one.txt", kHello},         // 0
+                                {"b/one-copy.txt", kHello},    // 1
+                                {"b/c/one-again.txt", kHello}, // 2
+                                {"x.bin", m_bin},              // 3
+                                {"a/y.bin", m_bin},            // 4
+                                {"unique.txt", "unique content"},
+                                {"same-size.txt", kOther},
+                            });
+        m_root = Temp().File("tree");
+    }
+
+    wxArrayString Roots() const
+    {
+        wxArrayString roots;
+        roots.Add(m_root);
+        return roots;
+    }
+
+    std::string m_bin;
+    std::vector<wxString> m_paths;
+    wxString m_root;
+};
+
+TEST_F(SearchTest, Md5SearchShowsGroupsMarksDigestsAndTotals)
+{
+    ProgressWatcher watcher;
+    ASSERT_TRUE(SearchPaths(Roots(), 1));
+
+    EXPECT_EQ(ColumnHeadings(List()), (std::vector<wxString>{"File Name", "Date", "Size", "MD5"}));
+    // Path order: a group's files directly in a folder before those in its
+    // subfolders; the group led by the shallower x.bin comes first.
+    const std::vector<std::vector<wxString>> expected = {
+        {m_paths[3], DateCellOf(m_paths[3]), "2000", Md5Hex(m_bin)},
+        {m_paths[4], DateCellOf(m_paths[4]), "", ""},
+        {m_paths[0], DateCellOf(m_paths[0]), "12", Md5Hex(kHello)},
+        {m_paths[1], DateCellOf(m_paths[1]), "", ""},
+        {m_paths[2], DateCellOf(m_paths[2]), "", ""},
+    };
+    EXPECT_EQ(ListCells(List()), expected);
+    EXPECT_EQ(GroupMarks(List()), (std::vector<int>{0, 2, 0, 1, 2}));
+    for (long row = 0; row < List()->GetItemCount(); ++row)
+    {
+        ASSERT_NE(List()->GetRowData(row), nullptr);
+        EXPECT_EQ(List()->GetRowData(row)->GetFullPath(), List()->GetItemText(row, 0));
+    }
+    // 2000 + 2 * 12 bytes could be freed.
+    EXPECT_EQ(StatusText(), "Found 3 duplicate files, 1.98 KB");
+    EXPECT_EQ(watcher.titles, (std::vector<wxString>{"Getting file list", "Matching"}));
+    ASSERT_EQ(watcher.maxima.size(), 2u);
+    EXPECT_EQ(watcher.maxima[1], 7); // every scanned file
+    EXPECT_EQ(m_frame->GetMatchAlgorithm(), 1);
+    EXPECT_EQ(m_frame->GetSearchPaths(), Roots());
+}
+
+TEST_F(SearchTest, CrcSearchHasFiveColumnsWithSumAndCrc)
+{
+    ASSERT_TRUE(SearchPaths(Roots(), 1));
+    ASSERT_EQ(List()->GetColumnCount(), 4);
+    // Only the algorithm changes: the columns follow before the rows come.
+    ASSERT_TRUE(SearchPaths(Roots(), 0));
+    EXPECT_EQ(ColumnHeadings(List()),
+              (std::vector<wxString>{"File Name", "Date", "Size", "CRC32", "Checksum"}));
+    const std::vector<std::vector<wxString>> expected = {
+        {m_paths[3], DateCellOf(m_paths[3]), "2000", Crc32Hex(m_bin), ByteSumHex(m_bin)},
+        {m_paths[4], DateCellOf(m_paths[4]), "", "", ""},
+        {m_paths[0], DateCellOf(m_paths[0]), "12", Crc32Hex(kHello), ByteSumHex(kHello)},
+        {m_paths[1], DateCellOf(m_paths[1]), "", "", ""},
+        {m_paths[2], DateCellOf(m_paths[2]), "", "", ""},
+    };
+    EXPECT_EQ(ListCells(List()), expected);
+    EXPECT_EQ(GroupMarks(List()), (std::vector<int>{0, 2, 0, 1, 2}));
+    EXPECT_EQ(StatusText(), "Found 3 duplicate files, 1.98 KB");
+    EXPECT_EQ(m_frame->GetMatchAlgorithm(), 0);
+}
+
+TEST_F(SearchTest, SortOrderOfTheSheetReachesTheRows)
+{
+    // Date/Time - Descending: the newest member leads its group, and the
+    // group with the newest leader comes first.
+    ASSERT_TRUE(SearchPaths(Roots(), 1, 3));
+    const std::vector<std::vector<wxString>> cells = ListCells(List());
+    ASSERT_EQ(cells.size(), 5u);
+    const std::vector<wxString> order = {cells[0][0], cells[1][0], cells[2][0], cells[3][0], cells[4][0]};
+    EXPECT_EQ(order, (std::vector<wxString>{m_paths[4], m_paths[3], m_paths[2], m_paths[1], m_paths[0]}));
+    EXPECT_EQ(cells[0][2], "2000");
+    EXPECT_EQ(cells[2][2], "12");
+    EXPECT_EQ(m_frame->GetSortField(), 3);
+}
+
+TEST_F(SearchTest, CancelInTheSheetChangesNothing)
+{
+    ASSERT_TRUE(SearchPaths(Roots(), 1));
+    const auto rowsBefore = ListCells(List());
+    const wxString statusBefore = StatusText();
+    ASSERT_FALSE(rowsBefore.empty());
+
+    ASSERT_TRUE(Search(
+        [](wxWindow* sheet)
+        {
+            SetSheetPaths(sheet, wxArrayString());
+            Control<wxChoice>(sheet, 10011)->SetSelection(0);
+            Control<wxChoice>(sheet, 10012)->SetSelection(5);
+            Control<wxTextCtrl>(sheet, 10006)->SetValue("*.nothing");
+            Control<wxCheckBox>(sheet, 10002)->SetValue(true);
+        },
+        wxID_CANCEL));
+
+    EXPECT_EQ(ListCells(List()), rowsBefore);
+    EXPECT_EQ(StatusText(), statusBefore);
+    EXPECT_EQ(m_frame->GetSearchPaths(), Roots());
+    EXPECT_EQ(m_frame->GetMatchAlgorithm(), 1);
+    EXPECT_EQ(m_frame->GetSortField(), 0);
+    EXPECT_EQ(m_frame->GetFileMask(), "*.*");
+    EXPECT_FALSE(m_frame->GetUseCheckboxes());
+    EXPECT_FALSE(List()->IsCheckBoxMode());
+    EXPECT_EQ(List()->GetColumnCount(), 4);
+}
+
+TEST_F(SearchTest, CancelledScanLeavesAnEmptyListAndStatus)
+{
+    ASSERT_TRUE(SearchPaths(Roots(), 1));
+    ASSERT_GT(List()->GetItemCount(), 0);
+
+    ProgressCanceller canceller("Getting file list");
+    ProgressWatcher watcher;
+    ASSERT_TRUE(Search([](wxWindow* sheet) { Control<wxChoice>(sheet, 10011)->SetSelection(0); }));
+    ASSERT_TRUE(canceller.Cancelled());
+
+    EXPECT_EQ(List()->GetItemCount(), 0);
+    EXPECT_EQ(StatusText(), "");
+    EXPECT_EQ(watcher.titles, std::vector<wxString>{"Getting file list"}); // no matching
+    // The options of the accepted sheet stay the frame's.
+    EXPECT_EQ(m_frame->GetMatchAlgorithm(), 0);
+    EXPECT_EQ(List()->GetColumnCount(), 5);
+}
+
+TEST_F(SearchTest, EmptyStartPathListFindsNothing)
+{
+    ASSERT_TRUE(SearchPaths(Roots(), 1));
+    ASSERT_TRUE(SearchPaths(wxArrayString(), 1));
+    EXPECT_EQ(List()->GetItemCount(), 0);
+    EXPECT_EQ(StatusText(), "Found 0 duplicate files, 0 bytes");
+    EXPECT_TRUE(m_frame->GetSearchPaths().empty());
+}
+
+TEST_F(SearchTest, CheckBoxesShowBeforeTheScanStarts)
+{
+    bool boxesDuringScan = false;
+    // Seen from inside the scan, through its progress dialog.
+    class Probe : public wxEventFilter
+    {
+    public:
+        Probe(CVmListView* list, bool& seen) : m_list(list), m_seen(seen) { wxEvtHandler::AddFilter(this); }
+        ~Probe() override { wxEvtHandler::RemoveFilter(this); }
+        int FilterEvent(wxEvent& event) override
+        {
+            auto* window = dynamic_cast<wxWindow*>(event.GetEventObject());
+            if (window && window->GetLabel() == "Getting file list" && m_list->IsCheckBoxMode())
+                m_seen = true;
+            return Event_Skip;
+        }
+
+    private:
+        CVmListView* m_list;
+        bool& m_seen;
+    } probe(List(), boxesDuringScan);
+
+    ASSERT_TRUE(Search(
+        [&](wxWindow* sheet)
+        {
+            SetSheetPaths(sheet, Roots());
+            Control<wxCheckBox>(sheet, 10002)->SetValue(true);
+        }));
+    EXPECT_TRUE(boxesDuringScan);
+    EXPECT_TRUE(List()->IsCheckBoxMode());
+    EXPECT_TRUE(m_frame->GetUseCheckboxes());
+    EXPECT_EQ(List()->GetItemCount(), 5);
+}
+
+TEST_F(SearchTest, FileMaskOfTheSheetSelectsTheFiles)
+{
+    ASSERT_TRUE(Search(
+        [&](wxWindow* sheet)
+        {
+            SetSheetPaths(sheet, Roots());
+            Control<wxTextCtrl>(sheet, 10006)->SetValue("*.bin");
+        }));
+    EXPECT_EQ(m_frame->GetFileMask(), "*.bin");
+    const auto cells = ListCells(List());
+    ASSERT_EQ(cells.size(), 2u);
+    EXPECT_EQ(cells[0][0], m_paths[3]);
+    EXPECT_EQ(cells[1][0], m_paths[4]);
+    EXPECT_EQ(StatusText(), "Found 1 duplicate files, 1.95 KB");
+}
+
+TEST_F(SearchTest, OverlappingStartPathsNeverPairAFileWithItself)
+{
+    // The tree and its own subfolder: files below "b" are listed twice.
+    wxArrayString roots = Roots();
+    roots.Add(m_root + "/b");
+    ASSERT_TRUE(SearchPaths(roots, 1));
+    for (long row = 0; row < List()->GetItemCount(); ++row)
+    {
+        if (List()->GetGroupMark(row) != 0)
+            continue;
+        // No group is made of one path twice.
+        long next = row + 1;
+        std::vector<wxString> members = {List()->GetItemText(row, 0)};
+        while (next < List()->GetItemCount() && List()->GetGroupMark(next) != 0)
+            members.push_back(List()->GetItemText(next++, 0));
+        std::sort(members.begin(), members.end());
+        EXPECT_NE(std::unique(members.begin(), members.end()), members.begin() + 1)
+            << "a group of one file listed twice at row " << row;
+    }
+}
+} // namespace
