@@ -49,7 +49,7 @@ bool FilePropertiesDlg::Create(wxWindow* parent, const CFileProperties& props, w
     wxString title = caption;
     if (title.empty())
         title = _("File Properties");
-    if (!wxDialog::Create(parent, id, title, pos, size, style, "dialog"))
+    if (!wxDialogEx::Create(parent, id, title, pos, size, style, "dialog"))
         return false;
     CreateControls(props);
     GetSizer()->SetSizeHints(this);

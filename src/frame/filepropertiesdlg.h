@@ -3,7 +3,7 @@
 
 #include "platform/fileproperties.h"
 
-#include <wx/dialog.h>
+#include "wxext/dialogex.h"
 
 class wxTextCtrl;
 
@@ -17,7 +17,7 @@ std::vector<std::pair<wxString, wxString>> FilePropertyLines(const CFileProperti
 // The program's own properties window of one file, for desktops whose file
 // manager offers none: path, size, modification time, permissions, owner
 // and group, as selectable read-only texts.
-class FilePropertiesDlg : public wxDialog
+class FilePropertiesDlg : public wxDialogEx
 {
     wxDECLARE_DYNAMIC_CLASS(FilePropertiesDlg);
 
@@ -28,6 +28,7 @@ public:
                       const wxSize& size = wxDefaultSize,
                       long style = wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX | wxRESIZE_BORDER);
 
+    using wxDialogEx::Create;
     bool Create(wxWindow* parent, const CFileProperties& props, wxWindowID id = wxID_ANY,
                 const wxString& caption = wxEmptyString, const wxPoint& pos = wxDefaultPosition,
                 const wxSize& size = wxDefaultSize,
