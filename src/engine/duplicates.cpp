@@ -21,7 +21,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
-#include <cwchar>
 
 #include "engine/formatting.h"
 #include "engine/progress.h"
@@ -34,16 +33,20 @@ namespace
 // built at most this often instead of after every match.
 const int kFoundMessageIntervalMs = 200;
 
+// Paths are compared as characters: for plain ASCII paths the record's bytes
+// are those characters; other paths are converted to wide characters first.
+// Ch is unsigned char or wxChar.
+
 // The sign of comparing two character ranges without regard to case.
-int CompareNoCase(const wxChar* a, size_t na, const wxChar* b, size_t nb)
+template <typename Ch> int CompareNoCase(const Ch* a, size_t na, const Ch* b, size_t nb)
 {
     const size_t n = std::min(na, nb);
     for (size_t i = 0; i < n; ++i)
     {
         if (a[i] == b[i])
             continue;
-        const wxChar ca = LowerChar(a[i]);
-        const wxChar cb = LowerChar(b[i]);
+        const wxChar ca = LowerChar(static_cast<wxChar>(a[i]));
+        const wxChar cb = LowerChar(static_cast<wxChar>(b[i]));
         if (ca != cb)
             return ca < cb ? -1 : 1;
     }
@@ -52,35 +55,33 @@ int CompareNoCase(const wxChar* a, size_t na, const wxChar* b, size_t nb)
     return na < nb ? -1 : 1;
 }
 
-inline bool IsSep(wxChar c)
-{
-    return c == '/';
-}
-
-// The first n characters of two relative paths.
-int ComparePathPrefix(const wxChar* ra, const wxChar* rb, size_t n)
+// The first n characters of two relative paths: at the first difference a
+// separator comes first; otherwise the rest without regard to case.
+template <typename Ch> int ComparePathPrefix(const Ch* ra, const Ch* rb, size_t n)
 {
     for (size_t i = 0; i < n; ++i)
     {
         if (ra[i] == rb[i])
             continue;
-        if (IsSep(ra[i]))
+        if (ra[i] == '/')
             return -1;
-        if (IsSep(rb[i]))
+        if (rb[i] == '/')
             return 1;
         return CompareNoCase(ra + i, n - i, rb + i, n - i);
     }
     return 0;
 }
 
-int ComparePathRecords(const CFileData& a, const CFileData& b)
+// Path order of two full paths with their start folder lengths and last
+// separator positions (directory flags already compared).
+template <typename Ch>
+int ComparePathTexts(const Ch* pa, size_t lenA, long startA, long sepA, const Ch* pb, size_t lenB, long startB,
+                     long sepB)
 {
-    if (a.m_isDir != b.m_isDir)
-        return a.m_isDir ? -1 : 1;
-    const wxChar* ra = a.m_path.wx_str() + a.m_startDirLen;
-    const wxChar* rb = b.m_path.wx_str() + b.m_startDirLen;
-    const long da = a.m_lastSepPos - a.m_startDirLen;
-    const long db = b.m_lastSepPos - b.m_startDirLen;
+    const Ch* ra = pa + startA;
+    const Ch* rb = pb + startB;
+    const long da = sepA - startA;
+    const long db = sepB - startB;
     if (da > db)
     {
         const int r = ComparePathPrefix(ra, rb, static_cast<size_t>(std::max(db, 0L)));
@@ -91,19 +92,36 @@ int ComparePathRecords(const CFileData& a, const CFileData& b)
         const int r = ComparePathPrefix(ra, rb, static_cast<size_t>(std::max(da, 0L)));
         return r != 0 ? r : -1;
     }
-    return CompareNoCase(a.m_path.wx_str(), a.m_path.length(), b.m_path.wx_str(), b.m_path.length());
+    return CompareNoCase(pa, lenA, pb, lenB);
+}
+
+int ComparePathRecords(const CFileData& a, const CFileData& b)
+{
+    if (a.m_isDir != b.m_isDir)
+        return a.m_isDir ? -1 : 1;
+    if (a.IsAsciiPath() && b.IsAsciiPath())
+    {
+        const CPathBytes& pa = a.GetPathBytes();
+        const CPathBytes& pb = b.GetPathBytes();
+        return ComparePathTexts(reinterpret_cast<const unsigned char*>(pa.data()), pa.size(), a.m_startDirLen,
+                                a.m_lastSepPos, reinterpret_cast<const unsigned char*>(pb.data()), pb.size(),
+                                b.m_startDirLen, b.m_lastSepPos);
+    }
+    const wxString pa = a.GetFullPath();
+    const wxString pb = b.GetFullPath();
+    return ComparePathTexts(pa.wx_str(), pa.length(), a.m_startDirLen, a.m_lastSepPos, pb.wx_str(), pb.length(),
+                            b.m_startDirLen, b.m_lastSepPos);
 }
 
 // Sorting a large list by path spends its time fetching path texts from all
 // over memory. A sort entry keeps what the comparators need next to the
 // record pointer, including the first characters of the relative path, so
 // most comparisons are decided without touching the record; the others fall
-// back to the comparator on the records. Twenty characters decide most
-// comparisons of real trees below one start folder (names in one folder often
-// share a long beginning) and keep an entry at 72 bytes.
-const size_t kCachedPathChars = 20;
-// Characters at or above this do not fit the cache; the cache ends there.
-const wxChar kUncachedChar = 0xFFFF;
+// back to the comparator on the records. Twenty-four characters decide most
+// comparisons of real trees below one start folder (names in one folder
+// often share a long beginning) and keep an entry at 56 bytes; the entries
+// of a whole list exist at once while it is sorted, so more would cost.
+const size_t kCachedPathChars = 24;
 
 struct SortEntry
 {
@@ -115,28 +133,31 @@ struct SortEntry
     uint8_t cachedLen;  // characters of the relative path in the cache
     bool cacheComplete; // the cache holds the whole relative path
     bool isDir;
-    uint16_t cache[kCachedPathChars];
+    unsigned char cache[kCachedPathChars]; // ASCII characters only
 };
 
 // Gives equal start folder texts equal ids (a search has a few start folders).
 class StartFolderIds
 {
 public:
+    // 0 for paths that are not plain ASCII: their entries never use the cache.
     uint16_t IdOf(const CFileData& r)
     {
-        const wxChar* text = r.m_path.wx_str();
-        const size_t len = static_cast<size_t>(std::max(r.m_startDirLen, 0));
-        if (m_lastId != 0 && m_known[m_lastId - 1].length() == len &&
-            std::wmemcmp(m_known[m_lastId - 1].wx_str(), text, len) == 0)
+        if (!r.IsAsciiPath())
+            return 0;
+        const char* text = r.GetPathBytes().data();
+        const size_t len = std::min(static_cast<size_t>(std::max(r.m_startDirLen, 0)), r.GetPathBytes().size());
+        if (m_lastId != 0 && m_known[m_lastId - 1].size() == len &&
+            std::memcmp(m_known[m_lastId - 1].data(), text, len) == 0)
             return m_lastId;
         for (size_t i = 0; i < m_known.size(); ++i)
         {
-            if (m_known[i].length() == len && std::wmemcmp(m_known[i].wx_str(), text, len) == 0)
+            if (m_known[i].size() == len && std::memcmp(m_known[i].data(), text, len) == 0)
                 return m_lastId = static_cast<uint16_t>(i + 1);
         }
         if (m_known.size() >= kMaxIds)
             return 0;
-        m_known.push_back(wxString(text, len));
+        m_known.emplace_back(text, len);
         return m_lastId = static_cast<uint16_t>(m_known.size());
     }
 
@@ -144,7 +165,7 @@ private:
     // Beyond this many start folders, comparisons simply use the records.
     static const size_t kMaxIds = 64;
 
-    std::vector<wxString> m_known;
+    std::vector<std::string> m_known;
     uint16_t m_lastId = 0;
 };
 
@@ -157,17 +178,18 @@ SortEntry MakeEntry(CFileData* r, int64_t key, size_t index, StartFolderIds& ids
     e.index = static_cast<uint32_t>(index);
     e.startId = ids.IdOf(*r);
     e.isDir = r->m_isDir;
-    const size_t start = static_cast<size_t>(std::max(r->m_startDirLen, 0));
-    const size_t relLen = r->m_path.length() > start ? r->m_path.length() - start : 0;
-    const wxChar* rel = r->m_path.wx_str() + start;
-    size_t n = 0;
-    while (n < kCachedPathChars && n < relLen && rel[n] < kUncachedChar)
+    e.cachedLen = 0;
+    e.cacheComplete = false;
+    if (e.startId != 0)
     {
-        e.cache[n] = static_cast<uint16_t>(rel[n]);
-        ++n;
+        const CPathBytes& bytes = r->GetPathBytes();
+        const size_t start = static_cast<size_t>(std::max(r->m_startDirLen, 0));
+        const size_t relLen = bytes.size() > start ? bytes.size() - start : 0;
+        const size_t n = std::min(kCachedPathChars, relLen);
+        std::memcpy(e.cache, bytes.data() + start, n);
+        e.cachedLen = static_cast<uint8_t>(n);
+        e.cacheComplete = n == relLen;
     }
-    e.cachedLen = static_cast<uint8_t>(n);
-    e.cacheComplete = n == relLen;
     return e;
 }
 

@@ -88,10 +88,9 @@ unsigned char* ReadBuffer()
 
 // Opens a file for a digest pass. Only regular files: a name that has become
 // a FIFO or a device since the scan must not block or be read.
-int OpenForReading(const wxString& path)
+int OpenForReading(const char* bytes)
 {
-    const std::string bytes = FileNameToBytes(path);
-    const int fd = open(bytes.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    const int fd = open(bytes, O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0)
         return -1;
     struct stat st;
@@ -128,7 +127,12 @@ uint32_t AddBytes(uint32_t sum, const unsigned char* p, size_t n)
 
 bool SumAndCrcPass(const wxString& path, uint32_t* sum, uint32_t* crc)
 {
-    const int fd = OpenForReading(path);
+    return SumAndCrcPassBytes(FileNameToBytes(path).c_str(), sum, crc);
+}
+
+bool SumAndCrcPassBytes(const char* pathBytes, uint32_t* sum, uint32_t* crc)
+{
+    const int fd = OpenForReading(pathBytes);
     if (fd < 0)
         return false;
     uint32_t s = 0;
@@ -153,7 +157,12 @@ bool SumAndCrcPass(const wxString& path, uint32_t* sum, uint32_t* crc)
 
 std::unique_ptr<CMd5Digest> Md5Pass(const wxString& path)
 {
-    const int fd = OpenForReading(path);
+    return Md5PassBytes(FileNameToBytes(path).c_str());
+}
+
+std::unique_ptr<CMd5Digest> Md5PassBytes(const char* pathBytes)
+{
+    const int fd = OpenForReading(pathBytes);
     if (fd < 0)
         return nullptr;
     std::unique_ptr<EVP_MD_CTX, void (*)(EVP_MD_CTX*)> ctx(EVP_MD_CTX_new(), EVP_MD_CTX_free);
@@ -172,23 +181,70 @@ std::unique_ptr<CMd5Digest> Md5Pass(const wxString& path)
 // ---------------------------------------------------------------------------
 // CFileData
 
-CFileData::CFileData(const wxString& path, const CFileEntry& entry)
-    : m_writable((entry.attributes & FILE_ATTR_READONLY) == 0),
-      m_isDir((entry.attributes & FILE_ATTR_DIRECTORY) != 0),
-      m_size(entry.size),
-      m_startDirLen(0),
-      m_lastSepPos(0),
-      m_byteSum(0),
-      m_crc32(0),
-      m_attributes(entry.attributes),
-      m_path(path),
-      m_device(entry.device),
-      m_inode(entry.inode)
+CFileData::CFileData(const wxString& path, const CFileEntry& entry) : m_pathBytes(FileNameToBytes(path))
 {
+    Init(entry);
+}
+
+CFileData::CFileData(FromBytes, const std::string& pathBytes, const CFileEntry& entry) : m_pathBytes(pathBytes)
+{
+    Init(entry);
+}
+
+void CFileData::Init(const CFileEntry& entry)
+{
+    m_writable = (entry.attributes & FILE_ATTR_READONLY) == 0;
+    m_isDir = (entry.attributes & FILE_ATTR_DIRECTORY) != 0;
     ConvertFileTimeToWx(&m_modTime, entry.modTime);
-    const size_t sep = path.find_last_of('/');
-    if (sep != wxString::npos)
-        m_lastSepPos = static_cast<int32_t>(sep);
+    m_size = entry.size;
+    m_startDirLen = 0;
+    m_byteSum = 0;
+    m_crc32 = 0;
+    m_attributes = entry.attributes;
+    m_device = entry.device;
+    m_inode = entry.inode;
+    // The scan sets both positions again; these serve records made elsewhere.
+    size_t sep = wxString::npos;
+    if (!m_pathBytes.IsAscii())
+        sep = GetFullPath().find_last_of('/');
+    else if (const void* last = memrchr(m_pathBytes.data(), '/', m_pathBytes.size()))
+        sep = static_cast<size_t>(static_cast<const char*>(last) - m_pathBytes.data());
+    m_lastSepPos = sep == wxString::npos ? 0 : static_cast<int32_t>(sep);
+}
+
+wxString CFileData::GetFullPath() const
+{
+    if (m_pathBytes.IsAscii())
+        return wxString::FromAscii(m_pathBytes.data(), m_pathBytes.size());
+    return FileNameFromBytes(m_pathBytes.data(), m_pathBytes.size());
+}
+
+wxString CFileData::GetRelativePath() const
+{
+    if (m_pathBytes.IsAscii())
+    {
+        const size_t start = std::min(static_cast<size_t>(std::max(m_startDirLen, 0)), m_pathBytes.size());
+        return wxString::FromAscii(m_pathBytes.data() + start, m_pathBytes.size() - start);
+    }
+    return GetFullPath().Mid(m_startDirLen);
+}
+
+wxString CFileData::GetPathTail() const
+{
+    if (m_pathBytes.IsAscii())
+    {
+        const size_t start = std::min(static_cast<size_t>(std::max(m_lastSepPos, 0)), m_pathBytes.size());
+        return wxString::FromAscii(m_pathBytes.data() + start, m_pathBytes.size() - start);
+    }
+    return GetFullPath().Mid(m_lastSepPos);
+}
+
+wxString CFileData::GetStartDir() const
+{
+    if (m_pathBytes.IsAscii())
+        return wxString::FromAscii(m_pathBytes.data(),
+                                   std::min(static_cast<size_t>(std::max(m_startDirLen, 0)), m_pathBytes.size()));
+    return GetFullPath().Left(m_startDirLen);
 }
 
 CFileData::~CFileData() = default;
@@ -201,14 +257,14 @@ bool CFileData::ComputeDigests()
         if ((m_byteSum != 0 && m_crc32 != 0) || m_isDir)
             part = true;
         else
-            part = SumAndCrcPass(m_path, DigestMode::ByteSum() ? &m_byteSum : nullptr,
-                                 DigestMode::Crc32() ? &m_crc32 : nullptr);
+            part = SumAndCrcPassBytes(m_pathBytes.c_str(), DigestMode::ByteSum() ? &m_byteSum : nullptr,
+                                      DigestMode::Crc32() ? &m_crc32 : nullptr);
     }
     if (!DigestMode::Md5())
         return part;
     if (m_md5)
         return true;
-    m_md5 = Md5Pass(m_path);
+    m_md5 = Md5PassBytes(m_pathBytes.c_str());
     return m_md5 ? true : part;
 }
 

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -80,29 +81,77 @@ void InstallLosslessFileNameConversion();
 
 // One pass over a file: byte sum and/or CRC-32 (either output may be null).
 bool SumAndCrcPass(const wxString& path, uint32_t* sum, uint32_t* crc);
+bool SumAndCrcPassBytes(const char* pathBytes, uint32_t* sum, uint32_t* crc);
 // One pass over a file: its MD5 digest, or null when it cannot be read.
 std::unique_ptr<CMd5Digest> Md5Pass(const wxString& path);
+std::unique_ptr<CMd5Digest> Md5PassBytes(const char* pathBytes);
+
+// The bytes of a path, zero-terminated, in one exact-size block: a record's
+// path costs its length and one pointer and a length, nothing more.
+class CPathBytes
+{
+public:
+    explicit CPathBytes(const std::string& bytes)
+        : m_data(new char[bytes.size() + 1]), m_size(static_cast<uint32_t>(bytes.size())), m_ascii(true)
+    {
+        std::memcpy(m_data.get(), bytes.c_str(), bytes.size() + 1);
+        for (unsigned char c : bytes)
+            m_ascii = m_ascii && c < 0x80;
+    }
+    const char* data() const { return m_data.get(); }
+    const char* c_str() const { return m_data.get(); }
+    size_t size() const { return m_size; }
+    std::string str() const { return std::string(m_data.get(), m_size); }
+    // Plain ASCII: bytes and characters coincide.
+    bool IsAscii() const { return m_ascii; }
+
+private:
+    std::unique_ptr<char[]> m_data;
+    uint32_t m_size;
+    bool m_ascii;
+};
 
 // One scanned file.
+//
+// The path is kept as the file name bytes the system uses, not as wide
+// characters: a search holds every file of a tree, and four bytes per
+// character made the path the largest part of a record. The path views
+// convert on demand; m_startDirLen and m_lastSepPos count characters of
+// GetFullPath(), as everywhere else.
 class CFileData
 {
 public:
     CFileData(const wxString& path, const CFileEntry& entry);
+    // From the bytes of the path, as a directory listing gives them.
+    struct FromBytes
+    {
+    };
+    CFileData(FromBytes, const std::string& pathBytes, const CFileEntry& entry);
     virtual ~CFileData();
 
     CFileData(const CFileData&) = delete;
     CFileData& operator=(const CFileData&) = delete;
 
-    virtual wxString GetFullPath() const { return m_path; }
-    virtual wxString GetRelativePath() const { return m_path.Mid(m_startDirLen); }
-    virtual wxString GetPathTail() const { return m_path.Mid(m_lastSepPos); }
-    virtual wxString GetStartDir() const { return m_path.Left(m_startDirLen); }
+    virtual wxString GetFullPath() const;
+    virtual wxString GetRelativePath() const;
+    virtual wxString GetPathTail() const;
+    virtual wxString GetStartDir() const;
     // Computes the digests DigestMode asks for; true when the record can take
     // part in matching.
     virtual bool ComputeDigests();
 
-    bool m_writable;
-    bool m_isDir;
+    // The path as the system's bytes: what open() and friends want.
+    const CPathBytes& GetPathBytes() const { return m_pathBytes; }
+    // True when the path is plain ASCII, so bytes and characters coincide.
+    bool IsAsciiPath() const { return m_pathBytes.IsAscii(); }
+
+    bool IsSameFileAs(const CFileData& other) const
+    {
+        return m_inode != 0 && m_inode == other.m_inode && m_device == other.m_device;
+    }
+
+    // The fields are ordered so that a record has no padding (memory for a
+    // million records counts).
     wxDateTime m_modTime;
     uint64_t m_size;
     int32_t m_startDirLen;
@@ -110,17 +159,18 @@ public:
     uint32_t m_byteSum;
     uint32_t m_crc32;
     uint32_t m_attributes;
+    bool m_writable;
+    bool m_isDir;
     std::unique_ptr<CMd5Digest> m_md5;
-    wxString m_path;
     // Two records with the same device and inode are two names of one file.
     // An inode of 0 means "unknown" and never equals another record's.
     uint64_t m_device;
     uint64_t m_inode;
 
-    bool IsSameFileAs(const CFileData& other) const
-    {
-        return m_inode != 0 && m_inode == other.m_inode && m_device == other.m_device;
-    }
+private:
+    void Init(const CFileEntry& entry);
+
+    CPathBytes m_pathBytes;
 };
 
 // Non-owning array of records.
@@ -237,6 +287,7 @@ private:
     CProgressSink* m_progress;
     bool* m_cancel;
     const CFileEntry* m_entry;
+    const std::string* m_entryBytes; // the path of m_entry as bytes
 
     // Linux specifics: who runs the scan, which devices are pseudo file
     // systems, and the relative directory of m_curDir in rule form.

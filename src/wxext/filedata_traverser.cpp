@@ -103,6 +103,7 @@ CDirFileDataTraverser::CDirFileDataTraverser(CFileDataArray& files, const wxStri
       m_progress(progress),
       m_cancel(cancel),
       m_entry(nullptr),
+      m_entryBytes(nullptr),
       m_identity(CurrentIdentity()),
       m_deviceKinds(PseudoDevicesFromMountTable()),
       m_curDevice(0)
@@ -283,9 +284,12 @@ uint64_t CDirFileDataTraverser::GetFileNames(const wxString& directory)
                 entry.size = static_cast<uint64_t>(st.st_size);
                 entry.device = st.st_dev;
                 entry.inode = st.st_ino;
+                const std::string pathBytes = dirBytes + nameBytes;
                 m_entry = &entry;
+                m_entryBytes = &pathBytes;
                 const wxDirTraverseResult result = OnFile(directory + name);
                 m_entry = nullptr;
+                m_entryBytes = nullptr;
                 if (result == wxDIR_STOP)
                     break;
                 wxASSERT_MSG(result == wxDIR_CONTINUE, "unexpected OnFile() return value");
@@ -375,7 +379,7 @@ wxDirTraverseResult CDirFileDataTraverser::OnFile(const wxString& path)
         entry = &statEntry;
     }
 
-    CFileData* record = new CFileData(path, *entry);
+    CFileData* record = m_entry && m_entryBytes ? new CFileData(CFileData::FromBytes(), *m_entryBytes, *entry) : new CFileData(path, *entry);
     if (m_filterActive && m_filter.IsExcluded(*record))
     {
         delete record;

@@ -225,9 +225,9 @@ TEST_F(MatchFilesTest, OverlappingStartPathsNeverMatchAFileWithItself)
     // takes both records of sub/pair1, which therefore shows twice.
     ASSERT_EQ(result.groups.size(), 1u);
     ASSERT_EQ(result.groups[0].size(), 3u);
-    EXPECT_EQ(result.groups[0][0]->m_path, m_dir.Path("pair2"));
-    EXPECT_EQ(result.groups[0][1]->m_path, m_dir.Path("sub/pair1"));
-    EXPECT_EQ(result.groups[0][2]->m_path, m_dir.Path("sub/pair1"));
+    EXPECT_EQ(result.groups[0][0]->GetFullPath(), m_dir.Path("pair2"));
+    EXPECT_EQ(result.groups[0][1]->GetFullPath(), m_dir.Path("sub/pair1"));
+    EXPECT_EQ(result.groups[0][2]->GetFullPath(), m_dir.Path("sub/pair1"));
     EXPECT_EQ(files.GetCount(), 2u); // the two records of sub/only
     result.DeleteRecords();
 }
@@ -255,11 +255,15 @@ TEST(ComparePath, FilesOfAFolderBeforeItsSubfolders)
         // Different depths: at the first difference a separator comes first.
         {"/a/b/c/f", "/a-c/f", -1},
         {"/a-c/f", "/a/b/c/f", 1},
+        // Beyond ASCII: characters, not bytes, and their case.
+        {"/\xc3\xa9", "/F", 1},
+        {"/\xc3\x89" "a", "/\xc3\xa9" "b", -1},
+        {"/\xc3\xa9/f", "/e/g", 1},
     };
     for (const Case& c : cases)
     {
-        std::unique_ptr<CFileData> a(MakeRecord(kRoot, c.a, 1, 0, 1, 1));
-        std::unique_ptr<CFileData> b(MakeRecord(kRoot, c.b, 1, 0, 1, 2));
+        std::unique_ptr<CFileData> a(MakeRecord(kRoot, wxString::FromUTF8(c.a), 1, 0, 1, 1));
+        std::unique_ptr<CFileData> b(MakeRecord(kRoot, wxString::FromUTF8(c.b), 1, 0, 1, 2));
         CFileData* pa = a.get();
         CFileData* pb = b.get();
         EXPECT_EQ(ComparePath(&pa, &pb), c.expected) << c.a << " vs " << c.b;
@@ -431,7 +435,7 @@ void RandomRecords(CFileArray& files, unsigned seed, size_t n)
     // comparison can decide from the first characters alone.
     const char* dirs[] = {"", "/a", "/a/b", "/A", "/a-c", "/sub2", "/a-very-long-folder-name-x",
                           "/a-very-long-folder-NAME-x/b", "/a-very-long-folder-name-y/b"};
-    const char* names[] = {"x", "X", "y", "z.txt", "Z.TXT", "f"};
+    const char* names[] = {"x", "X", "y", "z.txt", "Z.TXT", "f", "\xc3\xa9t\xc3\xa9", "\xc3\x89T\xc3\x89", "\xff"};
     for (size_t i = 0; i < n; ++i)
     {
         if (i > 0 && pick(8) == 0)
@@ -440,8 +444,8 @@ void RandomRecords(CFileArray& files, unsigned seed, size_t n)
             const CFileData* twin = files[static_cast<size_t>(pick(static_cast<int>(i)))];
             const bool samePath = pick(2) == 0;
             wxString start = samePath ? kRoot + "/a" : kRoot;
-            wxString rel = samePath && twin->m_path.StartsWith(kRoot + "/a/")
-                               ? twin->m_path.Mid(start.length())
+            wxString rel = samePath && twin->GetFullPath().StartsWith(kRoot + "/a/")
+                               ? twin->GetFullPath().Mid(start.length())
                                : wxString::Format("/%s/link%zu", dirs[pick(9)], i);
             rel.Replace("//", "/");
             CFileData* r = MakeRecord(start, rel, twin->m_size, twin->m_modTime.GetValue().GetValue(),
@@ -450,7 +454,8 @@ void RandomRecords(CFileArray& files, unsigned seed, size_t n)
             continue;
         }
         const int digest = pick(10) == 0 ? -1 : pick(4);
-        wxString rel = wxString::Format("%s/%s%d", dirs[pick(9)], names[pick(6)], pick(3));
+        wxString rel = wxString::Format("%s/", dirs[pick(9)]) + FileNameFromBytes(std::string(names[pick(9)])) +
+                       wxString::Format("%d", pick(3));
         files.Add(MakeRecord(kRoot, rel, static_cast<uint64_t>(pick(5)), 1000 * pick(4), digest, 100 + i));
     }
 }

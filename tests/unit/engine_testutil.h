@@ -103,7 +103,7 @@ inline CFileData* MakeRecord(const wxString& startDir, const wxString& rel, uint
     entry.inode = inode;
     CFileData* record = new CFileData(startDir + rel, entry);
     record->m_startDirLen = static_cast<int32_t>(startDir.length());
-    record->m_lastSepPos = static_cast<int32_t>(record->m_path.find_last_of('/'));
+    record->m_lastSepPos = static_cast<int32_t>(record->GetFullPath().find_last_of('/'));
     if (digest >= 0)
     {
         record->m_md5.reset(new CMd5Digest());

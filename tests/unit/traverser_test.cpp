@@ -77,14 +77,14 @@ TEST_F(ScanTest, RecordsRegularFilesOnlyAndFollowsNoLink)
     {
         const std::string rel = FileNameToBytes(r->GetRelativePath());
         EXPECT_EQ(r->GetStartDir(), m_dir.Path()) << rel;
-        EXPECT_EQ(r->m_path[r->m_startDirLen], '/');
-        EXPECT_EQ(r->GetPathTail(), r->m_path.Mid(r->m_path.find_last_of('/'))) << rel;
+        EXPECT_EQ(r->GetFullPath()[r->m_startDirLen], '/');
+        EXPECT_EQ(r->GetPathTail(), r->GetFullPath().Mid(r->GetFullPath().find_last_of('/'))) << rel;
         const bool hidden = rel == "/.hidden";
         EXPECT_EQ((r->m_attributes & FILE_ATTR_HIDDEN) != 0, hidden) << rel;
         EXPECT_NE(r->m_attributes & FILE_ATTR_ARCHIVE, 0u) << rel;
         EXPECT_EQ(r->m_attributes & FILE_ATTR_DIRECTORY, 0u) << rel;
         struct stat st;
-        ASSERT_EQ(lstat(FileNameToBytes(r->m_path).c_str(), &st), 0) << rel;
+        ASSERT_EQ(lstat(FileNameToBytes(r->GetFullPath()).c_str(), &st), 0) << rel;
         EXPECT_EQ(r->m_size, static_cast<uint64_t>(st.st_size)) << rel;
         EXPECT_EQ(r->m_inode, static_cast<uint64_t>(st.st_ino)) << rel;
         EXPECT_EQ(r->m_device, static_cast<uint64_t>(st.st_dev)) << rel;
@@ -101,7 +101,7 @@ TEST_F(ScanTest, TrailingSeparatorScansTheSameTree)
         walker.TraverseDir(start);
         auto& out = start.EndsWith("/") ? withSep : without;
         for (const CFileData* r : files)
-            out.emplace_back(r->m_path, r->m_startDirLen);
+            out.emplace_back(r->GetFullPath(), r->m_startDirLen);
         std::sort(out.begin(), out.end());
     }
     EXPECT_EQ(withSep.size(), kAllFiles.size());
@@ -193,7 +193,7 @@ TEST_F(ScanTest, OverlappingStartPathsRecordFilesTwice)
     std::vector<int> startLens;
     for (const CFileData* r : files)
     {
-        if (r->m_path == m_dir.Path("sub/b.txt"))
+        if (r->GetFullPath() == m_dir.Path("sub/b.txt"))
             startLens.push_back(r->m_startDirLen);
     }
     std::sort(startLens.begin(), startLens.end());
