@@ -7,6 +7,7 @@ REPO=$(cd "$(dirname "$0")/.." && pwd)
 SCRATCH=${TMPDIR:-/tmp}/kestrine-bench
 CORPORA="usr photos small fixed"
 RUNS=3
+PEERS="jdupes fdupes"
 CLI=""
 PROFILE=0
 
@@ -17,6 +18,8 @@ Usage: bench/run.sh [--scratch DIR] [--corpora "usr photos small fixed"] [--runs
   --scratch DIR   where the generated corpora live (default $SCRATCH); never the repository
   --corpora LIST  which corpora to run: usr (/usr as it is), photos, small, fixed
   --runs N        timed runs per command after one warm-up run (default $RUNS)
+  --peers LIST    which peers to run beside kestrine-cli (default "$PEERS"; jdupes is
+                  always run, the ratios are against it)
   --cli PATH      a kestrine-cli to measure instead of building the Release one
   --profile       also record where kestrine-cli spends its time (perf)
 USAGE
@@ -27,6 +30,7 @@ while [ $# -gt 0 ]; do
     --scratch) SCRATCH=$2; shift 2 ;;
     --corpora) CORPORA=$2; shift 2 ;;
     --runs) RUNS=$2; shift 2 ;;
+    --peers) PEERS=$2; shift 2 ;;
     --cli) CLI=$2; shift 2 ;;
     --profile) PROFILE=1; shift ;;
     -h | --help) usage; exit 0 ;;
@@ -96,16 +100,22 @@ for name in $CORPORA; do
     echo "=== corpus $name: $dir ($(find "$dir" -xdev -type f 2>/dev/null | wc -l) files) ==="
     json="$RESULTS/$name.json"
     # One warm-up run per command fills the page cache with what it reads.
+    commands=(-n kestrine-crc "$CLI --algorithm crc $dir" -n kestrine-md5 "$CLI --algorithm md5 $dir"
+        -n jdupes "jdupes -r -q $dir")
+    rss_commands=("kestrine-crc:$CLI --algorithm crc" "kestrine-md5:$CLI --algorithm md5" "jdupes:jdupes -r -q")
+    case " $PEERS " in
+    *" fdupes "*)
+        commands+=(-n fdupes "fdupes -r -q $dir")
+        rss_commands+=("fdupes:fdupes -r -q")
+        ;;
+    esac
+    # One warm-up run per command fills the page cache with what it reads.
     hyperfine -N --warmup 1 --runs "$RUNS" --ignore-failure --export-json "$json" --style basic \
-        -n kestrine-crc "$CLI --algorithm crc $dir" \
-        -n kestrine-md5 "$CLI --algorithm md5 $dir" \
-        -n jdupes "jdupes -r -q $dir" \
-        -n fdupes "fdupes -r -q $dir" >"$RESULTS/$name.hyperfine.txt"
+        "${commands[@]}" >"$RESULTS/$name.hyperfine.txt"
 
     rss="$RESULTS/$name.rss"
     : >"$rss"
-    for cmd in "kestrine-crc:$CLI --algorithm crc" "kestrine-md5:$CLI --algorithm md5" "jdupes:jdupes -r -q" \
-        "fdupes:fdupes -r -q"; do
+    for cmd in "${rss_commands[@]}"; do
         label=${cmd%%:*}
         # shellcheck disable=SC2086
         /usr/bin/time -f "$label %M" -o "$rss.tmp" ${cmd#*:} "$dir" >/dev/null 2>&1 || true
@@ -131,13 +141,15 @@ for name in $CORPORA; do
         open($fh, "<", $rss) or die; my %rss = map { split " " } split /\n/, <$fh>; close $fh;
         my %r = map { $_->{command} => $_ } @{$data->{results}};
         my $j = $r{jdupes}; my $f = $r{fdupes};
-        printf "  %-13s %9s %7s %7s %7s %10s %9s %9s %9s\n", "tool", "wall s", "+-", "user s", "sys s",
-            "peak MB", "wall/jd", "mem/jd", "wall/fd";
+        my $fd = sub { $f ? sprintf("%9.2f", $_[0] / $f->{mean}) : sprintf("%9s", "-") };
+        my $cpu = sub { $_[0]->{user} + $_[0]->{system} };
+        printf "  %-13s %9s %7s %7s %7s %10s %9s %9s %9s %9s\n", "tool", "wall s", "+-", "user s", "sys s",
+            "peak MB", "wall/jd", "cpu/jd", "mem/jd", "wall/fd";
         for my $t (qw(kestrine-crc kestrine-md5 jdupes fdupes)) {
             my $x = $r{$t} or next;
-            printf "  %-13s %9.3f %7.3f %7.3f %7.3f %10.1f %9.2f %9.2f %9.2f\n", $t, $x->{mean}, $x->{stddev} // 0,
-                $x->{user}, $x->{system}, ($rss{$t} // 0) / 1024, $x->{mean} / $j->{mean},
-                ($rss{$t} // 0) / ($rss{jdupes} || 1), $x->{mean} / $f->{mean};
+            printf "  %-13s %9.3f %7.3f %7.3f %7.3f %10.1f %9.2f %9.2f %9.2f %s\n", $t, $x->{mean},
+                $x->{stddev} // 0, $x->{user}, $x->{system}, ($rss{$t} // 0) / 1024, $x->{mean} / $j->{mean},
+                $cpu->($x) / ($cpu->($j) || 1e-9), ($rss{$t} // 0) / ($rss{jdupes} || 1), $fd->($x->{mean});
         }
         if ($name eq "usr") {
             my $crc = $r{"kestrine-crc"}{mean} / $j->{mean};
@@ -147,6 +159,8 @@ for name in $CORPORA; do
             printf "  targets on /usr: CRC wall %.2fx jdupes (target <= 0.80: %s), MD5 wall %.2fx (<= 1.20: %s), "
                 . "peak memory %.2fx (<= 1.50: %s)\n", $crc, $crc <= 0.8 ? "met" : "MISSED", $md5,
                 $md5 <= 1.2 ? "met" : "MISSED", $mem, $mem <= 1.5 ? "met" : "MISSED";
+            printf "  (processor time user+sys: CRC %.2fx jdupes, MD5 %.2fx)\n",
+                $cpu->($r{"kestrine-crc"}) / $cpu->($j), $cpu->($r{"kestrine-md5"}) / $cpu->($j);
         }
     ' "$json" "$rss" "$name"
 done
