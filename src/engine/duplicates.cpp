@@ -14,6 +14,14 @@
 //
 // A record whose content cannot be read joins no group, as candidate or as
 // partner; the records after it are still compared.
+//
+// The sorts (the list by size, each group and the groups by the chosen
+// order) are stable sorts that see exactly the comparators' outcomes, but
+// on compact entries that hold the sort key and the first characters of the
+// relative path, so that a large list is sorted without fetching every
+// record for every comparison. The path order is not transitive for records
+// of overlapping start folders; using the same comparisons in the same
+// stable sort keeps even those orders the same as sorting the records.
 #include "engine/duplicates.h"
 
 #include <wx/intl.h>

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <set>
 
+#include <dirent.h>
 #include <grp.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -59,6 +60,31 @@ protected:
         return files;
     }
 
+    // The start folder itself is counted only when the listing meets a file
+    // before it enters a subfolder; the listing order is the file system's.
+    bool StartFolderCounted(const std::set<std::string>& pruned = {}) const
+    {
+        DIR* dir = opendir(m_dir.Bytes().c_str());
+        bool counted = false;
+        while (const dirent* ent = dir ? readdir(dir) : nullptr)
+        {
+            const std::string name = ent->d_name;
+            struct stat st;
+            if (name == "." || name == ".." || lstat(m_dir.Bytes(name).c_str(), &st) != 0)
+                continue;
+            if (S_ISREG(st.st_mode))
+            {
+                counted = true;
+                break;
+            }
+            if (S_ISDIR(st.st_mode) && !pruned.count(name))
+                break;
+        }
+        if (dir)
+            closedir(dir);
+        return counted;
+    }
+
     TempDir m_dir;
     uint64_t m_dirCount = 0;
 };
@@ -70,8 +96,8 @@ TEST_F(ScanTest, RecordsRegularFilesOnlyAndFollowsNoLink)
 {
     CFileArray files = Scan("*.*");
     EXPECT_EQ(Relative(files), kAllFiles);
-    // Entered: sub, sub/deep, .hiddendir (the start folder counts once a file is met).
-    EXPECT_EQ(m_dirCount, 4u);
+    // Entered: sub, sub/deep, .hiddendir (and the start folder, see above).
+    EXPECT_EQ(m_dirCount, 3u + StartFolderCounted());
 
     for (const CFileData* r : files)
     {
@@ -123,31 +149,34 @@ TEST_F(ScanTest, RulesSelectFilesAndPruneFolders)
     {
         const char* mask;
         std::set<std::string> files;
-        uint64_t dirs;
+        uint64_t dirs; // subfolders entered
+        std::set<std::string> pruned;
     };
     const Case cases[] = {
         // Names without a dot are tested with one appended.
-        {"*.", {"/noext"}, 4},
-        {"*.txt", {"/a.txt", "/sub/b.txt", "/.hiddendir/d.txt"}, 4},
+        {"*.", {"/noext"}, 3, {}},
+        {"*.txt", {"/a.txt", "/sub/b.txt", "/.hiddendir/d.txt"}, 3, {}},
         // A leading dot is a dot: ".hidden" is tested unchanged.
-        {"*.hidden", {"/.hidden"}, 4},
-        {"\\*.txt", {"/a.txt"}, 4},
+        {"*.hidden", {"/.hidden"}, 3, {}},
+        {"\\*.txt", {"/a.txt"}, 3, {}},
         // sub is pruned whole: neither it nor its subfolder is entered or counted.
-        {"*.*;~\\*\\sub\\*\\*.*", {"/a.txt", "/.hidden", "/noext", "/.hiddendir/d.txt", "/\xff.bin"}, 2},
+        {"*.*;~\\*\\sub\\*\\*.*", {"/a.txt", "/.hidden", "/noext", "/.hiddendir/d.txt", "/\xff.bin"}, 1, {"sub"}},
         {"*.*;~\\*\\deep\\*\\*.*",
          {"/a.txt", "/.hidden", "/noext", "/sub/b.txt", "/.hiddendir/d.txt", "/\xff.bin"},
-         3},
+         2,
+         {}},
         // A rule that brings files back keeps the folder entered.
         {"*.*;~\\*\\sub\\*\\*.*;\\*\\sub\\deep\\*.dat",
          {"/a.txt", "/.hidden", "/noext", "/sub/deep/c.dat", "/.hiddendir/d.txt", "/\xff.bin"},
-         4},
-        {"~*.txt", {}, 4},
+         3,
+         {}},
+        {"~*.txt", {}, 3, {}},
     };
     for (const Case& c : cases)
     {
         CFileArray files = Scan(c.mask);
         EXPECT_EQ(Relative(files), c.files) << c.mask;
-        EXPECT_EQ(m_dirCount, c.dirs) << c.mask;
+        EXPECT_EQ(m_dirCount, c.dirs + StartFolderCounted(c.pruned)) << c.mask;
     }
 }
 
@@ -247,24 +276,44 @@ public:
     std::vector<wxString> m_messages;
 };
 
-TEST(ScanProgress, PulsesEveryFiftyFilesAndAtEveryFolder)
+TEST(ScanProgress, PulsesAtTheFirstFileAndEveryFiftyFiles)
 {
     TempDir dir;
     for (int i = 0; i < 120; ++i)
         ASSERT_TRUE(dir.Write("f" + std::to_string(i), "x"));
-    dir.MakeDir("s");
-    ASSERT_TRUE(dir.Write("s/g", "y"));
     CFileArray files;
     CancellingSink sink(-1);
     CDirFileDataTraverser walker(files, "*.*", CScanFilter(), true, &sink, nullptr);
     walker.TraverseDir(dir.Path());
-    EXPECT_EQ(files.GetCount(), 121u);
-    EXPECT_EQ(walker.GetFilesSeen(), 121u);
-    // First file, folder s, and files 50 and 100 (121 files met in all).
-    EXPECT_EQ(sink.m_messages.size(), 4u);
-    ASSERT_FALSE(sink.m_messages.empty());
-    EXPECT_EQ(sink.m_messages.front(), "Found 0 files in 1 directories\n" + dir.Path());
-    EXPECT_TRUE(sink.m_messages.back().StartsWith("Found 99 files in 2 directories\n")) << sink.m_messages.back();
+    EXPECT_EQ(files.GetCount(), 120u);
+    EXPECT_EQ(walker.GetFilesSeen(), 120u);
+    EXPECT_EQ(walker.GetDirCount(), 1u);
+    // The counts are of records kept before the one being looked at.
+    const std::vector<wxString> expected = {"Found 0 files in 1 directories\n" + dir.Path(),
+                                            "Found 49 files in 1 directories\n" + dir.Path(),
+                                            "Found 99 files in 1 directories\n" + dir.Path()};
+    EXPECT_EQ(sink.m_messages, expected);
+}
+
+TEST(ScanProgress, EveryFolderEnteredPulsesAndAStartFolderOfFoldersIsNotCounted)
+{
+    TempDir dir;
+    for (const char* sub : {"a", "b", "c"})
+    {
+        dir.MakeDir(sub);
+        ASSERT_TRUE(dir.Write(std::string(sub) + "/f", "x"));
+    }
+    CFileArray files;
+    CancellingSink sink(-1);
+    CDirFileDataTraverser walker(files, "*.*", CScanFilter(), true, &sink, nullptr);
+    walker.TraverseDir(dir.Path() + "/");
+    EXPECT_EQ(files.GetCount(), 3u);
+    EXPECT_EQ(walker.GetDirCount(), 3u);
+    ASSERT_EQ(sink.m_messages.size(), 3u);
+    std::set<wxString> folders;
+    for (const wxString& m : sink.m_messages)
+        folders.insert(m.AfterFirst('\n'));
+    EXPECT_EQ(folders, (std::set<wxString>{dir.Path("a"), dir.Path("b"), dir.Path("c")}));
 }
 
 TEST(ScanProgress, CancelStopsThisAndEveryLaterWalk)
