@@ -5,6 +5,7 @@
 #include <functional>
 #include <random>
 
+#include <sys/mount.h>
 #include <unistd.h>
 
 #include "engine/duplicates.h"
@@ -210,6 +211,39 @@ TEST_F(MatchFilesTest, NamesOfOneFileAreNeverDuplicatesOfEachOther)
         EXPECT_EQ(result.duplicateCount, 2u);
         result.DeleteRecords();
     }
+}
+
+// A folder mounted a second time elsewhere shows the same files under other
+// paths: they are the same files, never duplicates of each other.
+TEST_F(MatchFilesTest, BindMountedViewIsTheSameFile)
+{
+    m_dir.MakeDir("real");
+    m_dir.MakeDir("view");
+    ASSERT_TRUE(m_dir.Write("real/one", "only copy"));
+    ASSERT_TRUE(m_dir.Write("real/two", "two copies"));
+    ASSERT_TRUE(m_dir.Write("other", "two copies"));
+    struct Unmount
+    {
+        std::string at;
+        ~Unmount()
+        {
+            if (!at.empty())
+                umount2(at.c_str(), MNT_DETACH);
+        }
+    } guard;
+    if (mount(m_dir.Bytes("real").c_str(), m_dir.Bytes("view").c_str(), nullptr, MS_BIND, nullptr) != 0)
+        GTEST_SKIP() << "no right to mount a folder a second time here";
+    guard.at = m_dir.Bytes("view");
+
+    CFileArray files = ScanAll();
+    ASSERT_EQ(files.GetCount(), 5u);
+    CMatchResult result = MatchDuplicates(files, MATCH_MD5, SORT_PATH_ASC, nullptr, nullptr);
+    // "other" comes first and takes both names of real/two; real/one and its
+    // view stay apart.
+    ASSERT_EQ(result.groups.size(), 1u);
+    EXPECT_EQ(Names(result.groups[0]), (std::vector<std::string>{"/other", "/real/two", "/view/two"}));
+    EXPECT_EQ(Names(files.Items()), (std::vector<std::string>{"/real/one", "/view/one"}));
+    result.DeleteRecords();
 }
 
 TEST_F(MatchFilesTest, OverlappingStartPathsNeverMatchAFileWithItself)
