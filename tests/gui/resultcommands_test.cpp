@@ -7,10 +7,12 @@
 #include "frame/kestrine.h"
 #include "frame/resultcommands.h"
 #include "view/vmlistview.h"
+#include "wxext/dialogex.h"
 
 #include <gtest/gtest.h>
 
 #include <dlfcn.h>
+#include <glib-object.h>
 
 #include <wx/checkbox.h>
 #include <wx/choice.h>
@@ -18,6 +20,7 @@
 #include <wx/filedlg.h>
 #include <wx/menu.h>
 #include <wx/testing.h>
+#include <wx/uiaction.h>
 
 using namespace searchtest;
 
@@ -375,6 +378,38 @@ TEST(AboutInfo, VersionNoticeAndWebSite)
     EXPECT_EQ(info.GetName(), wxTheApp->GetAppName());
 }
 
+TEST_F(ResultCommandsTest, AboutShowsTheToolkitsAboutBox)
+{
+    using Getter = const char* (*)(void*);
+    auto listToplevels = Gtk<GList* (*)()>("gtk_window_list_toplevels");
+    auto version = Gtk<Getter>("gtk_about_dialog_get_version");
+    auto website = Gtk<Getter>("gtk_about_dialog_get_website");
+    auto copyright = Gtk<Getter>("gtk_about_dialog_get_copyright");
+    auto programName = Gtk<Getter>("gtk_about_dialog_get_program_name");
+    auto destroy = Gtk<void (*)(void*)>("gtk_widget_destroy");
+    ASSERT_TRUE(listToplevels && version && website && copyright && programName && destroy);
+    auto findAbout = [&]() -> void*
+    {
+        void* found = nullptr;
+        GList* windows = listToplevels();
+        for (GList* w = windows; w; w = w->next)
+            if (g_strcmp0(G_OBJECT_TYPE_NAME(w->data), "GtkAboutDialog") == 0)
+                found = w->data;
+        g_list_free(windows);
+        return found;
+    };
+
+    SendCommand(m_frame, wxID_ABOUT);
+    void* about = nullptr;
+    ASSERT_TRUE(testutil::WaitFor([&] { return (about = findAbout()) != nullptr; }));
+    EXPECT_STREQ(version(about), "3.7");
+    EXPECT_STREQ(website(about), "https://kestrine.example.org/");
+    EXPECT_TRUE(wxString::FromUTF8(copyright(about)).EndsWith(GetCurrentYearText())) << copyright(about);
+    EXPECT_EQ(wxString::FromUTF8(programName(about)), wxTheApp->GetAppName());
+    destroy(about);
+    testutil::PumpEvents(20);
+}
+
 // Open, Explore and the fallbacks of Properties, against a stand-in for
 // xdg-open and with no session bus, so nothing real is launched.
 class DesktopCommandsTest : public ResultCommandsTest
@@ -445,6 +480,18 @@ TEST_F(DesktopCommandsTest, DoubleClickOpensTheFocusedFile)
     click.SetId(List()->GetId());
     List()->GetEventHandler()->ProcessEvent(click);
     EXPECT_EQ(Launched(1), std::vector<wxString>{m_files[0]}); // a path with a space, in one piece
+}
+
+TEST_F(DesktopCommandsTest, RealDoubleClickOnARowOpensIt)
+{
+    wxRect rect;
+    ASSERT_TRUE(List()->GetItemRect(1, rect));
+    const wxPoint onRow = List()->ClientToScreen(wxPoint(rect.x + 60, rect.y + rect.height / 2));
+    wxUIActionSimulator sim;
+    sim.MouseMove(onRow);
+    testutil::PumpEvents(50);
+    sim.MouseDblClick();
+    EXPECT_EQ(Launched(1), std::vector<wxString>{m_files[1]});
 }
 
 TEST_F(DesktopCommandsTest, WithoutAFocusedRowNothingIsLaunched)

@@ -174,6 +174,18 @@ TEST_F(SearchTest, CancelledScanLeavesAnEmptyListAndStatus)
     EXPECT_EQ(List()->GetColumnCount(), 5);
 }
 
+TEST_F(SearchTest, CancelledMatchingStillWritesItsTotals)
+{
+    ASSERT_TRUE(SearchPaths(Roots(), 1));
+    ProgressCanceller canceller("Matching");
+    ASSERT_TRUE(SearchPaths(Roots(), 1));
+    ASSERT_TRUE(canceller.Cancelled());
+    // Cancelled before the first candidate: no groups, but the totals of
+    // what was found (nothing) replace the old ones.
+    EXPECT_EQ(List()->GetItemCount(), 0);
+    EXPECT_EQ(StatusText(), "Found 0 duplicate files, 0 bytes");
+}
+
 TEST_F(SearchTest, EmptyStartPathListFindsNothing)
 {
     ASSERT_TRUE(SearchPaths(Roots(), 1));
