@@ -94,8 +94,10 @@ void FileOperations::CreateControls()
     m_preserveBox->SetValidator(wxGenericValidator(&m_preserveStructure));
     pathColumn->Add(m_preserveBox, 0, wxEXPAND | wxTOP | wxBOTTOM | wxRIGHT, 5);
 
+    // Exact fit: GTK's button padding would otherwise hide the dots in a
+    // button this small.
     wxButton* browse = new wxButton(this, wxID_MORE, wxS("..."), wxDefaultPosition,
-                                    ConvertDialogToPixels(wxSize(13, 13)), 0);
+                                    ConvertDialogToPixels(wxSize(13, 13)), wxBU_EXACTFIT);
     grid->Add(browse, 0, wxALIGN_CENTER_HORIZONTAL | wxTOP | wxBOTTOM | wxRIGHT, 5);
 
     wxStdDialogButtonSizer* buttons = new wxStdDialogButtonSizer;
@@ -134,11 +136,16 @@ void FileOperations::OnListSize(wxSizeEvent& event)
         m_list->SetColumnWidth(0, m_list->GetClientSize().x - wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, m_list));
 }
 
+void FillFileDataObject(const wxListView* list, wxFileDataObject& data)
+{
+    for (long row = list->GetFirstSelected(); row != -1; row = list->GetNextSelected(row))
+        data.AddFile(list->GetItemText(row));
+}
+
 void FileOperations::OnBeginDrag(wxListEvent& WXUNUSED(event))
 {
     wxFileDataObject data;
-    for (long row = m_list->GetFirstSelected(); row != -1; row = m_list->GetNextSelected(row))
-        data.AddFile(m_list->GetItemText(row));
+    FillFileDataObject(m_list, data);
     wxDropSource source(data, this);
     source.DoDragDrop(wxDrag_CopyOnly);
 }

@@ -7,6 +7,8 @@
 
 class CVmListView;
 class wxCheckBox;
+class wxFileDataObject;
+class wxListView;
 class wxListEvent;
 class wxRadioButton;
 class wxTextCtrl;
@@ -72,5 +74,9 @@ private:
     wxDECLARE_DYNAMIC_CLASS(FileOperations);
     wxDECLARE_EVENT_TABLE();
 };
+
+// What dragging rows out of the dialog hands over: the selected rows' paths,
+// top to bottom, as a file list (text/uri-list on GTK).
+void FillFileDataObject(const wxListView* list, wxFileDataObject& data);
 
 #endif

@@ -15,6 +15,8 @@
 
 #include <gio/gio.h>
 
+#include <unistd.h>
+
 namespace
 {
 wxArrayString Strings(std::initializer_list<wxString> items)
@@ -187,6 +189,38 @@ TEST_F(DeleteFilesTest, NativeModeUsesTheTrashUnlessShiftIsHeld)
         wxString info;
         wxFFile(trash + "/info/" + name + ".trashinfo").ReadAll(&info);
         EXPECT_TRUE(info.Contains("Path=" + dir + "/" + name)) << info;
+    }
+
+    // A file on a volume without a Trash stays where it is, and the user is
+    // told so; its row stays too.
+    {
+        const wxString shmFile = wxString::Format("/dev/shm/kestrine-keep-%d", static_cast<int>(::getpid()));
+        if (wxFFile(shmFile, "wb").Write("k", 1) == 1)
+        {
+            CFileEntry entry;
+            entry.size = 1;
+            m_frame->GetList()->AppendRow(Strings({shmFile, "date"}), 0, new CFileData(shmFile, entry));
+            m_frame->GetList()->AppendRow(Strings({dir + "/f1", "date"}), 2, new CFileData(dir + "/f1", entry));
+            m_frame->GetList()->SetItemMarked(2, true);
+            wxString told, which;
+            wxTEST_DIALOG(m_frame->DeleteMarkedFiles(true), AnswerDialog<wxMessageDialog>(wxID_YES),
+                          AnswerDialog<wxMessageDialog>(wxID_OK, [&](wxMessageDialog* d) {
+                              told = d->GetMessage();
+                              which = d->GetExtendedMessage();
+                          }));
+            EXPECT_EQ(told, "1 file(s) could not be moved to the Trash and were left in place.");
+            EXPECT_TRUE(which.StartsWith(shmFile + ": ")) << which;
+            EXPECT_TRUE(wxFileExists(shmFile));
+            EXPECT_EQ(Rows(), (std::vector<std::pair<wxString, int>>{
+                                  {"f0", 0}, {"f1", 2}, {shmFile.AfterLast('/'), 0}, {"f1", 2}}));
+            wxRemoveFile(shmFile);
+            for (long row : {3, 2})
+            {
+                delete m_frame->GetList()->GetRowData(row);
+                m_frame->GetList()->DeleteRow(row);
+            }
+            m_frame->GetList()->UnselectAllRows();
+        }
     }
 
     // Shift+Del in the list: no Trash.

@@ -11,6 +11,7 @@
 #include "wxext/filedata.h"
 
 #include <wx/checkbox.h>
+#include <wx/dataobj.h>
 #include <wx/cshelp.h>
 #include <wx/msgdlg.h>
 #include <wx/radiobut.h>
@@ -94,6 +95,23 @@ TEST_F(FileOperationsDialogTest, StartUpState)
         EXPECT_EQ(column.GetText(), "Selected files will be processed");
         EXPECT_EQ(dlg->GetPathText()->GetValue(), "");
     }
+}
+
+TEST_F(FileOperationsDialogTest, DraggedRowsAreAFileList)
+{
+    auto dlg = Open(Strings({"/a/x y.txt", "/a/b", "/c/d"}), "/a");
+    dlg->GetList()->Select(1, false);
+    wxFileDataObject data;
+    FillFileDataObject(dlg->GetList(), data);
+    EXPECT_EQ(data.GetFilenames(), Strings({"/a/x y.txt", "/c/d"}));
+    // what a drop target receives
+    const size_t size = data.GetDataSize();
+    ASSERT_GT(size, 0u);
+    std::string bytes(size, '\0');
+    ASSERT_TRUE(data.GetDataHere(&bytes[0]));
+    EXPECT_NE(bytes.find("file:///a/x%20y.txt"), std::string::npos) << bytes;
+    EXPECT_NE(bytes.find("file:///c/d"), std::string::npos) << bytes;
+    EXPECT_EQ(bytes.find("/a/b"), std::string::npos) << bytes;
 }
 
 TEST_F(FileOperationsDialogTest, OkChecksThePathAndTheSelection)
