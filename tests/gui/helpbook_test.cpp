@@ -116,12 +116,23 @@ TEST(HelpBook, WindowShowsThePathsPageAndTheContents)
 TEST(HelpBook, EveryDialogsTopicIsItsPage)
 {
     // Help texts live in the help provider; the program installs one at start-up.
-    std::unique_ptr<wxHelpProvider> provider;
-    if (!wxHelpProvider::Get())
+    struct ScopedProvider
     {
-        provider.reset(new wxSimpleHelpProvider);
-        wxHelpProvider::Set(provider.get());
-    }
+        std::unique_ptr<wxHelpProvider> own;
+        ScopedProvider()
+        {
+            if (!wxHelpProvider::Get())
+            {
+                own.reset(new wxSimpleHelpProvider);
+                wxHelpProvider::Set(own.get());
+            }
+        }
+        ~ScopedProvider()
+        {
+            if (own)
+                wxHelpProvider::Set(nullptr);
+        }
+    } provider;
     wxHtmlHelpController help(wxHF_DEFAULT_STYLE, nullptr);
     ASSERT_TRUE(help.AddBook(wxFileName(HelpBookPath())));
     auto pageOf = [&](wxWindow* window) {
@@ -153,6 +164,4 @@ TEST(HelpBook, EveryDialogsTopicIsItsPage)
             c.window->Destroy();
     sheet->Destroy();
     Pump(100);
-    if (provider)
-        wxHelpProvider::Set(nullptr);
 }
