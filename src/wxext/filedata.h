@@ -87,7 +87,7 @@ std::unique_ptr<CMd5Digest> Md5Pass(const wxString& path);
 std::unique_ptr<CMd5Digest> Md5PassBytes(const char* pathBytes);
 
 // The bytes of a path, zero-terminated, in one exact-size block: a record's
-// path costs its length and one pointer and a length, nothing more.
+// path costs its bytes plus one pointer and a length.
 class CPathBytes
 {
 public:
