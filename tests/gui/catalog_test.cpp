@@ -1,10 +1,12 @@
 // The German catalog built beside the program: it loads under a German locale,
 // translates the main frame, keeps placeholders intact, and without a catalog
 // the program's English texts stand.
+#include "dialogs/searchsheet.h"
 #include "frame/kestrine.h"
 #include "testutil.h"
 
 #include <gtest/gtest.h>
+#include <wx/bookctrl.h>
 #include <wx/intl.h>
 #include <wx/log.h>
 #include <wx/menu.h>
@@ -103,4 +105,23 @@ TEST_F(Catalog, MainFrameInGerman)
     EXPECT_EQ(std::system(("import -window root '" + dir + "/main_frame_de.png'").c_str()), 0);
 
     testutil::DestroyNow(frame);
+}
+
+TEST_F(Catalog, SearchSheetInGerman)
+{
+    auto locale = GermanLocale();
+    ASSERT_TRUE(locale);
+    ASSERT_TRUE(m_catalogLoaded);
+    auto* sheet = new SearchSheet(nullptr);
+    EXPECT_EQ(sheet->GetTitle(), wxString::FromUTF8("Doppelte Dateien suchen"));
+    ASSERT_EQ(sheet->GetBookCtrl()->GetPageCount(), 2u);
+    EXPECT_EQ(sheet->GetBookCtrl()->GetPageText(0), "Pfade");
+    EXPECT_EQ(sheet->GetBookCtrl()->GetPageText(1), "Filter");
+    sheet->Show();
+    testutil::PumpEvents(800);
+    const std::string dir = std::string(KESTRINE_BINARY_DIR) + "/test-artifacts";
+    wxFileName::Mkdir(dir, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
+    EXPECT_EQ(std::system(("import -window root '" + dir + "/search_sheet_de.png'").c_str()), 0);
+    sheet->Hide();
+    testutil::DestroyNow(sheet);
 }
