@@ -17,3 +17,24 @@ if(KESTRINE_XVFB_RUN)
                 --gtest_filter=DeleteFilesTest.NativeMode*)
     set_tests_properties(fileops_trash_gui PROPERTIES TIMEOUT 300)
 endif()
+
+# Root removes files from a read-only folder all the same: the move that must
+# fail to remove its source runs as nobody when the tests run as root.
+find_program(KESTRINE_SETPRIV setpriv)
+if(KESTRINE_XVFB_RUN AND KESTRINE_SETPRIV)
+    # Skipped (not failed) where there is no user nobody or it cannot reach
+    # the build folder.
+    set(KESTRINE_AS_USER [=[if [ "$(id -u)" != 0 ]; then exec "$@"; fi
+g=$(id -g nobody 2>/dev/null) || { echo "[  SKIPPED ] no user nobody to run as"; exit 0; }
+run="setpriv --reuid=nobody --regid=$g --clear-groups env HOME=/tmp"
+last=$(eval echo \${$#})
+$run test -x "$last" || { echo "[  SKIPPED ] nobody cannot run $last"; exit 0; }
+exec $run "$@"]=])
+    add_test(NAME fileops_readonly_folder
+        COMMAND sh -c "${KESTRINE_AS_USER}" sh
+                ${KESTRINE_XVFB_RUN} -a -s "-screen 0 1280x1024x24"
+                $<TARGET_FILE:kestrine_gui_tests>)
+    set_tests_properties(fileops_readonly_folder PROPERTIES TIMEOUT 120
+        ENVIRONMENT "LC_ALL=C.UTF-8;NO_AT_BRIDGE=1;GTEST_COLOR=no;GTEST_FILTER=FileOperationTest.MoveOutOfAReadOnlyFolderKeepsTheCopy"
+        SKIP_REGULAR_EXPRESSION "\\[  SKIPPED \\]")
+endif()

@@ -445,9 +445,28 @@ TEST_F(FileOperationTest, FailedRemovalsAreErrorsAndBringTheReport)
                   AnswerDialog<FileOperationsPreview>(
                       wxID_OK, [&](FileOperationsPreview* dlg) { reported = dlg->m_resultLines; }));
     ASSERT_EQ(reported.size(), 2u);
+    EXPECT_EQ(del.GetResults(), reported);
     EXPECT_EQ(reported[0], wxString::Format(Line("Error <%s> deleting file <FromFileName>", "/proc/version"),
                                             SystemErrorText(EPERM)));
     EXPECT_EQ(reported[1], Line("File <FromFileName> was already deleted", TempPath("missing")));
+}
+
+// Lines that are not errors never bring the report, even with prompts on:
+// the confirmation is the only dialog.
+TEST_F(FileOperationTest, AlreadyDeletedAndUserAbortedAreNoErrors)
+{
+    CFileOperation del;
+    del.m_useShell = false;
+    del.AddFile(TempPath("gone").wc_str(), nullptr);
+    wxTEST_DIALOG(EXPECT_TRUE(del.Run(3, nullptr, true, false)), AnswerDialog<FileOperationsPreview>(wxID_OK));
+    EXPECT_EQ(del.GetResults()[0], Line("File <FromFileName> was already deleted", TempPath("gone")));
+
+    const wxString src = Write("src", "new"), dst = Write("dst", "old");
+    CFileOperation copy;
+    copy.m_useShell = false;
+    copy.AddFile(src.wc_str(), dst.wc_str());
+    wxTEST_DIALOG(EXPECT_TRUE(copy.Run(1, nullptr, true, false)), AnswerDialog<AllPromptDlg>(wxID_NOTOALL));
+    EXPECT_EQ(copy.GetResults()[0], Line("User aborted copying over file <ToFileName> with <FromFileName>", src, dst));
 }
 
 TEST_F(FileOperationTest, MoveOutOfAReadOnlyFolderKeepsTheCopy)
