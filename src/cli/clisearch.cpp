@@ -124,7 +124,8 @@ std::string FormatGroupListing(const CMatchResult& result)
     {
         for (const CFileData* record : group)
         {
-            out += FileNameToBytes(record->GetFullPath());
+            const CPathBytes& path = record->GetPathBytes();
+            out.append(path.data(), path.size());
             out += '\n';
         }
         out += '\n';
