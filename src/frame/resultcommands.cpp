@@ -14,6 +14,7 @@
 #include "wxext/artregistry.h"
 #include "wxext/dialogex.h"
 #include "wxext/filedata.h"
+#include "wxext/helpprovider.h"
 
 #include <wx/filedlg.h>
 #include <wx/help.h>
@@ -205,10 +206,14 @@ void Kestrine::OnListContextMenu(wxContextMenuEvent& event)
 
 void Kestrine::OnHelpContents(wxCommandEvent& WXUNUSED(event))
 {
-    auto* app = dynamic_cast<KinscopeApp*>(wxTheApp);
-    if (!app)
-        return;
-    if (wxHelpControllerBase* help = app->GetHelpController())
+    // The installed help provider holds the application's help controller.
+    wxHelpControllerBase* help = wxDialogContextHelpProvider::GetGlobalController();
+    if (!help)
+    {
+        if (auto* app = dynamic_cast<KinscopeApp*>(wxTheApp))
+            help = app->GetHelpController();
+    }
+    if (help)
         help->DisplayContents();
 }
 

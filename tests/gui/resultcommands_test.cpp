@@ -1,6 +1,7 @@
 // The commands on the rows of a finished search: Save As, Select All
 // Duplicates, the selection summary, the context menu, open / explore /
 // properties, and About.
+#include "helpfakes.h"
 #include "searchfixture.h"
 
 #include "frame/filepropertiesdlg.h"
@@ -376,6 +377,15 @@ TEST(AboutInfo, VersionNoticeAndWebSite)
     EXPECT_TRUE(info.HasWebSite());
     EXPECT_EQ(info.GetWebSiteURL(), "https://kestrine.example.org/");
     EXPECT_EQ(info.GetName(), wxTheApp->GetAppName());
+}
+
+TEST_F(ResultCommandsTest, HelpContentsOpensTheContentsOfTheHelpBook)
+{
+    testutil::FakeHelpController help;
+    testutil::ScopedHelpProvider provider(new wxDialogContextHelpProvider(&help));
+    SendCommand(m_frame, wxID_HELP_CONTENTS);
+    EXPECT_EQ(help.contentsShown, 1);
+    EXPECT_TRUE(help.topics.empty());
 }
 
 TEST_F(ResultCommandsTest, AboutShowsTheToolkitsAboutBox)
