@@ -105,6 +105,8 @@ bool Kestrine::Create(wxWindow* parent, wxWindowID id, const wxString& caption,
     CreateControls();
     SetIcon(GetIconResource("../wx/art/kinscope.xpm"));
     ApplyGeometry();
+    Bind(wxEVT_SIZE, &Kestrine::OnTrackNormalRect, this);
+    Bind(wxEVT_MOVE, &Kestrine::OnTrackNormalRect, this);
     return true;
 }
 
@@ -304,12 +306,21 @@ void Kestrine::ApplyGeometry()
     if (m_frameGeometry.IsUnusable())
     {
         Centre(wxBOTH);
+        m_normalRect = GetRect();
         return;
     }
     SetSize(m_frameGeometry.x, m_frameGeometry.y, m_frameGeometry.width, m_frameGeometry.height,
             wxSIZE_AUTO);
+    m_normalRect = GetRect();
     if (m_frameGeometry.maximized)
         Maximize(true);
+}
+
+void Kestrine::OnTrackNormalRect(wxEvent& event)
+{
+    if (IsShown() && !IsMaximized() && !IsIconized() && !IsFullScreen())
+        m_normalRect = GetRect();
+    event.Skip();
 }
 
 void Kestrine::SetupColumns()
@@ -356,13 +367,25 @@ void Kestrine::ClearResults()
 void Kestrine::OnClose(wxCloseEvent& event)
 {
     ClearResults();
-    m_frameGeometry.maximized = IsMaximized();
+    const bool maximized = IsMaximized();
+    const bool iconized = IsIconized();
+    m_frameGeometry.maximized = maximized;
     m_frameGeometry.reserved = false;
-    if (IsMaximized())
+    if (maximized)
         Maximize(false);
-    if (IsIconized())
+    if (iconized)
         Iconize(false);
-    m_frameGeometry.CaptureFrom(this);
+    if ((maximized || iconized) && !m_normalRect.IsEmpty())
+    {
+        m_frameGeometry.x = m_normalRect.x;
+        m_frameGeometry.y = m_normalRect.y;
+        m_frameGeometry.width = m_normalRect.width;
+        m_frameGeometry.height = m_normalRect.height;
+    }
+    else
+    {
+        m_frameGeometry.CaptureFrom(this);
+    }
     event.Skip();
 }
 

@@ -139,6 +139,10 @@ protected:
     void ReadSettings();
     void WriteSettings();
     void ApplyGeometry();
+    // Un-maximizing is asynchronous under GTK, so the normal rectangle is
+    // followed while the frame is in its normal state and used at closing.
+    void OnTrackNormalRect(wxEvent& event);
+    wxRect m_normalRect;
 
     CVmListView* m_list = nullptr;
     wxToolBar* m_toolBar = nullptr;

@@ -8,6 +8,7 @@
 #include <wx/menu.h>
 #include <wx/statusbr.h>
 #include <wx/toolbar.h>
+#include <wx/uiaction.h>
 #include <wx/weakref.h>
 
 #include "engine/scanfilter.h"
@@ -182,7 +183,12 @@ TEST_F(MainFrame, AMaximizedFrameStoresItsNormalRectangleAndOpensMaximized)
     EXPECT_EQ(std::vector<bool>{true}, frame->requests);
     EXPECT_EQ(wxPoint(30, 20), frame->GetPosition());
 
+    // As a window manager would: the maximized frame fills the screen, and
+    // un-maximizing takes effect only later.
     frame->pretendMaximized = true;
+    frame->Show();
+    frame->SetSize(0, 0, 1000, 900);
+    testutil::WaitFor([&] { return frame->GetSize() == wxSize(1000, 900); });
     frame->requests.clear();
     Exit(frame);
     ReloadConfig();
@@ -307,6 +313,29 @@ TEST_F(MainFrame, ViewTogglesHideAndShowTheBarsAndARestartShowsBoth)
     EXPECT_TRUE(again->GetMainToolBar()->IsShown());
     EXPECT_TRUE(again->GetMainStatusBar()->IsShown());
     testutil::DestroyNow(again);
+}
+
+TEST_F(MainFrame, KeysPressedInTheListPassTheFrameAndReachTheList)
+{
+    Kestrine* frame = NewFrame();
+    frame->Show();
+    CVmListView* list = frame->GetList();
+    testutil::AppendGroup(list, {"/k/a.txt", "/k/b.txt", "/k/c.txt"}, 3);
+    list->ShowFindDialog();
+    list->GetFindData().SetFindString("c.txt");
+    list->GetFindData().SetFlags(wxFR_DOWN);
+    testutil::PumpEvents(100);
+    frame->Raise();
+    list->SetFocus();
+    list->Focus(0);
+    testutil::PumpEvents(100);
+
+    // F3 has no menu accelerator: it goes through the frame's key handler on
+    // the list, which lets it on to the list's own.
+    wxUIActionSimulator sim;
+    sim.Char(WXK_F3);
+    EXPECT_TRUE(testutil::WaitFor([&] { return list->GetFocusedItem() == 2; }));
+    testutil::DestroyNow(frame);
 }
 
 // A record that reports its deletion.
