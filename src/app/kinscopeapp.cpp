@@ -12,6 +12,7 @@
 #include <csignal>
 
 #include "frame/kestrine.h"
+#include "wxext/filedata.h"
 #include "wxext/helpprovider.h"
 
 #ifndef KESTRINE_DATADIR
@@ -99,6 +100,10 @@ bool KinscopeApp::OnInit()
     // The command line is not read: there are no options and no file arguments.
     SetAppName("Kestrine");
     SetVendorName("Velmora Software Inc.");
+
+    // Names that are not valid UTF-8 must survive every conversion, from the
+    // first path the program builds, not only once a scan has started.
+    InstallLosslessFileNameConversion();
 
     wxFileTranslationsLoader::AddCatalogLookupPathPrefix(GetExecutableDir());
     wxFileTranslationsLoader::AddCatalogLookupPathPrefix(KESTRINE_LOCALEDIR);
