@@ -24,16 +24,20 @@ find_program(KESTRINE_SETPRIV setpriv)
 if(KESTRINE_XVFB_RUN AND KESTRINE_SETPRIV)
     # Skipped (not failed) where there is no user nobody or it cannot reach
     # the build folder.
-    set(KESTRINE_AS_USER [=[if [ "$(id -u)" != 0 ]; then exec "$@"; fi
+    set(KESTRINE_AS_USER [=[bin=$1; shift
+if [ "$(id -u)" != 0 ]; then exec "$@" "$bin"; fi
 g=$(id -g nobody 2>/dev/null) || { echo "[  SKIPPED ] no user nobody to run as"; exit 0; }
+# The build folder may be private to root (a fresh clone in a mktemp folder):
+# nobody runs a copy of the test binary from a folder it can reach.
+dir=$(mktemp -d) && chmod 755 "$dir" && cp "$bin" "$dir/" || exit 1
+trap 'rm -rf "$dir"' EXIT
+copy=$dir/$(basename "$bin")
 run="setpriv --reuid=nobody --regid=$g --clear-groups env HOME=/tmp"
-last=$(eval echo \${$#})
-$run test -x "$last" || { echo "[  SKIPPED ] nobody cannot run $last"; exit 0; }
-exec $run "$@"]=])
+$run test -x "$copy" || { echo "[  SKIPPED ] nobody cannot run $copy"; exit 0; }
+cd "$dir" && $run "$@" "$copy"]=])
     add_test(NAME fileops_readonly_folder
-        COMMAND sh -c "${KESTRINE_AS_USER}" sh
-                ${KESTRINE_XVFB_RUN} -a -s "-screen 0 1280x1024x24"
-                $<TARGET_FILE:kestrine_gui_tests>)
+        COMMAND sh -c "${KESTRINE_AS_USER}" sh $<TARGET_FILE:kestrine_gui_tests>
+                ${KESTRINE_XVFB_RUN} -a -s "-screen 0 1280x1024x24")
     set_tests_properties(fileops_readonly_folder PROPERTIES TIMEOUT 120
         ENVIRONMENT "LC_ALL=C.UTF-8;NO_AT_BRIDGE=1;GTEST_COLOR=no;GTEST_FILTER=FileOperationTest.MoveOutOfAReadOnlyFolderKeepsTheCopy"
         SKIP_REGULAR_EXPRESSION "\\[  SKIPPED \\]")
