@@ -30,6 +30,7 @@
 #include <chrono>
 #include <cstring>
 
+#include "engine/digestprefetch.h"
 #include "engine/formatting.h"
 #include "engine/progress.h"
 #include "engine/textcase.h"
@@ -440,16 +441,34 @@ public:
 
     void Run(CMatchResult& result)
     {
+        // The runs of equal sizes, and which of them hold more than one file:
+        // those records will all be read, so helpers may start on them now.
         const size_t n = m_items.size();
-        size_t lo = 0;
-        while (lo < n && !m_stopped)
+        std::vector<std::pair<size_t, size_t>> runs;
+        std::vector<size_t> work;
+        for (size_t lo = 0; lo < n;)
         {
             size_t hi = lo + 1;
+            bool severalFiles = false;
             while (hi < n && m_items[hi]->m_size == m_items[lo]->m_size)
+            {
+                severalFiles = severalFiles || !m_items[hi]->IsSameFileAs(*m_items[lo]);
                 ++hi;
-            MatchRun(lo, hi, result);
+            }
+            runs.emplace_back(lo, severalFiles ? hi : lo);
+            for (size_t i = lo; severalFiles && i < hi; ++i)
+                work.push_back(i);
             lo = hi;
         }
+        CDigestPrefetcher digests(m_items, std::move(work), CDigestPrefetcher::DefaultHelpers());
+        m_digests = &digests;
+        for (size_t r = 0; r < runs.size() && !m_stopped; ++r)
+        {
+            const size_t lo = runs[r].first;
+            const size_t hi = r + 1 < runs.size() ? runs[r + 1].first : n;
+            MatchRun(lo, hi, runs[r].second == hi, result);
+        }
+        m_digests = nullptr;
         CloseGroup(result);
         // Groups were closed in the order found; a stable sort by their
         // leaders keeps that order among leaders the comparator calls equal.
@@ -511,25 +530,13 @@ private:
     }
 
     // 1 readable, -1 unreadable.
-    signed char Digest(size_t index)
-    {
-        signed char& state = m_state[index - m_runLo];
-        if (state == 0)
-            state = m_items[index]->ComputeDigests() ? 1 : -1;
-        return state;
-    }
+    signed char Digest(size_t index) { return m_digests->Digest(index) ? 1 : -1; }
 
-    void MatchRun(size_t lo, size_t hi, CMatchResult& result)
+    // severalFiles: the run holds more than one file (not only several names
+    // of one file); otherwise nothing is compared and nothing read.
+    void MatchRun(size_t lo, size_t hi, bool severalFiles, CMatchResult& result)
     {
-        const size_t count = hi - lo;
-        // Only one file (perhaps under several names): nothing to compare,
-        // nothing read.
-        bool severalFiles = false;
-        for (size_t i = lo + 1; i < hi && !severalFiles; ++i)
-            severalFiles = !m_items[i]->IsSameFileAs(*m_items[lo]);
-
         m_runLo = lo;
-        m_state.assign(count, 0);
         m_bucketed = false;
 
         for (size_t g = lo; g < hi; ++g)
@@ -626,8 +633,8 @@ private:
     bool m_messageShown = false;
 
     // The current run.
+    CDigestPrefetcher* m_digests = nullptr;
     size_t m_runLo = 0;
-    std::vector<signed char> m_state;
     bool m_bucketed = false;
     std::vector<std::pair<DigestKey, size_t>> m_keyed;
     std::vector<size_t> m_order;     // list indices, by digest then index

@@ -4,6 +4,8 @@
 #include <wx/strconv.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cerrno>
 #include <cstring>
 
 #include <fcntl.h>
@@ -77,45 +79,82 @@ void InstallLosslessFileNameConversion()
 
 namespace
 {
-// Chunk size of every content read; one buffer serves all passes.
+// Chunk size of every content read; one buffer per thread serves all passes.
 const size_t kReadChunk = 64000;
 
 unsigned char* ReadBuffer()
 {
-    static std::unique_ptr<unsigned char[]> buffer(new unsigned char[kReadChunk]);
+    static thread_local std::unique_ptr<unsigned char[]> buffer(new unsigned char[kReadChunk]);
     return buffer.get();
 }
 
-// Opens a file for a digest pass. Only regular files: a name that has become
-// a FIFO or a device since the scan must not block or be read.
-int OpenForReading(const char* bytes)
+// Set on helper threads: a pass stops between chunks once it turns true.
+thread_local const std::atomic<bool>* t_abortFlag = nullptr;
+
+bool Aborted()
 {
-    const int fd = open(bytes, O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-    if (fd < 0)
-        return -1;
-    struct stat st;
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
-    {
-        close(fd);
-        return -1;
-    }
-    posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
-    return fd;
+    return t_abortFlag && t_abortFlag->load(std::memory_order_relaxed);
 }
 
-// Reads the next chunk; 0 at the end of the file or on a read error (which
-// ends the input like the end of the file).
-size_t ReadChunk(int fd, unsigned char* buffer)
+// An open file of a digest pass. Only regular files: a name that has become
+// a FIFO or a device since the scan must not block or be read.
+class CContentReader
 {
-    for (;;)
+public:
+    explicit CContentReader(const char* bytes) : m_fd(open(bytes, O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY))
     {
-        const ssize_t n = read(fd, buffer, kReadChunk);
-        if (n >= 0)
-            return static_cast<size_t>(n);
-        if (errno != EINTR)
-            return 0;
+        struct stat st;
+        if (m_fd >= 0 && (fstat(m_fd, &st) != 0 || !S_ISREG(st.st_mode)))
+        {
+            close(m_fd);
+            m_fd = -1;
+        }
+        else if (m_fd >= 0)
+            m_expected = static_cast<uint64_t>(st.st_size);
     }
-}
+    ~CContentReader()
+    {
+        if (m_fd >= 0)
+            close(m_fd);
+    }
+    CContentReader(const CContentReader&) = delete;
+    CContentReader& operator=(const CContentReader&) = delete;
+
+    bool IsOpen() const { return m_fd >= 0; }
+
+    // Reads the next chunk; 0 at the end of the file or on a read error
+    // (which ends the input like the end of the file). A short read that
+    // reaches the size the file had when opened is its end: asking again
+    // would only return 0, and on small files that extra call is a good
+    // part of the time. A short read before that size (some file systems
+    // return them) is followed by more reads.
+    size_t Next(unsigned char* buffer)
+    {
+        if (m_atEnd)
+            return 0;
+        for (;;)
+        {
+            const ssize_t n = read(m_fd, buffer, kReadChunk);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+            {
+                m_atEnd = true;
+                return 0;
+            }
+            m_total += static_cast<uint64_t>(n);
+            if (static_cast<size_t>(n) < kReadChunk && m_total >= m_expected)
+                m_atEnd = true;
+            return static_cast<size_t>(n);
+        }
+    }
+
+private:
+    int m_fd;
+    uint64_t m_expected = 0;
+    uint64_t m_total = 0;
+    bool m_atEnd = false;
+};
 
 uint32_t AddBytes(uint32_t sum, const unsigned char* p, size_t n)
 {
@@ -125,6 +164,16 @@ uint32_t AddBytes(uint32_t sum, const unsigned char* p, size_t n)
 }
 } // namespace
 
+CDigestAbortScope::CDigestAbortScope(const std::atomic<bool>* flag) : m_previous(t_abortFlag)
+{
+    t_abortFlag = flag;
+}
+
+CDigestAbortScope::~CDigestAbortScope()
+{
+    t_abortFlag = m_previous;
+}
+
 bool SumAndCrcPass(const wxString& path, uint32_t* sum, uint32_t* crc)
 {
     return SumAndCrcPassBytes(FileNameToBytes(path).c_str(), sum, crc);
@@ -132,22 +181,21 @@ bool SumAndCrcPass(const wxString& path, uint32_t* sum, uint32_t* crc)
 
 bool SumAndCrcPassBytes(const char* pathBytes, uint32_t* sum, uint32_t* crc)
 {
-    const int fd = OpenForReading(pathBytes);
-    if (fd < 0)
+    CContentReader file(pathBytes);
+    if (!file.IsOpen())
         return false;
     uint32_t s = 0;
     uLong c = crc32(0L, Z_NULL, 0);
     unsigned char* buffer = ReadBuffer();
-    // Read to the end rather than stopping at the first short read, so a
-    // file system that returns short reads still gets its whole content read.
-    for (size_t n; (n = ReadChunk(fd, buffer)) > 0;)
+    for (size_t n; (n = file.Next(buffer)) > 0;)
     {
+        if (Aborted())
+            return false;
         if (sum)
             s = AddBytes(s, buffer, n);
         if (crc)
             c = crc32(c, buffer, static_cast<uInt>(n));
     }
-    close(fd);
     if (sum)
         *sum = s;
     if (crc)
@@ -162,15 +210,14 @@ std::unique_ptr<CMd5Digest> Md5Pass(const wxString& path)
 
 std::unique_ptr<CMd5Digest> Md5PassBytes(const char* pathBytes)
 {
-    const int fd = OpenForReading(pathBytes);
-    if (fd < 0)
+    CContentReader file(pathBytes);
+    if (!file.IsOpen())
         return nullptr;
     std::unique_ptr<EVP_MD_CTX, void (*)(EVP_MD_CTX*)> ctx(EVP_MD_CTX_new(), EVP_MD_CTX_free);
     bool ok = ctx && EVP_DigestInit_ex(ctx.get(), EVP_md5(), nullptr) == 1;
     unsigned char* buffer = ReadBuffer();
-    for (size_t n; ok && (n = ReadChunk(fd, buffer)) > 0;)
-        ok = EVP_DigestUpdate(ctx.get(), buffer, n) == 1;
-    close(fd);
+    for (size_t n; ok && (n = file.Next(buffer)) > 0;)
+        ok = !Aborted() && EVP_DigestUpdate(ctx.get(), buffer, n) == 1;
     std::unique_ptr<CMd5Digest> digest(new CMd5Digest());
     unsigned int len = 0;
     if (!ok || EVP_DigestFinal_ex(ctx.get(), digest->data(), &len) != 1 || len != digest->size())

@@ -6,6 +6,7 @@
 #include <wx/string.h>
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -78,6 +79,22 @@ std::string FileNameToBytes(const wxString& name);
 // recorded path can be opened, copied and deleted through the toolkit.
 // Called by the scan; safe to call any number of times.
 void InstallLosslessFileNameConversion();
+
+// While one of these lives, the digest passes of its thread stop between
+// chunks as soon as the flag turns true, report the file unreadable and store
+// nothing: a helper thread must not keep reading a large file after its
+// results are no longer wanted.
+class CDigestAbortScope
+{
+public:
+    explicit CDigestAbortScope(const std::atomic<bool>* flag);
+    ~CDigestAbortScope();
+    CDigestAbortScope(const CDigestAbortScope&) = delete;
+    CDigestAbortScope& operator=(const CDigestAbortScope&) = delete;
+
+private:
+    const std::atomic<bool>* m_previous;
+};
 
 // One pass over a file: byte sum and/or CRC-32 (either output may be null).
 bool SumAndCrcPass(const wxString& path, uint32_t* sum, uint32_t* crc);

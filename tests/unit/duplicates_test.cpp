@@ -8,6 +8,7 @@
 #include <sys/mount.h>
 #include <unistd.h>
 
+#include "engine/digestprefetch.h"
 #include "engine/duplicates.h"
 #include "engine/formatting.h"
 #include "engine/progress.h"
@@ -496,33 +497,39 @@ void RandomRecords(CFileArray& files, unsigned seed, size_t n)
 
 TEST(MatchAgainstPlainAlgorithm, SameGroupsOrderTotalsAndSteps)
 {
-    for (unsigned seed = 1; seed <= 12; ++seed)
+    // Without helper threads, and with more helpers than records to read.
+    for (int helpers : {0, 2})
     {
-        CFileArray owner;
-        RandomRecords(owner, seed, 40 + 15 * seed);
-        for (int algorithm : {MATCH_CRC32, MATCH_MD5})
+        const enginetest::HelperThreads forced(helpers);
+        for (unsigned seed = 1; seed <= 12; ++seed)
         {
-            for (int sortField = 0; sortField <= 5; ++sortField)
+            CFileArray owner;
+            RandomRecords(owner, seed, 40 + 15 * seed);
+            for (int algorithm : {MATCH_CRC32, MATCH_MD5})
             {
-                for (int cancelAt : {-1, 0, 1, 5, 17})
+                for (int sortField = 0; sortField <= 5; ++sortField)
                 {
-                    const Outcome expected = PlainMatch(owner.Items(), algorithm, sortField, cancelAt);
-                    CFileDataArray list = owner;
-                    RecordingSink sink(cancelAt);
-                    bool cancel = false;
-                    CMatchResult got = MatchDuplicates(list, algorithm, sortField, &sink, &cancel);
-                    const std::string where = "seed " + std::to_string(seed) + " algorithm " +
-                                              std::to_string(algorithm) + " sort " + std::to_string(sortField) +
-                                              " cancel at " + std::to_string(cancelAt);
-                    ASSERT_EQ(got.groups, expected.groups) << where;
-                    EXPECT_EQ(got.duplicateCount, expected.count) << where;
-                    EXPECT_EQ(got.duplicateBytes, expected.bytes) << where;
-                    EXPECT_EQ(list.Items(), expected.remaining) << where;
-                    EXPECT_EQ(sink.m_steps, expected.steps) << where;
-                    EXPECT_EQ(cancel, expected.cancelled) << where;
-                    if (cancelAt < 0)
+                    for (int cancelAt : {-1, 0, 1, 5, 17})
                     {
-                        EXPECT_FALSE(expected.groups.empty()) << where; // the data is not trivial
+                        const Outcome expected = PlainMatch(owner.Items(), algorithm, sortField, cancelAt);
+                        CFileDataArray list = owner;
+                        RecordingSink sink(cancelAt);
+                        bool cancel = false;
+                        CMatchResult got = MatchDuplicates(list, algorithm, sortField, &sink, &cancel);
+                        const std::string where = "seed " + std::to_string(seed) + " algorithm " +
+                                                  std::to_string(algorithm) + " sort " + std::to_string(sortField) +
+                                                  " cancel at " + std::to_string(cancelAt) + " helpers " +
+                                                  std::to_string(helpers);
+                        ASSERT_EQ(got.groups, expected.groups) << where;
+                        EXPECT_EQ(got.duplicateCount, expected.count) << where;
+                        EXPECT_EQ(got.duplicateBytes, expected.bytes) << where;
+                        EXPECT_EQ(list.Items(), expected.remaining) << where;
+                        EXPECT_EQ(sink.m_steps, expected.steps) << where;
+                        EXPECT_EQ(cancel, expected.cancelled) << where;
+                        if (cancelAt < 0)
+                        {
+                            EXPECT_FALSE(expected.groups.empty()) << where; // the data is not trivial
+                        }
                     }
                 }
             }

@@ -15,6 +15,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "engine/digestprefetch.h"
 #include "wxext/filedata.h"
 
 namespace enginetest
@@ -113,6 +114,15 @@ inline CFileData* MakeRecord(const wxString& startDir, const wxString& rel, uint
     }
     return record;
 }
+// Makes matching use this many digest helper threads while it lives.
+class HelperThreads
+{
+public:
+    explicit HelperThreads(int helpers) { CDigestPrefetcher::SetHelperOverride(helpers); }
+    ~HelperThreads() { CDigestPrefetcher::SetHelperOverride(-1); }
+    HelperThreads(const HelperThreads&) = delete;
+    HelperThreads& operator=(const HelperThreads&) = delete;
+};
 } // namespace enginetest
 
 #endif
