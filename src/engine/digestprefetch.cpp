@@ -29,13 +29,14 @@ void CDigestPrefetcher::SetHelperOverride(int helpers)
 
 CDigestPrefetcher::CDigestPrefetcher(const std::vector<CFileData*>& items, std::vector<size_t> work,
                                      unsigned helpers)
-    : m_items(items), m_work(std::move(work)), m_state(new std::atomic<unsigned char>[items.size()])
+    : m_items(items), m_work(std::move(work)), m_helperCount(m_work.empty() ? 0 : helpers),
+      m_state(new std::atomic<unsigned char>[items.size()])
 {
     for (size_t i = 0; i < items.size(); ++i)
         m_state[i].store(STATE_OPEN, std::memory_order_relaxed);
-    if (m_work.empty())
-        helpers = 0;
-    for (unsigned i = 0; i < helpers; ++i)
+    m_helpers.reserve(m_helperCount);
+    // Started last: the helpers see every member set.
+    for (unsigned i = 0; i < m_helperCount; ++i)
         m_helpers.emplace_back(&CDigestPrefetcher::HelperLoop, this);
 }
 
@@ -67,7 +68,7 @@ void CDigestPrefetcher::Compute(size_t index)
     // A helper stopped in the middle of a file (only when the matcher is
     // done) stores nothing in the record, as if it had never been read.
     m_state[index].store(readable ? STATE_READABLE : STATE_UNREADABLE, std::memory_order_release);
-    if (m_helpers.empty())
+    if (m_helperCount == 0)
         return;
     {
         // Taking the lock orders this store before a waiter's next check.

@@ -62,6 +62,7 @@ private:
 
     const std::vector<CFileData*>& m_items;
     const std::vector<size_t> m_work;
+    const unsigned m_helperCount;
     std::unique_ptr<std::atomic<unsigned char>[]> m_state;
     std::atomic<size_t> m_next{0};
     std::atomic<bool> m_stop{false};

@@ -460,15 +460,18 @@ public:
                 work.push_back(i);
             lo = hi;
         }
-        CDigestPrefetcher digests(m_items, std::move(work), CDigestPrefetcher::DefaultHelpers());
-        m_digests = &digests;
-        for (size_t r = 0; r < runs.size() && !m_stopped; ++r)
         {
-            const size_t lo = runs[r].first;
-            const size_t hi = r + 1 < runs.size() ? runs[r + 1].first : n;
-            MatchRun(lo, hi, runs[r].second == hi, result);
+            // The helpers read the list; they are stopped before it changes.
+            CDigestPrefetcher digests(m_items, std::move(work), CDigestPrefetcher::DefaultHelpers());
+            m_digests = &digests;
+            for (size_t r = 0; r < runs.size() && !m_stopped; ++r)
+            {
+                const size_t lo = runs[r].first;
+                const size_t hi = r + 1 < runs.size() ? runs[r + 1].first : n;
+                MatchRun(lo, hi, runs[r].second == hi, result);
+            }
+            m_digests = nullptr;
         }
-        m_digests = nullptr;
         CloseGroup(result);
         // Groups were closed in the order found; a stable sort by their
         // leaders keeps that order among leaders the comparator calls equal.
