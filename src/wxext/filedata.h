@@ -16,6 +16,7 @@
 #include <sys/types.h>
 #include <time.h>
 
+#include "engine/dirlisting.h"
 #include "engine/maskrules.h"
 #include "engine/scanfilter.h"
 
@@ -290,6 +291,11 @@ public:
 private:
     bool ReportProgress();
     bool IsPseudoDevice(uint64_t device, const std::string& bytePath);
+    // A subfolder of a listing that the scan may enter: its name converts
+    // back to the same bytes and it is not on a pseudo file system. sub
+    // receives its path.
+    bool WillEnter(const CDirListing::Entry& entry, const std::string& dirBytes, uint64_t dirDevice,
+                   const wxString& directory, wxString* sub);
     void UpdateRelativeDir();
 
     bool m_recursive;
@@ -313,6 +319,8 @@ private:
     wxString m_relDir;
     wxString m_relDirOf;
     uint64_t m_curDevice;
+    // Reads folders ahead during a recursive TraverseDir.
+    std::unique_ptr<CDirListingPrefetcher> m_listings;
 };
 
 #endif

@@ -19,6 +19,7 @@
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
+#include "engine/digestprefetch.h"
 #include "engine/progress.h"
 
 namespace
@@ -72,11 +73,6 @@ std::vector<std::pair<uint64_t, bool>> PseudoDevicesFromMountTable()
             devices.emplace_back(static_cast<uint64_t>(makedev(major, minor)), true);
     }
     return devices;
-}
-
-inline bool IsDotOrDotDot(const char* name)
-{
-    return name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'));
 }
 
 // Names that hold the bytes F4 80 8x could be valid UTF-8 characters of the
@@ -206,85 +202,83 @@ uint64_t CDirFileDataTraverser::TraverseDir(const wxString& startDir)
     if (last == '/' || last == '\\')
         m_startDir.RemoveLast();
     m_curDir = m_startDir;
-    return GetFileNames(m_startDir + "/");
+    // Helpers read the folders ahead only for a recursive scan: a single
+    // folder is one listing anyway.
+    const unsigned helpers = m_recursive ? CDigestPrefetcher::DefaultHelpers() : 0;
+    if (helpers > 0)
+        m_listings.reset(new CDirListingPrefetcher(m_recursive, helpers));
+    const uint64_t count = GetFileNames(m_startDir + "/");
+    m_listings.reset();
+    return count;
+}
+
+bool CDirFileDataTraverser::WillEnter(const CDirListing::Entry& entry, const std::string& dirBytes,
+                                      uint64_t dirDevice, const wxString& directory, wxString* sub)
+{
+    const wxString name = FileNameFromBytes(entry.name);
+    if (!NameRoundTrips(entry.name.c_str(), name))
+        return false;
+    *sub = directory + name;
+    if (entry.device != dirDevice && IsPseudoDevice(entry.device, dirBytes + entry.name))
+        return false;
+    return true;
 }
 
 uint64_t CDirFileDataTraverser::GetFileNames(const wxString& directory)
 {
     const std::string dirBytes = FileNameToBytes(directory);
-    const int fd = open(dirBytes.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0)
+    const std::unique_ptr<CDirListing> listing =
+        m_listings ? m_listings->Take(dirBytes) : ReadDirListing(dirBytes, m_recursive);
+    if (!listing->opened || IsPseudoDevice(listing->device, dirBytes))
         return 0;
-    struct stat dirStat;
-    if (fstat(fd, &dirStat) != 0 || IsPseudoDevice(dirStat.st_dev, dirBytes))
-    {
-        close(fd);
-        return 0;
-    }
-    DIR* dir = fdopendir(fd);
-    if (!dir)
-    {
-        close(fd);
-        return 0;
-    }
-    const uint64_t device = dirStat.st_dev;
+    const uint64_t device = listing->device;
     const wxString dirNoSep = directory.Left(directory.length() - 1);
     uint64_t count = 0;
 
-    while (const struct dirent* ent = readdir(dir))
+    // The subfolders this folder's loop will enter, so that helpers can read
+    // them meanwhile. Folders the rules exclude whole are not read at all.
+    if (m_listings && m_recursive)
     {
-        const char* nameBytes = ent->d_name;
-        if (IsDotOrDotDot(nameBytes))
-            continue;
-
-        unsigned char type = ent->d_type;
-        struct stat st;
-        bool haveStat = false;
-        if (type == DT_UNKNOWN || type == DT_REG || (type == DT_DIR && m_recursive))
+        std::vector<std::string> ahead;
+        wxString sub;
+        for (const CDirListing::Entry& e : listing->entries)
         {
-            if (fstatat(fd, nameBytes, &st, AT_SYMLINK_NOFOLLOW) != 0)
-                continue; // vanished: nothing left to record
-            haveStat = true;
-            type = S_ISDIR(st.st_mode) ? DT_DIR : S_ISREG(st.st_mode) ? DT_REG : DT_UNKNOWN;
+            if (e.isDir && WillEnter(e, dirBytes, device, directory, &sub) &&
+                !DirExcludedWhole(sub, m_rules, m_startDir.length()))
+                ahead.push_back(dirBytes + e.name + "/");
         }
+        m_listings->Enqueue(ahead);
+    }
 
-        if (type == DT_DIR && haveStat)
+    for (const CDirListing::Entry& e : listing->entries)
+    {
+        if (e.isDir)
         {
-            if (m_recursive)
+            wxString sub;
+            if (m_recursive && WillEnter(e, dirBytes, device, directory, &sub))
             {
-                const wxString name = FileNameFromBytes(nameBytes, std::strlen(nameBytes));
-                if (NameRoundTrips(nameBytes, name))
+                const wxDirTraverseResult result = OnDir(sub);
+                if (result == wxDIR_CONTINUE)
                 {
-                    const wxString sub = directory + name;
-                    const bool pseudo =
-                        static_cast<uint64_t>(st.st_dev) != device && IsPseudoDevice(st.st_dev, dirBytes + nameBytes);
-                    if (!pseudo)
-                    {
-                        const wxDirTraverseResult result = OnDir(sub);
-                        if (result == wxDIR_CONTINUE)
-                        {
-                            count += GetFileNames(sub + "/");
-                            m_curDir = dirNoSep;
-                        }
-                        else
-                            wxASSERT_MSG(result == wxDIR_STOP || result == wxDIR_IGNORE,
-                                         "unexpected OnDir() return value");
-                    }
+                    count += GetFileNames(sub + "/");
+                    m_curDir = dirNoSep;
                 }
+                else
+                    wxASSERT_MSG(result == wxDIR_STOP || result == wxDIR_IGNORE, "unexpected OnDir() return value");
             }
         }
-        else if (type == DT_REG && haveStat)
+        else
         {
-            const wxString name = FileNameFromBytes(nameBytes, std::strlen(nameBytes));
-            if (NameRoundTrips(nameBytes, name))
+            const wxString name = FileNameFromBytes(e.name);
+            if (NameRoundTrips(e.name.c_str(), name))
             {
                 CFileEntry entry;
-                entry.attributes = DeriveAttributes(st.st_mode, st.st_uid, st.st_gid, name, m_identity);
-                entry.modTime = st.st_mtim;
-                entry.size = static_cast<uint64_t>(st.st_size);
-                entry.device = st.st_dev;
-                entry.inode = st.st_ino;
-                const std::string pathBytes = dirBytes + nameBytes;
+                entry.attributes = DeriveAttributes(e.mode, e.owner, e.group, name, m_identity);
+                entry.modTime = e.modTime;
+                entry.size = e.size;
+                entry.device = e.device;
+                entry.inode = e.inode;
+                const std::string pathBytes = dirBytes + e.name;
                 m_entry = &entry;
                 m_entryBytes = &pathBytes;
                 const wxDirTraverseResult result = OnFile(directory + name);
@@ -296,12 +290,10 @@ uint64_t CDirFileDataTraverser::GetFileNames(const wxString& directory)
                 ++count;
             }
         }
-        // Symbolic links, FIFOs, sockets and devices are passed over.
 
         if (m_cancel && *m_cancel)
             break;
     }
-    closedir(dir);
     return count;
 }
 

@@ -8,10 +8,12 @@
 
 #include <dirent.h>
 #include <grp.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "engine/digestprefetch.h"
 #include "engine/progress.h"
 #include "engine_testutil.h"
 #include "wxext/filedata.h"
@@ -384,5 +386,51 @@ TEST(ScanUnreadable, FolderThatCannotBeListedIsPassedOver)
     for (size_t start = 0, end; (end = out.find('\n', start)) != std::string::npos; start = end + 1)
         rel.insert(out.substr(start, end - start));
     EXPECT_EQ(rel, (std::set<std::string>{"/a.txt", "/open/b.txt"}));
+}
+
+// A tree deeper than the number of files the process may have open: the scan
+// keeps no folder open while it walks below it, so the deepest file is found.
+// The limit is lowered in a child process only.
+TEST(ScanDeep, TreeDeeperThanTheOpenFileLimitIsWalkedToTheBottom)
+{
+    TempDir dir;
+    std::string rel;
+    for (int level = 0; level < 60; ++level)
+    {
+        rel += (rel.empty() ? "" : "/") + std::string("d");
+        dir.MakeDir(rel);
+    }
+    ASSERT_TRUE(dir.Write(rel + "/bottom.txt", "deep"));
+    ASSERT_TRUE(dir.Write("top.txt", "top"));
+    for (int helpers : {0, 1})
+    {
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0)
+        {
+            CDigestPrefetcher::SetHelperOverride(helpers);
+            // Room for what is open already and a few more, far fewer than
+            // the depth of the tree.
+            // (New descriptors take the lowest free numbers.)
+            int openCount = 0;
+            if (DIR* fds = opendir("/proc/self/fd"))
+            {
+                while (const dirent* ent = readdir(fds))
+                    openCount += ent->d_name[0] != '.';
+                closedir(fds);
+            }
+            const rlimit few = {static_cast<rlim_t>(openCount + 8), static_cast<rlim_t>(openCount + 8)};
+            if (setrlimit(RLIMIT_NOFILE, &few) != 0)
+                _exit(3);
+            CFileArray files;
+            CDirFileDataTraverser walker(files, "*.*", CScanFilter(), true, nullptr, nullptr);
+            walker.TraverseDir(dir.Path());
+            _exit(static_cast<int>(files.GetCount()));
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 2) << "helpers " << helpers;
+    }
 }
 } // namespace
