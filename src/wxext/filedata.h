@@ -293,7 +293,7 @@ private:
     bool IsPseudoDevice(uint64_t device, const std::string& bytePath);
     // A subfolder of a listing that the scan may enter: its name converts
     // back to the same bytes and it is not on a pseudo file system. sub
-    // receives its path.
+    // receives its path (and stays empty otherwise).
     bool WillEnter(const CDirListing::Entry& entry, const std::string& dirBytes, uint64_t dirDevice,
                    const wxString& directory, wxString* sub);
     void UpdateRelativeDir();

@@ -216,11 +216,10 @@ bool CDirFileDataTraverser::WillEnter(const CDirListing::Entry& entry, const std
                                       uint64_t dirDevice, const wxString& directory, wxString* sub)
 {
     const wxString name = FileNameFromBytes(entry.name);
-    if (!NameRoundTrips(entry.name.c_str(), name))
+    if (!NameRoundTrips(entry.name.c_str(), name) ||
+        (entry.device != dirDevice && IsPseudoDevice(entry.device, dirBytes + entry.name)))
         return false;
     *sub = directory + name;
-    if (entry.device != dirDevice && IsPseudoDevice(entry.device, dirBytes + entry.name))
-        return false;
     return true;
 }
 
@@ -235,32 +234,35 @@ uint64_t CDirFileDataTraverser::GetFileNames(const wxString& directory)
     const wxString dirNoSep = directory.Left(directory.length() - 1);
     uint64_t count = 0;
 
-    // The subfolders this folder's loop will enter, so that helpers can read
-    // them meanwhile. Folders the rules exclude whole are not read at all.
-    if (m_listings && m_recursive)
+    // The paths of the subfolders the loop may enter ("" for every other
+    // entry). With helpers, those folders are queued to be read meanwhile,
+    // except the ones the rules exclude whole, which are not read at all.
+    std::vector<wxString> subs(listing->entries.size());
+    if (m_recursive)
     {
         std::vector<std::string> ahead;
-        wxString sub;
-        for (const CDirListing::Entry& e : listing->entries)
+        for (size_t i = 0; i < subs.size(); ++i)
         {
-            if (e.isDir && WillEnter(e, dirBytes, device, directory, &sub) &&
-                !DirExcludedWhole(sub, m_rules, m_startDir.length()))
+            const CDirListing::Entry& e = listing->entries[i];
+            if (e.isDir && WillEnter(e, dirBytes, device, directory, &subs[i]) && m_listings &&
+                !DirExcludedWhole(subs[i], m_rules, m_startDir.length()))
                 ahead.push_back(dirBytes + e.name + "/");
         }
-        m_listings->Enqueue(ahead);
+        if (m_listings)
+            m_listings->Enqueue(ahead);
     }
 
-    for (const CDirListing::Entry& e : listing->entries)
+    for (size_t i = 0; i < subs.size(); ++i)
     {
+        const CDirListing::Entry& e = listing->entries[i];
         if (e.isDir)
         {
-            wxString sub;
-            if (m_recursive && WillEnter(e, dirBytes, device, directory, &sub))
+            if (!subs[i].empty())
             {
-                const wxDirTraverseResult result = OnDir(sub);
+                const wxDirTraverseResult result = OnDir(subs[i]);
                 if (result == wxDIR_CONTINUE)
                 {
-                    count += GetFileNames(sub + "/");
+                    count += GetFileNames(subs[i] + "/");
                     m_curDir = dirNoSep;
                 }
                 else
