@@ -35,9 +35,9 @@ wxBEGIN_EVENT_TABLE(IncludeExcludeDlg, wxDialogEx)
     EVT_BUTTON(wxID_OK, IncludeExcludeDlg::OnOK)
     EVT_LIST_ITEM_ACTIVATED(IncludeExcludeDlg::ID_MASK_LIST, IncludeExcludeDlg::OnItemActivated)
 wxEND_EVENT_TABLE()
-    // clang-format on
+// clang-format on
 
-    namespace
+namespace
 {
     struct ArtEntry
     {

@@ -20,9 +20,9 @@ wxBEGIN_EVENT_TABLE(IncludeExcludeMaskDlg, wxDialogEx)
     EVT_TEXT(IncludeExcludeMaskDlg::ID_DIR_MATCH, IncludeExcludeMaskDlg::OnDirMatchText)
     EVT_BUTTON(wxID_OK, IncludeExcludeMaskDlg::OnOK)
 wxEND_EVENT_TABLE()
-    // clang-format on
+// clang-format on
 
-    IncludeExcludeMaskDlg::IncludeExcludeMaskDlg() = default;
+IncludeExcludeMaskDlg::IncludeExcludeMaskDlg() = default;
 
 IncludeExcludeMaskDlg::IncludeExcludeMaskDlg(wxWindow* parent, wxWindowID id, const wxString& caption,
                                              const wxPoint& pos, const wxSize& size, long style)

@@ -38,9 +38,9 @@ wxBEGIN_EVENT_TABLE(SearchSheet, wxPropertySheetDialogEx)
     EVT_BUTTON(wxID_RESET, SearchSheet::OnResetFilter)
     EVT_BUTTON(wxID_OK, SearchSheet::OnOK)
 wxEND_EVENT_TABLE()
-    // clang-format on
+// clang-format on
 
-    SearchSheet::SearchSheet() = default;
+SearchSheet::SearchSheet() = default;
 
 SearchSheet::SearchSheet(wxWindow* parent, wxWindowID id, const wxString& caption, const wxPoint& pos,
                          const wxSize& size, long style)
