@@ -111,9 +111,9 @@ int main(int argc, char** argv)
         CMatchResult result = MatchDuplicates(list, run.algorithm, run.sortField, nullptr, &cancel);
         const double t = Seconds(start);
         const double cpu = CpuSeconds() - cpu0;
-        std::printf("%-38s wall %5.2f s  cpu %5.2f s  groups %zu  duplicates %llu  left %zu\n", run.name, t, cpu,
-                    result.groups.size(),
-                    static_cast<unsigned long long>(result.duplicateCount), list.GetCount());
+        std::printf("%-38s wall %5.2f s  cpu %5.2f s  groups %zu  duplicates %llu  left %zu\n", run.name, t,
+                    cpu, result.groups.size(), static_cast<unsigned long long>(result.duplicateCount),
+                    list.GetCount());
         if (result.duplicateCount != records - contents)
             status = 1; // every record of the second half is a duplicate
     }

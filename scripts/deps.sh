@@ -8,6 +8,7 @@ PACKAGES=(
     libwxgtk3.2-dev zlib1g-dev libssl-dev libglib2.0-dev libgtest-dev
     xvfb xauth gettext imagemagick locales desktop-file-utils dbus poppler-utils
     jdupes fdupes
+    clang-format
 )
 
 missing=()

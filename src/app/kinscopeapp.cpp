@@ -24,8 +24,10 @@
 
 wxIMPLEMENT_CLASS(KinscopeApp, wxApp);
 
+// clang-format off
 wxBEGIN_EVENT_TABLE(KinscopeApp, wxApp)
 wxEND_EVENT_TABLE()
+// clang-format on
 
 wxString GetSettingsFilePath()
 {
@@ -44,8 +46,7 @@ wxFileConfig* CreateSettingsStore()
     // The name without a folder: the store puts it in the user config folder,
     // which the XDG layout makes $XDG_CONFIG_HOME (or ~/.config).
     return new wxFileConfig("Kestrine", "Velmora Software Inc.", "Kestrine.cfg", wxEmptyString,
-                            wxCONFIG_USE_LOCAL_FILE | wxCONFIG_USE_NO_ESCAPE_CHARACTERS,
-                            wxConvAuto());
+                            wxCONFIG_USE_LOCAL_FILE | wxCONFIG_USE_NO_ESCAPE_CHARACTERS, wxConvAuto());
 }
 
 wxString FindProgramFile(const wxString& name, const wxString& exeDir, const wxString& installDir)
@@ -125,8 +126,8 @@ bool KinscopeApp::OnInit()
 
     CreateHelpController();
 
-    auto* frame = new Kestrine(nullptr, ID_MAIN_FRAME, _("Kestrine"), wxDefaultPosition,
-                               wxSize(400, 400), SYMBOL_KESTRINE_STYLE);
+    auto* frame = new Kestrine(nullptr, ID_MAIN_FRAME, _("Kestrine"), wxDefaultPosition, wxSize(400, 400),
+                               SYMBOL_KESTRINE_STYLE);
     frame->Show(true);
 
     SetSignalHandler(SIGTERM, CloseAllOnTerminate);

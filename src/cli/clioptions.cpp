@@ -47,8 +47,8 @@ struct NamedValue
 };
 
 const NamedValue kSortNames[] = {
-    {"path", 0}, {"path-asc", 0}, {"path-desc", 1}, {"date", 2}, {"date-asc", 2},
-    {"date-desc", 3}, {"size", 4}, {"size-asc", 4}, {"size-desc", 5},
+    {"path", 0},      {"path-asc", 0}, {"path-desc", 1}, {"date", 2},      {"date-asc", 2},
+    {"date-desc", 3}, {"size", 4},     {"size-asc", 4},  {"size-desc", 5},
 };
 
 const NamedValue kAlgorithmNames[] = {{"crc", 0}, {"crc32", 0}, {"md5", 1}};
@@ -230,7 +230,8 @@ bool ParseCliArguments(int argc, char** argv, CCliOptions& options, wxString& er
         case 'a':
             if (!ParseAlgorithmArgument(value, options.matchAlgorithm))
             {
-                error = wxString::Format(wxS("invalid algorithm '%s' for --algorithm: use md5 or crc"), value);
+                error =
+                    wxString::Format(wxS("invalid algorithm '%s' for --algorithm: use md5 or crc"), value);
                 return false;
             }
             break;
@@ -275,9 +276,10 @@ bool ParseCliArguments(int argc, char** argv, CCliOptions& options, wxString& er
         case OPT_ATTR:
             if (!ParseAttributeArgument(value, options.attrMask, options.ignoreAttrs))
             {
-                error = wxString::Format(wxS("invalid attribute state '%s' for --attr: use NAME=set|clear|any "
-                                             "with NAME read-only, hidden, system, directory or archive"),
-                                         value);
+                error =
+                    wxString::Format(wxS("invalid attribute state '%s' for --attr: use NAME=set|clear|any "
+                                         "with NAME read-only, hidden, system, directory or archive"),
+                                     value);
                 return false;
             }
             break;
@@ -334,40 +336,39 @@ bool ParseCliArguments(int argc, char** argv, CCliOptions& options, wxString& er
 
 wxString CliUsageText()
 {
-    return wxS(
-        "Usage: kestrine-cli [OPTIONS] DIR...\n"
-        "Find duplicate files below the given folders: files of equal size whose\n"
-        "contents have equal digests. Symbolic links are not followed.\n"
-        "\n"
-        "Search:\n"
-        "  -m, --mask TEXT         include/exclude rules separated by ';', a leading '~'\n"
-        "                          excluding, '\\' separating folders (default \"*.*\";\n"
-        "                          e.g. \"*.*;~\\*\\cache\\*\\*.*\" leaves out cache folders)\n"
-        "  -a, --algorithm ALG     md5 (default) or crc (CRC-32 and byte sum)\n"
-        "  -s, --sort ORDER        path (default), path-desc, date, date-desc, size or\n"
-        "                          size-desc: the order of the files in a group and of\n"
-        "                          the groups (size-desc keeps the order of discovery)\n"
-        "\n"
-        "Filter (files that meet a test are left out):\n"
-        "      --min-size BYTES    files smaller than BYTES\n"
-        "      --max-size BYTES    files larger than BYTES\n"
-        "      --before DATE       files modified before DATE (YYYY-MM-DD)\n"
-        "      --after DATE        files modified after the day DATE (YYYY-MM-DD)\n"
-        "      --attr NAME=STATE   attribute pattern: NAME is read-only, hidden, system,\n"
-        "                          directory or archive, STATE is set, clear or any\n"
-        "                          (default); files whose attributes match every set\n"
-        "                          and clear state given are left out. Repeatable.\n"
-        "      --reverse-filters   leave out the files inside the bounds instead, and\n"
-        "                          those that do not match the attribute pattern\n"
-        "\n"
-        "Output (default: each group's paths one per line, a blank line after each\n"
-        "group; --csv and --summary replace it):\n"
-        "      --csv FILE          write the results as CSV (UTF-16, as the window's\n"
-        "                          Save As writes them); FILE - is standard output\n"
-        "      --summary           print \"Found N duplicate files, SIZE\"\n"
-        "  -h, --help              show this help and exit\n"
-        "  -V, --version           show the version and exit\n"
-        "\n"
-        "A progress line is shown on standard error while it is a terminal.\n"
-        "Exit status: 0 success, 1 a folder cannot be read, 2 bad usage.\n");
+    return wxS("Usage: kestrine-cli [OPTIONS] DIR...\n"
+               "Find duplicate files below the given folders: files of equal size whose\n"
+               "contents have equal digests. Symbolic links are not followed.\n"
+               "\n"
+               "Search:\n"
+               "  -m, --mask TEXT         include/exclude rules separated by ';', a leading '~'\n"
+               "                          excluding, '\\' separating folders (default \"*.*\";\n"
+               "                          e.g. \"*.*;~\\*\\cache\\*\\*.*\" leaves out cache folders)\n"
+               "  -a, --algorithm ALG     md5 (default) or crc (CRC-32 and byte sum)\n"
+               "  -s, --sort ORDER        path (default), path-desc, date, date-desc, size or\n"
+               "                          size-desc: the order of the files in a group and of\n"
+               "                          the groups (size-desc keeps the order of discovery)\n"
+               "\n"
+               "Filter (files that meet a test are left out):\n"
+               "      --min-size BYTES    files smaller than BYTES\n"
+               "      --max-size BYTES    files larger than BYTES\n"
+               "      --before DATE       files modified before DATE (YYYY-MM-DD)\n"
+               "      --after DATE        files modified after the day DATE (YYYY-MM-DD)\n"
+               "      --attr NAME=STATE   attribute pattern: NAME is read-only, hidden, system,\n"
+               "                          directory or archive, STATE is set, clear or any\n"
+               "                          (default); files whose attributes match every set\n"
+               "                          and clear state given are left out. Repeatable.\n"
+               "      --reverse-filters   leave out the files inside the bounds instead, and\n"
+               "                          those that do not match the attribute pattern\n"
+               "\n"
+               "Output (default: each group's paths one per line, a blank line after each\n"
+               "group; --csv and --summary replace it):\n"
+               "      --csv FILE          write the results as CSV (UTF-16, as the window's\n"
+               "                          Save As writes them); FILE - is standard output\n"
+               "      --summary           print \"Found N duplicate files, SIZE\"\n"
+               "  -h, --help              show this help and exit\n"
+               "  -V, --version           show the version and exit\n"
+               "\n"
+               "A progress line is shown on standard error while it is a terminal.\n"
+               "Exit status: 0 success, 1 a folder cannot be read, 2 bad usage.\n");
 }

@@ -108,7 +108,8 @@ CMatchResult RunSearch(const CCliOptions& options, CFileArray& files, CCliProgre
         progress->SetMaximum(static_cast<int>(files.GetCount()));
     const auto matchStart = std::chrono::steady_clock::now();
     const double matchCpuStart = ProcessCpuSeconds();
-    CMatchResult result = MatchDuplicates(files, options.matchAlgorithm, options.sortField, progress, &cancelled);
+    CMatchResult result =
+        MatchDuplicates(files, options.matchAlgorithm, options.sortField, progress, &cancelled);
     if (timings)
     {
         timings->match = SecondsSince(matchStart);

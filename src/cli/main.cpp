@@ -141,8 +141,8 @@ int main(int argc, char** argv)
         std::fprintf(stderr,
                      "kestrine-cli: times: scan %.3f s [cpu %.3f] (%zu files kept), match %.3f s [cpu %.3f], "
                      "output %.3f s [cpu %.3f]; memory after the scan %.1f MB, peak %.1f MB\n",
-                     timings.scan, timings.scanCpu, timings.filesKept, timings.match, timings.matchCpu, output,
-                     ProcessCpuSeconds() - outputCpuStart, timings.scanRssKb / 1024.0,
+                     timings.scan, timings.scanCpu, timings.filesKept, timings.match, timings.matchCpu,
+                     output, ProcessCpuSeconds() - outputCpuStart, timings.scanRssKb / 1024.0,
                      ProcessMemoryKb(true) / 1024.0);
     }
     result.DeleteRecords();

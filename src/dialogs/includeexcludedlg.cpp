@@ -39,17 +39,17 @@ wxEND_EVENT_TABLE()
 
 namespace
 {
-    struct ArtEntry
-    {
-        const char* name;
-        const char* const* xpm;
-    };
+struct ArtEntry
+{
+    const char* name;
+    const char* const* xpm;
+};
 
-    const ArtEntry kArt[] = {
-        {"art/append.xpm", append_xpm}, {"art/insert.xpm", insert_xpm}, {"art/edit.xpm", edit_xpm},
-        {"art/remove.xpm", remove_xpm}, {"art/delete.xpm", delete_xpm}, {"art/home.xpm", home_xpm},
-        {"art/prev.xpm", prev_xpm},     {"art/next.xpm", next_xpm},     {"art/end.xpm", end_xpm},
-    };
+const ArtEntry kArt[] = {
+    {"art/append.xpm", append_xpm}, {"art/insert.xpm", insert_xpm}, {"art/edit.xpm", edit_xpm},
+    {"art/remove.xpm", remove_xpm}, {"art/delete.xpm", delete_xpm}, {"art/home.xpm", home_xpm},
+    {"art/prev.xpm", prev_xpm},     {"art/next.xpm", next_xpm},     {"art/end.xpm", end_xpm},
+};
 } // namespace
 
 IncludeExcludeDlg::IncludeExcludeDlg() = default;

@@ -32,6 +32,7 @@ std::string FormatCsvBytes(const std::vector<wxArrayString>& rows);
 // A regular file that could not be completely written never keeps a truncated
 // list: a file this call created is removed, an existing one is left empty.
 // Anything else at the path (a device, a pipe) is written to and left alone.
-bool WriteCsvFile(const wxString& path, const std::vector<wxArrayString>& rows, wxString* errorText = nullptr);
+bool WriteCsvFile(const wxString& path, const std::vector<wxArrayString>& rows,
+                  wxString* errorText = nullptr);
 
 #endif

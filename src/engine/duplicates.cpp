@@ -84,8 +84,8 @@ template <typename Ch> int ComparePathPrefix(const Ch* ra, const Ch* rb, size_t 
 // Path order of two full paths with their start folder lengths and last
 // separator positions (directory flags already compared).
 template <typename Ch>
-int ComparePathTexts(const Ch* pa, size_t lenA, long startA, long sepA, const Ch* pb, size_t lenB, long startB,
-                     long sepB)
+int ComparePathTexts(const Ch* pa, size_t lenA, long startA, long sepA, const Ch* pb, size_t lenB,
+                     long startB, long sepB)
 {
     const Ch* ra = pa + startA;
     const Ch* rb = pb + startB;
@@ -118,8 +118,8 @@ int ComparePathRecords(const CFileData& a, const CFileData& b)
     }
     const wxString pa = a.GetFullPath();
     const wxString pb = b.GetFullPath();
-    return ComparePathTexts(pa.wx_str(), pa.length(), a.m_startDirLen, a.m_lastSepPos, pb.wx_str(), pb.length(),
-                            b.m_startDirLen, b.m_lastSepPos);
+    return ComparePathTexts(pa.wx_str(), pa.length(), a.m_startDirLen, a.m_lastSepPos, pb.wx_str(),
+                            pb.length(), b.m_startDirLen, b.m_lastSepPos);
 }
 
 // Sorting a large list by path spends its time fetching path texts from all
@@ -155,7 +155,8 @@ public:
         if (!r.IsAsciiPath())
             return 0;
         const char* text = r.GetPathBytes().data();
-        const size_t len = std::min(static_cast<size_t>(std::max(r.m_startDirLen, 0)), r.GetPathBytes().size());
+        const size_t len =
+            std::min(static_cast<size_t>(std::max(r.m_startDirLen, 0)), r.GetPathBytes().size());
         if (m_lastId != 0 && m_known[m_lastId - 1].size() == len &&
             std::memcmp(m_known[m_lastId - 1].data(), text, len) == 0)
             return m_lastId;
@@ -369,7 +370,8 @@ std::vector<size_t> StableOrder(const std::vector<CFileData*>& records, CFileDat
     for (size_t i = 0; i < records.size(); ++i)
         entries.push_back(MakeEntry(records[i], KeyFor(kind, *records[i]), i, ids));
     std::stable_sort(entries.begin(), entries.end(),
-                     [kind](const SortEntry& a, const SortEntry& b) { return CompareEntries(kind, a, b) < 0; });
+                     [kind](const SortEntry& a, const SortEntry& b)
+                     { return CompareEntries(kind, a, b) < 0; });
     for (size_t i = 0; i < entries.size(); ++i)
         order[i] = entries[i].index;
     return order;
@@ -432,8 +434,8 @@ DigestKey KeyOf(const CFileData& record, bool md5)
 class Matcher
 {
 public:
-    Matcher(std::vector<CFileData*>& items, bool md5, CFileDataArray::CMPFUNC compare, CProgressSink* progress,
-            bool* cancel)
+    Matcher(std::vector<CFileData*>& items, bool md5, CFileDataArray::CMPFUNC compare,
+            CProgressSink* progress, bool* cancel)
         : m_items(items), m_md5(md5), m_compare(compare), m_progress(progress), m_cancel(cancel),
           m_joined(items.size(), 0)
     {
@@ -628,8 +630,8 @@ private:
     CProgressSink* const m_progress;
     bool* const m_cancel;
 
-    std::vector<char> m_joined;           // the record left the list for a group
-    uint64_t m_position = 0;              // the candidate's position in the shrinking list
+    std::vector<char> m_joined; // the record left the list for a group
+    uint64_t m_position = 0;    // the candidate's position in the shrinking list
     bool m_stopped = false;
     bool m_openGroup = false;
     std::chrono::steady_clock::time_point m_lastMessage;
@@ -745,8 +747,8 @@ void CMatchResult::DeleteRecords()
     groups.clear();
 }
 
-CMatchResult MatchDuplicates(CFileDataArray& files, int matchAlgorithm, int sortField, CProgressSink* progress,
-                             bool* cancel)
+CMatchResult MatchDuplicates(CFileDataArray& files, int matchAlgorithm, int sortField,
+                             CProgressSink* progress, bool* cancel)
 {
     CMatchResult result;
     bool localCancel = false;

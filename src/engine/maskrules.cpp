@@ -156,8 +156,8 @@ CMaskRules ParseMaskRules(const wxString& maskText)
     return rules;
 }
 
-bool MatchRule(const wxString& name, const wxString& fileMask, const wxString& relDir, const wxString& dirMask,
-               bool anyDepth)
+bool MatchRule(const wxString& name, const wxString& fileMask, const wxString& relDir,
+               const wxString& dirMask, bool anyDepth)
 {
     if (!WildcardMatch(fileMask, name))
         return false;

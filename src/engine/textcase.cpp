@@ -19,7 +19,8 @@ wxChar LowerChar(wxChar c)
     if (c < 0x80)
         return (c >= 'A' && c <= 'Z') ? wxChar(c - 'A' + 'a') : c;
     const locale_t loc = CaseLocale();
-    return loc ? static_cast<wxChar>(towlower_l(static_cast<wint_t>(c), loc)) : static_cast<wxChar>(towlower(c));
+    return loc ? static_cast<wxChar>(towlower_l(static_cast<wint_t>(c), loc))
+               : static_cast<wxChar>(towlower(c));
 }
 
 wxChar UpperChar(wxChar c)
@@ -27,5 +28,6 @@ wxChar UpperChar(wxChar c)
     if (c < 0x80)
         return (c >= 'a' && c <= 'z') ? wxChar(c - 'a' + 'A') : c;
     const locale_t loc = CaseLocale();
-    return loc ? static_cast<wxChar>(towupper_l(static_cast<wint_t>(c), loc)) : static_cast<wxChar>(towupper(c));
+    return loc ? static_cast<wxChar>(towupper_l(static_cast<wint_t>(c), loc))
+               : static_cast<wxChar>(towupper(c));
 }

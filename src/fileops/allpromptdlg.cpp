@@ -7,6 +7,7 @@
 
 wxIMPLEMENT_DYNAMIC_CLASS(AllPromptDlg, wxDialog);
 
+// clang-format off
 wxBEGIN_EVENT_TABLE(AllPromptDlg, wxDialogEx)
     EVT_INIT_DIALOG(AllPromptDlg::OnInitDialog)
     EVT_BUTTON(wxID_YES, AllPromptDlg::OnAnswer)
@@ -15,6 +16,7 @@ wxBEGIN_EVENT_TABLE(AllPromptDlg, wxDialogEx)
     EVT_BUTTON(wxID_NOTOALL, AllPromptDlg::OnAnswer)
     EVT_BUTTON(wxID_CANCEL, AllPromptDlg::OnAnswer)
 wxEND_EVENT_TABLE()
+// clang-format on
 
 AllPromptDlg::AllPromptDlg() = default;
 
@@ -54,7 +56,7 @@ void AllPromptDlg::CreateControls()
         wxWindowID id;
         wxString label;
     } buttons[] = {
-        {wxID_YES, _("&Yes")},   {wxID_YESTOALL, _("Yes to &All")}, {wxID_NO, _("&No")},
+        {wxID_YES, _("&Yes")},           {wxID_YESTOALL, _("Yes to &All")}, {wxID_NO, _("&No")},
         {wxID_NOTOALL, _("N&o to All")}, {wxID_CANCEL, _("Cancel")},
     };
     for (const auto& b : buttons)

@@ -55,7 +55,8 @@ struct ProgressDestroyer
 bool CopyFileKeepingCreationTime(const wxString& source, const wxString& destination, bool overwrite,
                                  wxProgressDialogEx* progress, int base, int* error)
 {
-    const auto callback = [progress, base](uint64_t copied, uint64_t total) {
+    const auto callback = [progress, base](uint64_t copied, uint64_t total)
+    {
         if (!progress || total == 0)
             return true;
         const int value = base + static_cast<int>(100 * std::min(copied, total) / total);
@@ -220,8 +221,8 @@ bool CFileOperation::Run(int operation, wxWindow* parent, bool prompts, bool pre
     {
         FileOperationsPreview confirm(parent, ID_FILEOPERATIONSPREVIEW, _("File Operation Preview"),
                                       wxDefaultPosition, wxDefaultSize, SYMBOL_FILEOPERATIONSPREVIEW_STYLE);
-        confirm.m_message =
-            wxString::Format(_("Are you sure you want to delete %d file(s)?"), static_cast<int>(m_sources.size()));
+        confirm.m_message = wxString::Format(_("Are you sure you want to delete %d file(s)?"),
+                                             static_cast<int>(m_sources.size()));
         confirm.m_fromFiles = m_sources;
         if (confirm.ShowModal() != wxID_OK)
         {
@@ -261,9 +262,9 @@ bool CFileOperation::Run(int operation, wxWindow* parent, bool prompts, bool pre
     std::unique_ptr<wxProgressDialogEx, ProgressDestroyer> progress;
     if ((!(m_shellOp.flags & FOF_SILENT) && m_sources.size() > 3) || s_removableTest(m_sources[0]))
     {
-        progress.reset(new wxProgressDialogEx(_("File Operations"), operationText,
-                                              100 * static_cast<int>(m_sources.size()), parent,
-                                              wxPD_CAN_ABORT | wxPD_APP_MODAL | wxPD_AUTO_HIDE | wxPD_SMOOTH));
+        progress.reset(new wxProgressDialogEx(
+            _("File Operations"), operationText, 100 * static_cast<int>(m_sources.size()), parent,
+            wxPD_CAN_ABORT | wxPD_APP_MODAL | wxPD_AUTO_HIDE | wxPD_SMOOTH));
         progress->Show();
     }
 
@@ -307,7 +308,8 @@ bool CFileOperation::Run(int operation, wxWindow* parent, bool prompts, bool pre
                 }
                 else
                 {
-                    prompt.m_message = _("Are you sure you want to replace file <ToFileName> with <FromFileName>?");
+                    prompt.m_message =
+                        _("Are you sure you want to replace file <ToFileName> with <FromFileName>?");
                     prompt.m_message.Replace(wxS("<FromFileName>"), PathWithTime(source));
                     prompt.m_message.Replace(wxS("<ToFileName>"), PathWithTime(destination));
                 }
@@ -359,8 +361,8 @@ bool CFileOperation::Run(int operation, wxWindow* parent, bool prompts, bool pre
                 }
                 else
                 {
-                    copied = CopyFileKeepingCreationTime(source, destination, replaceAnswer, progress.get(), base,
-                                                         &error);
+                    copied = CopyFileKeepingCreationTime(source, destination, replaceAnswer, progress.get(),
+                                                         base, &error);
                 }
                 if (!copied)
                 {
@@ -384,8 +386,9 @@ bool CFileOperation::Run(int operation, wxWindow* parent, bool prompts, bool pre
                     }
                     else
                     {
-                        line = ErrorLine(_("Error <%s> deleting file while moving <FromFileName> to <ToFileName>"),
-                                         removeError);
+                        line = ErrorLine(
+                            _("Error <%s> deleting file while moving <FromFileName> to <ToFileName>"),
+                            removeError);
                         ++errorCount;
                     }
                 }

@@ -22,12 +22,14 @@
 
 wxIMPLEMENT_DYNAMIC_CLASS(FileOperations, wxDialog);
 
+// clang-format off
 wxBEGIN_EVENT_TABLE(FileOperations, wxDialogEx)
     EVT_INIT_DIALOG(FileOperations::OnInitDialog)
     EVT_LIST_BEGIN_DRAG(ID_FILEOPERATIONS_LIST, FileOperations::OnBeginDrag)
     EVT_BUTTON(wxID_MORE, FileOperations::OnBrowse)
     EVT_BUTTON(wxID_OK, FileOperations::OnOK)
 wxEND_EVENT_TABLE()
+// clang-format on
 
 FileOperations::FileOperations() = default;
 
@@ -71,15 +73,15 @@ void FileOperations::CreateControls()
 
     wxBoxSizer* radios = new wxBoxSizer(wxVERTICAL);
     grid->Add(radios, 0, wxALIGN_CENTER_VERTICAL | wxALIGN_CENTER_HORIZONTAL);
-    m_copyButton = new wxRadioButton(this, ID_FILEOPERATIONS_COPY, _("&Copy to:"), wxDefaultPosition,
-                                     wxDefaultSize, 0);
+    m_copyButton =
+        new wxRadioButton(this, ID_FILEOPERATIONS_COPY, _("&Copy to:"), wxDefaultPosition, wxDefaultSize, 0);
     m_copyButton->SetValue(true);
     radios->Add(m_copyButton, 0, wxEXPAND | wxALL, 5);
-    m_moveButton = new wxRadioButton(this, ID_FILEOPERATIONS_MOVE, _("&Move to:"), wxDefaultPosition,
-                                     wxDefaultSize, 0);
+    m_moveButton =
+        new wxRadioButton(this, ID_FILEOPERATIONS_MOVE, _("&Move to:"), wxDefaultPosition, wxDefaultSize, 0);
     radios->Add(m_moveButton, 0, wxEXPAND | wxALL, 5);
-    m_deleteButton = new wxRadioButton(this, ID_FILEOPERATIONS_DELETE, _("&Delete"), wxDefaultPosition,
-                                       wxDefaultSize, 0);
+    m_deleteButton =
+        new wxRadioButton(this, ID_FILEOPERATIONS_DELETE, _("&Delete"), wxDefaultPosition, wxDefaultSize, 0);
     radios->Add(m_deleteButton, 0, wxEXPAND | wxALL, 5);
 
     wxBoxSizer* pathColumn = new wxBoxSizer(wxVERTICAL);
@@ -133,7 +135,8 @@ void FileOperations::OnListSize(wxSizeEvent& event)
 {
     event.Skip();
     if (m_list->GetColumnCount() > 0)
-        m_list->SetColumnWidth(0, m_list->GetClientSize().x - wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, m_list));
+        m_list->SetColumnWidth(0, m_list->GetClientSize().x -
+                                      wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, m_list));
 }
 
 void FillFileDataObject(const wxListView* list, wxFileDataObject& data)

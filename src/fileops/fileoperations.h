@@ -32,13 +32,13 @@ class FileOperations : public wxDialogEx
 {
 public:
     FileOperations();
-    FileOperations(wxWindow* parent, wxWindowID id = ID_FILEOPERATIONS, const wxString& caption = _("File Operations"),
-                   const wxPoint& pos = wxDefaultPosition, const wxSize& size = wxDefaultSize,
-                   long style = SYMBOL_FILEOPERATIONS_STYLE);
+    FileOperations(wxWindow* parent, wxWindowID id = ID_FILEOPERATIONS,
+                   const wxString& caption = _("File Operations"), const wxPoint& pos = wxDefaultPosition,
+                   const wxSize& size = wxDefaultSize, long style = SYMBOL_FILEOPERATIONS_STYLE);
 
-    bool Create(wxWindow* parent, wxWindowID id = ID_FILEOPERATIONS, const wxString& caption = _("File Operations"),
-                const wxPoint& pos = wxDefaultPosition, const wxSize& size = wxDefaultSize,
-                long style = SYMBOL_FILEOPERATIONS_STYLE,
+    bool Create(wxWindow* parent, wxWindowID id = ID_FILEOPERATIONS,
+                const wxString& caption = _("File Operations"), const wxPoint& pos = wxDefaultPosition,
+                const wxSize& size = wxDefaultSize, long style = SYMBOL_FILEOPERATIONS_STYLE,
                 const wxString& name = wxASCII_STR(wxDialogNameStr)) override;
 
     CVmListView* GetList() const { return m_list; }

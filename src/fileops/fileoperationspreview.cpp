@@ -11,10 +11,12 @@
 
 wxIMPLEMENT_DYNAMIC_CLASS(FileOperationsPreview, wxDialog);
 
+// clang-format off
 wxBEGIN_EVENT_TABLE(FileOperationsPreview, wxDialogEx)
     EVT_INIT_DIALOG(FileOperationsPreview::OnInitDialog)
     EVT_BUTTON(wxID_OK, FileOperationsPreview::OnOK)
 wxEND_EVENT_TABLE()
+// clang-format on
 
 FileOperationsPreview::FileOperationsPreview() = default;
 
@@ -24,8 +26,9 @@ FileOperationsPreview::FileOperationsPreview(wxWindow* parent, wxWindowID id, co
     Create(parent, id, caption, pos, size, style);
 }
 
-bool FileOperationsPreview::Create(wxWindow* parent, wxWindowID id, const wxString& caption, const wxPoint& pos,
-                                   const wxSize& size, long style, const wxString& WXUNUSED(name))
+bool FileOperationsPreview::Create(wxWindow* parent, wxWindowID id, const wxString& caption,
+                                   const wxPoint& pos, const wxSize& size, long style,
+                                   const wxString& WXUNUSED(name))
 {
     if (!wxDialogEx::Create(parent, id, caption, pos, size, style, wxS("dialog")))
         return false;

@@ -10,7 +10,7 @@
 // What to do to the results list once files are gone.
 struct RowRemovalPlan
 {
-    std::vector<size_t> removedRows;                 // indices before any removal, ascending
+    std::vector<size_t> removedRows;                  // indices before any removal, ascending
     std::vector<std::pair<size_t, int>> changedMarks; // surviving row (index before removal), new mark
 };
 

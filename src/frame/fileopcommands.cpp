@@ -21,7 +21,8 @@ namespace
 wxArrayString MarkedPathsBottomUp(const CVmListView* list)
 {
     wxArrayString paths;
-    for (long row = list->GetPrevMarkedItem(list->GetItemCount()); row != -1; row = list->GetPrevMarkedItem(row))
+    for (long row = list->GetPrevMarkedItem(list->GetItemCount()); row != -1;
+         row = list->GetPrevMarkedItem(row))
         paths.push_back(list->GetItemText(row));
     return paths;
 }

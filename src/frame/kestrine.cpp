@@ -16,6 +16,7 @@
 
 wxIMPLEMENT_CLASS(Kestrine, wxFrame);
 
+// clang-format off
 wxBEGIN_EVENT_TABLE(Kestrine, wxFrame)
     EVT_CLOSE(Kestrine::OnClose)
     EVT_MENU(ID_SEARCH, Kestrine::OnSearch)
@@ -56,6 +57,7 @@ wxBEGIN_EVENT_TABLE(Kestrine, wxFrame)
     EVT_LIST_ITEM_SELECTED(ID_RESULTS_LIST, Kestrine::OnListItemSelected)
     EVT_LIST_ITEM_DESELECTED(ID_RESULTS_LIST, Kestrine::OnListItemDeselected)
 wxEND_EVENT_TABLE()
+// clang-format on
 
 wxString JoinSearchPaths(const wxArrayString& paths)
 {
@@ -97,8 +99,8 @@ void Kestrine::Init()
     m_filter = std::make_unique<CScanFilter>();
 }
 
-bool Kestrine::Create(wxWindow* parent, wxWindowID id, const wxString& caption,
-                      const wxPoint& pos, const wxSize& size, long style)
+bool Kestrine::Create(wxWindow* parent, wxWindowID id, const wxString& caption, const wxPoint& pos,
+                      const wxSize& size, long style)
 {
     if (!wxFrame::Create(parent, id, caption, pos, size, style, "frame"))
         return false;
@@ -130,8 +132,7 @@ wxIcon Kestrine::GetIconResource(const wxString& name)
 
 namespace
 {
-void AppendWithImage(wxMenu* menu, int id, const wxString& label, const wxString& help,
-                     const wxString& image)
+void AppendWithImage(wxMenu* menu, int id, const wxString& label, const wxString& help, const wxString& image)
 {
     auto* item = new wxMenuItem(menu, id, label, help, wxITEM_NORMAL);
     item->SetBitmap(GetBitmapResource(image));
@@ -144,13 +145,11 @@ void Kestrine::CreateControls()
     auto* menuBar = new wxMenuBar;
 
     auto* fileMenu = new wxMenu;
-    AppendWithImage(fileMenu, ID_SEARCH, _("&Search for Duplicate Files"),
-                    _("Search for Duplicate Files"), "../wx/art/search.xpm");
+    AppendWithImage(fileMenu, ID_SEARCH, _("&Search for Duplicate Files"), _("Search for Duplicate Files"),
+                    "../wx/art/search.xpm");
     fileMenu->AppendSeparator();
-    AppendWithImage(fileMenu, wxID_OPEN, _("&Open"), _("Open the selected file"),
-                    "../wx/art/fileopen.xpm");
-    AppendWithImage(fileMenu, wxID_SAVEAS, _("Save &As..."), _("Save to file"),
-                    "../wx/art/filesaveas.xpm");
+    AppendWithImage(fileMenu, wxID_OPEN, _("&Open"), _("Open the selected file"), "../wx/art/fileopen.xpm");
+    AppendWithImage(fileMenu, wxID_SAVEAS, _("Save &As..."), _("Save to file"), "../wx/art/filesaveas.xpm");
     fileMenu->AppendSeparator();
     AppendWithImage(fileMenu, wxID_PRINT, _("&Print\tCtrl+P"), _("Print"), "../wx/art/print.xpm");
     AppendWithImage(fileMenu, wxID_PREVIEW, _("Print Pre&view"), _("Print Preview"),
@@ -165,8 +164,7 @@ void Kestrine::CreateControls()
     editMenu->Append(wxID_REVERT, _("&Unselect All\tCtrl+U"), _("Unselect All"), wxITEM_NORMAL);
     editMenu->Append(ID_SELECT_DUPLICATES, _("Select All D&uplicates"), _("Select All Duplicates"),
                      wxITEM_NORMAL);
-    AppendWithImage(editMenu, wxID_COPY, _("C&opy\tCtrl+C"), _("Copy to clipboard"),
-                    "../wx/art/copy.xpm");
+    AppendWithImage(editMenu, wxID_COPY, _("C&opy\tCtrl+C"), _("Copy to clipboard"), "../wx/art/copy.xpm");
     editMenu->AppendSeparator();
     AppendWithImage(editMenu, wxID_DUPLICATE, _("&Copy Files...\tF8"), _("Copy Files"),
                     "../wx/art/fileoperations.xpm");
@@ -175,15 +173,13 @@ void Kestrine::CreateControls()
     AppendWithImage(editMenu, wxID_DELETE, _("&Delete Files...\tDel"), _("Delete Files"),
                     "../wx/art/delete.xpm");
     editMenu->AppendSeparator();
-    AppendWithImage(editMenu, wxID_FIND, _("&Find\tCtrl+F"), _("Find in Results"),
-                    "../wx/art/find.xpm");
+    AppendWithImage(editMenu, wxID_FIND, _("&Find\tCtrl+F"), _("Find in Results"), "../wx/art/find.xpm");
     menuBar->Append(editMenu, _("&Edit"));
 
     auto* viewMenu = new wxMenu;
     viewMenu->Append(ID_VIEW_TOOLBAR, _("&Toolbar"), _("Show or hide the toolbar"), wxITEM_CHECK);
     viewMenu->Check(ID_VIEW_TOOLBAR, true);
-    viewMenu->Append(ID_VIEW_STATUSBAR, _("&Status Bar"), _("Show or hide the status bar"),
-                     wxITEM_CHECK);
+    viewMenu->Append(ID_VIEW_STATUSBAR, _("&Status Bar"), _("Show or hide the status bar"), wxITEM_CHECK);
     viewMenu->Check(ID_VIEW_STATUSBAR, true);
     viewMenu->AppendSeparator();
     AppendWithImage(viewMenu, wxID_PROPERTIES, _("&Properties"), _("File Properties"),
@@ -201,8 +197,7 @@ void Kestrine::CreateControls()
     SetMenuBar(menuBar);
 
     m_list = new CVmListView(this, ID_RESULTS_LIST, wxDefaultPosition, wxDefaultSize,
-                             wxLC_REPORT | wxLC_HRULES | wxLC_VRULES, wxDefaultValidator,
-                             "listCtrl");
+                             wxLC_REPORT | wxLC_HRULES | wxLC_VRULES, wxDefaultValidator, "listCtrl");
 
     m_toolBar = CreateToolBar(wxTB_HORIZONTAL | wxTB_FLAT, ID_TOOLBAR, "toolbar");
     struct Tool
@@ -222,8 +217,8 @@ void Kestrine::CreateControls()
         {wxID_SEPARATOR, nullptr, {}, {}, {}},
         {wxID_DELETE, "../wx/art/delete.xpm", _("Delete Files"), _("Delete Files"),
          _("Delete Selected Files")},
-        {wxID_DUPLICATE, "../wx/art/fileoperations.xpm", _("File Operations"),
-         _("File Operations"), _("File Operations")},
+        {wxID_DUPLICATE, "../wx/art/fileoperations.xpm", _("File Operations"), _("File Operations"),
+         _("File Operations")},
         {wxID_SEPARATOR, nullptr, {}, {}, {}},
         {wxID_PRINT, "../wx/art/print.xpm", _("Print"), _("Print"), _("Print Results")},
         {wxID_PREVIEW, "../wx/art/printpreview.xpm", _("Print Preview"), _("Print Preview"),
@@ -309,8 +304,7 @@ void Kestrine::ApplyGeometry()
         m_normalRect = GetRect();
         return;
     }
-    SetSize(m_frameGeometry.x, m_frameGeometry.y, m_frameGeometry.width, m_frameGeometry.height,
-            wxSIZE_AUTO);
+    SetSize(m_frameGeometry.x, m_frameGeometry.y, m_frameGeometry.width, m_frameGeometry.height, wxSIZE_AUTO);
     m_normalRect = GetRect();
     if (m_frameGeometry.maximized)
         Maximize(true);

@@ -29,7 +29,7 @@ enum
     ID_EXPLORE = 10037
 };
 
-#define SYMBOL_KESTRINE_STYLE                                                                      \
+#define SYMBOL_KESTRINE_STYLE                                                                                \
     (wxSYSTEM_MENU | wxRESIZE_BORDER | wxMINIMIZE_BOX | wxMAXIMIZE_BOX | wxCLOSE_BOX | wxCAPTION)
 
 // The main frame: menus, tool bar, the results list filling the client area
@@ -48,14 +48,12 @@ class Kestrine : public wxFrame
 {
 public:
     Kestrine();
-    Kestrine(wxWindow* parent, wxWindowID id = ID_MAIN_FRAME,
-             const wxString& caption = wxT("Kestrine"),
+    Kestrine(wxWindow* parent, wxWindowID id = ID_MAIN_FRAME, const wxString& caption = wxT("Kestrine"),
              const wxPoint& pos = wxDefaultPosition, const wxSize& size = wxSize(400, 400),
              long style = SYMBOL_KESTRINE_STYLE);
     ~Kestrine() override; // writes the options into the settings store
 
-    bool Create(wxWindow* parent, wxWindowID id = ID_MAIN_FRAME,
-                const wxString& caption = wxT("Kestrine"),
+    bool Create(wxWindow* parent, wxWindowID id = ID_MAIN_FRAME, const wxString& caption = wxT("Kestrine"),
                 const wxPoint& pos = wxDefaultPosition, const wxSize& size = wxSize(400, 400),
                 long style = SYMBOL_KESTRINE_STYLE);
 

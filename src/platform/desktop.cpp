@@ -80,8 +80,7 @@ bool OpenWithDefaultApplication(const wxString& path)
     return wxLaunchDefaultApplication(path);
 }
 
-void CallFileManager(GDBusConnection* bus, const char* method, const wxString& path,
-                     DesktopFallback fallback)
+void CallFileManager(GDBusConnection* bus, const char* method, const wxString& path, DesktopFallback fallback)
 {
     const wxString uri = PathToFileUri(path);
     GDBusConnection* connection = nullptr;
@@ -111,10 +110,12 @@ void CallFileManager(GDBusConnection* bus, const char* method, const wxString& p
 void ShowInFileManager(const wxString& path)
 {
     const wxString dir = ContainingDirectory(path);
-    CallFileManager(nullptr, "ShowItems", path, [dir]() {
-        if (!dir.empty())
-            wxLaunchDefaultApplication(dir);
-    });
+    CallFileManager(nullptr, "ShowItems", path,
+                    [dir]()
+                    {
+                        if (!dir.empty())
+                            wxLaunchDefaultApplication(dir);
+                    });
 }
 
 void ShowFileManagerProperties(const wxString& path, DesktopFallback fallback)

@@ -22,7 +22,8 @@ PathState GetPathState(const wxString& path)
     const size_t slash = path.find_last_of('/');
     const wxString name = slash == wxString::npos ? path : path.Mid(slash + 1);
     static const CDirFileDataTraverser::Identity who = CDirFileDataTraverser::CurrentIdentity();
-    const uint32_t attributes = CDirFileDataTraverser::DeriveAttributes(st.st_mode, st.st_uid, st.st_gid, name, who);
+    const uint32_t attributes =
+        CDirFileDataTraverser::DeriveAttributes(st.st_mode, st.st_uid, st.st_gid, name, who);
     state.isProtected = (attributes & (FILE_ATTR_READONLY | FILE_ATTR_HIDDEN | FILE_ATTR_SYSTEM)) != 0 ||
                         (st.st_mode & S_IWUSR) == 0;
     return state;

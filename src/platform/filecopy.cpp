@@ -19,7 +19,8 @@ public:
     explicit TempFile(const std::string& destination)
     {
         const size_t slash = destination.find_last_of('/');
-        const std::string dir = slash == std::string::npos ? std::string(".") : destination.substr(0, slash + 1);
+        const std::string dir =
+            slash == std::string::npos ? std::string(".") : destination.substr(0, slash + 1);
         m_path = dir + ".kestrine-copy-XXXXXX";
         m_fd = ::mkostemp(&m_path[0], O_CLOEXEC);
         if (m_fd < 0)

@@ -10,13 +10,13 @@
 // What the program's own properties dialog shows of one file.
 struct CFileProperties
 {
-    bool ok = false;   // false: the file could not be examined; see error
-    wxString error;    // the system's text for the failure
+    bool ok = false; // false: the file could not be examined; see error
+    wxString error;  // the system's text for the failure
     wxString path;
     std::uint64_t size = 0;
     wxDateTime modTime;
     mode_t mode = 0;
-    wxString owner;    // user name, or the numeric id when it has no name
+    wxString owner; // user name, or the numeric id when it has no name
     wxString group;
 };
 

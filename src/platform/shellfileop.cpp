@@ -50,8 +50,9 @@ bool Confirm(wxWindow* owner, const wxArrayString& paths, bool toTrash)
 
 void ReportLeftInPlace(wxWindow* owner, const DeleteOutcome& outcome, bool toTrash)
 {
-    wxString message = toTrash ? _("<NUM_FILES> file(s) could not be moved to the Trash and were left in place.")
-                               : _("<NUM_FILES> file(s) could not be deleted.");
+    wxString message = toTrash
+                           ? _("<NUM_FILES> file(s) could not be moved to the Trash and were left in place.")
+                           : _("<NUM_FILES> file(s) could not be deleted.");
     message.Replace(wxS("<NUM_FILES>"), wxString::Format(wxS("%zu"), outcome.leftInPlace.size()));
     wxString details;
     for (size_t i = 0; i < outcome.leftInPlace.size() && i < kMaxReportedPaths; ++i)
@@ -102,7 +103,8 @@ int ShellFileOperation(ShellFileOpBlock* op)
     std::unique_ptr<wxGenericProgressDialog> progressWindow;
     wxStopWatch watch;
     const bool silent = (op->flags & FOF_SILENT) != 0;
-    const auto progress = [&](size_t done, size_t count) {
+    const auto progress = [&](size_t done, size_t count)
+    {
         if (silent)
             return true;
         if (!progressWindow && watch.Time() >= 500)

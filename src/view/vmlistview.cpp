@@ -17,6 +17,7 @@ namespace
 const long kBoxChangeTag = 0x4B424F58; // "KBOX"
 } // namespace
 
+// clang-format off
 wxBEGIN_EVENT_TABLE(CVmListView, wxListView)
     EVT_KEY_DOWN(CVmListView::OnKeyDown)
     EVT_FIND(wxID_ANY, CVmListView::OnFindDialogEvent)
@@ -34,6 +35,7 @@ wxBEGIN_EVENT_TABLE(CVmListView, wxListView)
     EVT_MENU(wxID_SELECTALL, CVmListView::OnSelectAllCommand)
     EVT_MENU(wxID_FIND, CVmListView::OnFindCommand)
 wxEND_EVENT_TABLE()
+// clang-format on
 
 CListPrintSettings::CListPrintSettings()
 {
@@ -47,8 +49,8 @@ CVmListView::CVmListView()
     Init();
 }
 
-CVmListView::CVmListView(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size,
-                         long style, const wxValidator& validator, const wxString& name)
+CVmListView::CVmListView(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size, long style,
+                         const wxValidator& validator, const wxString& name)
     : wxListView(parent, id, pos, size, style, validator, name)
 {
     Init();
@@ -284,8 +286,8 @@ int FindWholeWord(const wxString& text, const wxString& pattern)
     const size_t n = pattern.length();
     if (n == 0)
         return -1;
-    size_t offset = 0;       // start of the remainder still searched
-    bool afterCut = false;   // the remainder starts after a rejected match
+    size_t offset = 0;     // start of the remainder still searched
+    bool afterCut = false; // the remainder starts after a rejected match
     while (offset <= text.length())
     {
         const size_t found = text.find(pattern, offset);
@@ -294,8 +296,7 @@ int FindWholeWord(const wxString& text, const wxString& pattern)
         // At the very start of a remainder the match counts as bounded.
         const bool boundaryBefore =
             found == 0 || (afterCut && found == offset) || !IsFindWordChar(text[found - 1]);
-        const bool boundaryAfter =
-            found + n >= text.length() || !IsFindWordChar(text[found + n]);
+        const bool boundaryAfter = found + n >= text.length() || !IsFindWordChar(text[found + n]);
         if (boundaryBefore && boundaryAfter)
             return static_cast<int>(found);
         offset = found + n;
@@ -325,8 +326,8 @@ bool CVmListView::FindText(const wxString& text, bool down, bool matchCase, bool
         GetRowText(row, columns, line, "\t", false);
         if (!matchCase)
             line.MakeLower();
-        const bool found = wholeWord ? FindWholeWord(line, pattern) >= 0
-                                     : line.find(pattern) != wxString::npos;
+        const bool found =
+            wholeWord ? FindWholeWord(line, pattern) >= 0 : line.find(pattern) != wxString::npos;
         if (found)
         {
             SelectFoundRow(row);
@@ -370,8 +371,8 @@ void CVmListView::OnFindDialogEvent(wxFindDialogEvent& event)
         if (m_findDialog)
         {
             const int flags = m_findData.GetFlags();
-            FindText(m_findData.GetFindString(), (flags & wxFR_DOWN) != 0,
-                     (flags & wxFR_MATCHCASE) != 0, (flags & wxFR_WHOLEWORD) != 0);
+            FindText(m_findData.GetFindString(), (flags & wxFR_DOWN) != 0, (flags & wxFR_MATCHCASE) != 0,
+                     (flags & wxFR_WHOLEWORD) != 0);
         }
     }
     else if (type == wxEVT_FIND_CLOSE)
@@ -413,8 +414,8 @@ void CVmListView::OnKeyDown(wxKeyEvent& event)
     if (key == WXK_F3 && m_findDialog)
     {
         const int flags = m_findData.GetFlags();
-        FindText(m_findData.GetFindString(), (flags & wxFR_DOWN) != 0,
-                 (flags & wxFR_MATCHCASE) != 0, (flags & wxFR_WHOLEWORD) != 0);
+        FindText(m_findData.GetFindString(), (flags & wxFR_DOWN) != 0, (flags & wxFR_MATCHCASE) != 0,
+                 (flags & wxFR_WHOLEWORD) != 0);
         return;
     }
     event.Skip();
@@ -422,8 +423,8 @@ void CVmListView::OnKeyDown(wxKeyEvent& event)
 
 void CVmListView::AppendListMenuItems(wxMenu* menu)
 {
-    auto withImage = [menu](int id, const wxString& label, const wxString& help,
-                            const char* image) {
+    auto withImage = [menu](int id, const wxString& label, const wxString& help, const char* image)
+    {
         auto* item = new wxMenuItem(menu, id, label, help, wxITEM_NORMAL);
         item->SetBitmap(GetBitmapResource(image));
         menu->Append(item);
@@ -433,17 +434,37 @@ void CVmListView::AppendListMenuItems(wxMenu* menu)
     menu->Append(wxID_REVERT, _("&Unselect All\tCtrl+U"), wxEmptyString, wxITEM_NORMAL);
     menu->AppendSeparator();
     withImage(wxID_PRINT, _("&Print\tCtrl+P"), _("Print"), "../wx/art/print.xpm");
-    withImage(wxID_PREVIEW, _("Print Pre&view"), _("Print Preview"),
-              "../wx/art/printpreview.xpm");
+    withImage(wxID_PREVIEW, _("Print Pre&view"), _("Print Preview"), "../wx/art/printpreview.xpm");
     menu->Append(wxID_PRINT_SETUP, _("P&rint Setup"), wxEmptyString, wxITEM_NORMAL);
     menu->AppendSeparator();
     withImage(wxID_FIND, _("&Find\tCtrl+F"), _("Find"), "../wx/art/find.xpm");
 }
 
-void CVmListView::OnPrintCommand(wxCommandEvent& WXUNUSED(event)) { PrintList(); }
-void CVmListView::OnPreviewCommand(wxCommandEvent& WXUNUSED(event)) { PreviewList(); }
-void CVmListView::OnPrintSetupCommand(wxCommandEvent& WXUNUSED(event)) { PageSetupList(); }
-void CVmListView::OnCopyCommand(wxCommandEvent& WXUNUSED(event)) { CopyToClipboard(); }
-void CVmListView::OnUnselectAllCommand(wxCommandEvent& WXUNUSED(event)) { UnselectAllRows(); }
-void CVmListView::OnSelectAllCommand(wxCommandEvent& WXUNUSED(event)) { SelectAllRows(); }
-void CVmListView::OnFindCommand(wxCommandEvent& WXUNUSED(event)) { ShowFindDialog(); }
+void CVmListView::OnPrintCommand(wxCommandEvent& WXUNUSED(event))
+{
+    PrintList();
+}
+void CVmListView::OnPreviewCommand(wxCommandEvent& WXUNUSED(event))
+{
+    PreviewList();
+}
+void CVmListView::OnPrintSetupCommand(wxCommandEvent& WXUNUSED(event))
+{
+    PageSetupList();
+}
+void CVmListView::OnCopyCommand(wxCommandEvent& WXUNUSED(event))
+{
+    CopyToClipboard();
+}
+void CVmListView::OnUnselectAllCommand(wxCommandEvent& WXUNUSED(event))
+{
+    UnselectAllRows();
+}
+void CVmListView::OnSelectAllCommand(wxCommandEvent& WXUNUSED(event))
+{
+    SelectAllRows();
+}
+void CVmListView::OnFindCommand(wxCommandEvent& WXUNUSED(event))
+{
+    ShowFindDialog();
+}

@@ -42,10 +42,8 @@ class CVmListView : public wxListView
 {
 public:
     CVmListView();
-    CVmListView(wxWindow* parent, wxWindowID id,
-                const wxPoint& pos = wxDefaultPosition,
-                const wxSize& size = wxDefaultSize,
-                long style = wxLC_REPORT,
+    CVmListView(wxWindow* parent, wxWindowID id, const wxPoint& pos = wxDefaultPosition,
+                const wxSize& size = wxDefaultSize, long style = wxLC_REPORT,
                 const wxValidator& validator = wxDefaultValidator,
                 const wxString& name = wxASCII_STR(wxListCtrlNameStr));
     ~CVmListView() override;
@@ -65,8 +63,8 @@ public:
 
     // The cells of columns 0 .. columnCount-1 joined by the separator, each
     // wrapped in '"' when quote is set, no escaping, ended by CR LF.
-    virtual void GetRowText(long row, int columnCount, wxString& out,
-                            const wxString& separator, bool quote) const;
+    virtual void GetRowText(long row, int columnCount, wxString& out, const wxString& separator,
+                            bool quote) const;
     // Convenience: all columns, tab-separated, not quoted.
     wxString GetRowText(long row) const;
     virtual void MakeItemVisible(long row);

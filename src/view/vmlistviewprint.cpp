@@ -29,9 +29,9 @@ void CVmListView::PrintList()
 void CVmListView::PreviewList()
 {
     wxPrintDialogData dialogData(m_printSettings.printData);
-    auto* preview = new wxPrintPreview(new VmListViewPrintout(this, &m_printSettings.pageSetupData),
-                                       new VmListViewPrintout(this, &m_printSettings.pageSetupData),
-                                       &dialogData);
+    auto* preview =
+        new wxPrintPreview(new VmListViewPrintout(this, &m_printSettings.pageSetupData),
+                           new VmListViewPrintout(this, &m_printSettings.pageSetupData), &dialogData);
     if (!preview->IsOk())
     {
         delete preview;

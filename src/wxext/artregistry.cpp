@@ -45,8 +45,7 @@ const ArtEntry kBitmaps[] = {
     {"../wx/art/about.xpm", about_xpm},
 };
 
-const char* const* const kGroupMarks[] = {groupfirst_xpm, groupinner_xpm, grouplast_xpm,
-                                          groupnone_xpm};
+const char* const* const kGroupMarks[] = {groupfirst_xpm, groupinner_xpm, grouplast_xpm, groupnone_xpm};
 } // namespace
 
 wxBitmap GetBitmapResource(const wxString& name)

@@ -19,8 +19,7 @@ class PrintColPageInfo : public wxObject
 public:
     PrintColPageInfo() = default;
     PrintColPageInfo(int firstRow, int rowCount, int firstColumn, int columnCount)
-        : m_firstRow(firstRow), m_rowCount(rowCount), m_firstColumn(firstColumn),
-          m_columnCount(columnCount)
+        : m_firstRow(firstRow), m_rowCount(rowCount), m_firstColumn(firstColumn), m_columnCount(columnCount)
     {
     }
 

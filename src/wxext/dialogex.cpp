@@ -7,11 +7,13 @@
 #include <wx/listctrl.h>
 #include <wx/settings.h>
 
+// clang-format off
 wxBEGIN_EVENT_TABLE(wxDialogEx, wxDialog)
     EVT_SIZE(wxDialogEx::OnSize)
     EVT_MOVE(wxDialogEx::OnMove)
     EVT_BUTTON(wxID_ANY, wxDialogEx::OnButton)
 wxEND_EVENT_TABLE()
+// clang-format on
 
 void ApplyApplicationFont(wxWindow* window)
 {
@@ -44,9 +46,8 @@ void SaveStoredGeometry(const wxString& key, const CWindowGeometry& geometry)
     config->Flush(false);
 }
 
-bool wxDialogEx::Create(wxWindow* parent, wxWindowID id, const wxString& title,
-                        const wxPoint& pos, const wxSize& size, long style,
-                        const wxString& name)
+bool wxDialogEx::Create(wxWindow* parent, wxWindowID id, const wxString& title, const wxPoint& pos,
+                        const wxSize& size, long style, const wxString& name)
 {
     const bool ok = wxDialog::Create(parent, id, title, pos, size, style, name);
     if (ok)
@@ -135,7 +136,6 @@ void SelectFirstAndFitColumn(wxListCtrl* list)
         return;
     const long state = wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED;
     list->SetItemState(0, state, state);
-    const int width =
-        list->GetClientSize().x - wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, list);
+    const int width = list->GetClientSize().x - wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, list);
     list->SetColumnWidth(0, width);
 }

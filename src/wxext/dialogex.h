@@ -21,8 +21,7 @@ public:
     wxDialogEx() = default;
 
     virtual bool Create(wxWindow* parent, wxWindowID id, const wxString& title,
-                        const wxPoint& pos = wxDefaultPosition,
-                        const wxSize& size = wxDefaultSize,
+                        const wxPoint& pos = wxDefaultPosition, const wxSize& size = wxDefaultSize,
                         long style = wxDEFAULT_DIALOG_STYLE,
                         const wxString& name = wxASCII_STR(wxDialogNameStr));
 

@@ -101,7 +101,8 @@ bool Aborted()
 class CContentReader
 {
 public:
-    explicit CContentReader(const char* bytes) : m_fd(open(bytes, O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY))
+    explicit CContentReader(const char* bytes)
+        : m_fd(open(bytes, O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY))
     {
         struct stat st;
         if (m_fd >= 0 && (fstat(m_fd, &st) != 0 || !S_ISREG(st.st_mode)))
@@ -233,7 +234,8 @@ CFileData::CFileData(const wxString& path, const CFileEntry& entry) : m_pathByte
     Init(entry);
 }
 
-CFileData::CFileData(FromBytes, const std::string& pathBytes, const CFileEntry& entry) : m_pathBytes(pathBytes)
+CFileData::CFileData(FromBytes, const std::string& pathBytes, const CFileEntry& entry)
+    : m_pathBytes(pathBytes)
 {
     Init(entry);
 }
@@ -289,8 +291,9 @@ wxString CFileData::GetPathTail() const
 wxString CFileData::GetStartDir() const
 {
     if (m_pathBytes.IsAscii())
-        return wxString::FromAscii(m_pathBytes.data(),
-                                   std::min(static_cast<size_t>(std::max(m_startDirLen, 0)), m_pathBytes.size()));
+        return wxString::FromAscii(
+            m_pathBytes.data(),
+            std::min(static_cast<size_t>(std::max(m_startDirLen, 0)), m_pathBytes.size()));
     return GetFullPath().Left(m_startDirLen);
 }
 

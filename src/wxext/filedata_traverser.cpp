@@ -30,11 +30,10 @@ const uint64_t kFilesPerProgressReport = 50;
 
 // File system types that hold no user files: entering them reads kernel
 // state (and /proc even contains files that never end).
-const char* const kPseudoFsNames[] = {"proc",     "sysfs",     "devtmpfs",   "devpts",  "cgroup",
-                                      "cgroup2",  "debugfs",   "tracefs",    "securityfs", "pstore",
-                                      "bpf",      "configfs",  "fusectl",    "mqueue",  "hugetlbfs",
-                                      "binfmt_misc", "efivarfs", "selinuxfs", "nsfs",    "rpc_pipefs",
-                                      "nfsd"};
+const char* const kPseudoFsNames[] = {
+    "proc",      "sysfs",       "devtmpfs", "devpts",    "cgroup",   "cgroup2",    "debugfs",
+    "tracefs",   "securityfs",  "pstore",   "bpf",       "configfs", "fusectl",    "mqueue",
+    "hugetlbfs", "binfmt_misc", "efivarfs", "selinuxfs", "nsfs",     "rpc_pipefs", "nfsd"};
 
 bool IsPseudoFsName(const std::string& name)
 {
@@ -89,20 +88,10 @@ bool NameRoundTrips(const char* bytes, const wxString& name)
 CDirFileDataTraverser::CDirFileDataTraverser(CFileDataArray& files, const wxString& fileMask,
                                              const CScanFilter& filter, bool recursive,
                                              CProgressSink* progress, bool* cancel)
-    : m_recursive(recursive),
-      m_filesSeen(0),
-      m_dirCount(0),
-      m_files(files),
-      m_filter(filter),
-      m_filterActive(filter.IsActive()),
-      m_rules(ParseMaskRules(fileMask)),
-      m_progress(progress),
-      m_cancel(cancel),
-      m_entry(nullptr),
-      m_entryBytes(nullptr),
-      m_identity(CurrentIdentity()),
-      m_deviceKinds(PseudoDevicesFromMountTable()),
-      m_curDevice(0)
+    : m_recursive(recursive), m_filesSeen(0), m_dirCount(0), m_files(files), m_filter(filter),
+      m_filterActive(filter.IsActive()), m_rules(ParseMaskRules(fileMask)), m_progress(progress),
+      m_cancel(cancel), m_entry(nullptr), m_entryBytes(nullptr), m_identity(CurrentIdentity()),
+      m_deviceKinds(PseudoDevicesFromMountTable()), m_curDevice(0)
 {
     InstallLosslessFileNameConversion();
 }
@@ -266,7 +255,8 @@ uint64_t CDirFileDataTraverser::GetFileNames(const wxString& directory)
                     m_curDir = dirNoSep;
                 }
                 else
-                    wxASSERT_MSG(result == wxDIR_STOP || result == wxDIR_IGNORE, "unexpected OnDir() return value");
+                    wxASSERT_MSG(result == wxDIR_STOP || result == wxDIR_IGNORE,
+                                 "unexpected OnDir() return value");
             }
         }
         else
@@ -373,7 +363,8 @@ wxDirTraverseResult CDirFileDataTraverser::OnFile(const wxString& path)
         entry = &statEntry;
     }
 
-    CFileData* record = m_entry && m_entryBytes ? new CFileData(CFileData::FromBytes(), *m_entryBytes, *entry) : new CFileData(path, *entry);
+    CFileData* record = m_entry && m_entryBytes ? new CFileData(CFileData::FromBytes(), *m_entryBytes, *entry)
+                                                : new CFileData(path, *entry);
     if (m_filterActive && m_filter.IsExcluded(*record))
     {
         delete record;

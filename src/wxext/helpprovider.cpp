@@ -22,8 +22,7 @@ bool wxDialogContextHelpProvider::ShowTip(wxWindowBase* window)
 
 bool wxDialogContextHelpProvider::ShowHelp(wxWindowBase* window)
 {
-    const wxString text =
-        GetHelpTextMaybeAtPoint(window);
+    const wxString text = GetHelpTextMaybeAtPoint(window);
     if (text.empty())
         return false;
     if (!m_helpController)

@@ -150,8 +150,7 @@ void AppendColumnBands(const std::vector<int>& columnWidths, int pageWidth, int 
 }
 } // namespace
 
-std::vector<PrintPageSpan> PaginatePrintTable(const PrintTableMetrics& metrics, int pageWidth,
-                                              int pageHeight)
+std::vector<PrintPageSpan> PaginatePrintTable(const PrintTableMetrics& metrics, int pageWidth, int pageHeight)
 {
     std::vector<PrintPageSpan> pages;
     const std::vector<int>& heights = metrics.rowHeights;

@@ -33,7 +33,7 @@ public:
 // One printed page: a band of rows crossed with a band of columns.
 struct PrintPageSpan
 {
-    int firstRow;    // index into the row heights; entry 0 is the heading row
+    int firstRow; // index into the row heights; entry 0 is the heading row
     int rowCount;
     int firstColumn;
     int columnCount;

@@ -12,17 +12,19 @@ namespace
 const int kGateMilliseconds = 500;
 }
 
+// clang-format off
 wxBEGIN_EVENT_TABLE(wxProgressDialogEx, wxGenericProgressDialog)
     EVT_MOVE(wxProgressDialogEx::OnMove)
 wxEND_EVENT_TABLE()
+// clang-format on
 
 bool ProgressGatePasses(wxLongLong now, wxLongLong last)
 {
     return now >= last + kGateMilliseconds;
 }
 
-wxProgressDialogEx::wxProgressDialogEx(const wxString& title, const wxString& message,
-                                       int maximum, wxWindow* parent, int style)
+wxProgressDialogEx::wxProgressDialogEx(const wxString& title, const wxString& message, int maximum,
+                                       wxWindow* parent, int style)
     : wxGenericProgressDialog(title, message, maximum, parent, style), m_positionKey(title)
 {
     if (wxConfigBase* config = wxConfigBase::Get(false))

@@ -18,13 +18,12 @@
 class wxProgressDialogEx : public wxGenericProgressDialog, public CProgressSink
 {
 public:
-    wxProgressDialogEx(const wxString& title, const wxString& message,
-                       int maximum = 100, wxWindow* parent = nullptr,
+    wxProgressDialogEx(const wxString& title, const wxString& message, int maximum = 100,
+                       wxWindow* parent = nullptr,
                        int style = wxPD_APP_MODAL | wxPD_AUTO_HIDE | wxPD_CAN_ABORT);
     ~wxProgressDialogEx() override;
 
-    bool Update(int value, const wxString& newmsg = wxEmptyString,
-                bool* skip = nullptr) override;
+    bool Update(int value, const wxString& newmsg = wxEmptyString, bool* skip = nullptr) override;
     bool Pulse(const wxString& newmsg = wxEmptyString, bool* skip = nullptr) override;
     using wxGenericProgressDialog::Update; // the window's repaint Update()
 

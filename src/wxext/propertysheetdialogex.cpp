@@ -5,15 +5,16 @@
 
 #include "wxext/dialogex.h"
 
+// clang-format off
 wxBEGIN_EVENT_TABLE(wxPropertySheetDialogEx, wxPropertySheetDialog)
     EVT_SIZE(wxPropertySheetDialogEx::OnSize)
     EVT_BUTTON(wxID_ANY, wxPropertySheetDialogEx::OnButton)
     EVT_HELP(wxID_ANY, wxPropertySheetDialogEx::OnHelp)
 wxEND_EVENT_TABLE()
+// clang-format on
 
 bool wxPropertySheetDialogEx::Create(wxWindow* parent, wxWindowID id, const wxString& title,
-                                     const wxPoint& pos, const wxSize& size, long style,
-                                     const wxString& name)
+                                     const wxPoint& pos, const wxSize& size, long style, const wxString& name)
 {
     const bool ok = wxPropertySheetDialog::Create(parent, id, title, pos, size, style, name);
     if (ok)

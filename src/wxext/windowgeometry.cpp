@@ -41,8 +41,7 @@ void CWindowGeometry::CaptureFrom(const wxWindow* window)
 
 wxString CWindowGeometry::ToText() const
 {
-    return wxString::Format("%d,%d,%d,%d,%d,%d", x, y, width, height, maximized ? 1 : 0,
-                            reserved ? 1 : 0);
+    return wxString::Format("%d,%d,%d,%d,%d,%d", x, y, width, height, maximized ? 1 : 0, reserved ? 1 : 0);
 }
 
 bool CWindowGeometry::FromText(const wxString& text)
@@ -51,8 +50,8 @@ bool CWindowGeometry::FromText(const wxString& text)
         return false;
     int values[6] = {x, y, width, height, 0, 0};
     const std::string narrow = text.ToStdString();
-    std::sscanf(narrow.c_str(), "%d,%d,%d,%d,%d,%d", &values[0], &values[1], &values[2],
-                &values[3], &values[4], &values[5]);
+    std::sscanf(narrow.c_str(), "%d,%d,%d,%d,%d,%d", &values[0], &values[1], &values[2], &values[3],
+                &values[4], &values[5]);
     x = values[0];
     y = values[1];
     width = values[2];

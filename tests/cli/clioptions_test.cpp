@@ -60,12 +60,9 @@ TEST(CliOptions, DefaultsMirrorAFreshSearchSheet)
 TEST(CliOptions, GnuFormsOfAnOptionAgree)
 {
     const std::vector<std::vector<std::string>> forms = {
-        {"--mask", "*.txt;~\\tmp\\*.*", "a", "b"},
-        {"--mask=*.txt;~\\tmp\\*.*", "a", "b"},
-        {"-m", "*.txt;~\\tmp\\*.*", "a", "b"},
-        {"-m*.txt;~\\tmp\\*.*", "a", "b"},
-        {"a", "--mask", "*.txt;~\\tmp\\*.*", "b"},
-        {"a", "b", "--mas=*.txt;~\\tmp\\*.*"},
+        {"--mask", "*.txt;~\\tmp\\*.*", "a", "b"}, {"--mask=*.txt;~\\tmp\\*.*", "a", "b"},
+        {"-m", "*.txt;~\\tmp\\*.*", "a", "b"},     {"-m*.txt;~\\tmp\\*.*", "a", "b"},
+        {"a", "--mask", "*.txt;~\\tmp\\*.*", "b"}, {"a", "b", "--mas=*.txt;~\\tmp\\*.*"},
     };
     for (const auto& form : forms)
     {
@@ -94,8 +91,8 @@ TEST(CliOptions, SortAndAlgorithmNames)
     {
         const char* name;
         int sort;
-    } sorts[] = {{"path", 0}, {"path-desc", 1}, {"date", 2}, {"date-desc", 3}, {"size", 4}, {"size-desc", 5},
-                 {"Date-Desc", 3}, {"size-asc", 4}};
+    } sorts[] = {{"path", 0}, {"path-desc", 1}, {"date", 2},      {"date-desc", 3},
+                 {"size", 4}, {"size-desc", 5}, {"Date-Desc", 3}, {"size-asc", 4}};
     for (const auto& s : sorts)
     {
         const Parsed p = Parse({"--sort", s.name, "d"});
@@ -155,11 +152,14 @@ TEST(CliOptions, DateTexts)
         bool ok;
         int y, m, d;
     } cases[] = {
-        {"2024-02-29", true, 2024, 2, 29}, {"2023-12-31", true, 2023, 12, 31}, {"1970-01-01", true, 1970, 1, 1},
-        {"2023-02-29", false, 0, 0, 0},    {"2023-04-31", false, 0, 0, 0},    {"2023-13-01", false, 0, 0, 0},
-        {"2023-00-10", false, 0, 0, 0},    {"2023-01-00", false, 0, 0, 0},    {"2023-1-01", false, 0, 0, 0},
-        {"20230401", false, 0, 0, 0},      {" 2023-04-01", false, 0, 0, 0},   {"2023-04-01x", false, 0, 0, 0},
-        {"2023/04/01", false, 0, 0, 0},    {"", false, 0, 0, 0},              {"yesterday", false, 0, 0, 0},
+        {"2024-02-29", true, 2024, 2, 29}, {"2023-12-31", true, 2023, 12, 31},
+        {"1970-01-01", true, 1970, 1, 1},  {"2023-02-29", false, 0, 0, 0},
+        {"2023-04-31", false, 0, 0, 0},    {"2023-13-01", false, 0, 0, 0},
+        {"2023-00-10", false, 0, 0, 0},    {"2023-01-00", false, 0, 0, 0},
+        {"2023-1-01", false, 0, 0, 0},     {"20230401", false, 0, 0, 0},
+        {" 2023-04-01", false, 0, 0, 0},   {"2023-04-01x", false, 0, 0, 0},
+        {"2023/04/01", false, 0, 0, 0},    {"", false, 0, 0, 0},
+        {"yesterday", false, 0, 0, 0},
     };
     for (const auto& c : cases)
     {
@@ -222,10 +222,12 @@ TEST(CliOptions, AttributeStatesSetBothMasks)
         bool ok;
         uint32_t mask, ignore;
     } cases[] = {
-        {"hidden=set", true, 0x02, 0x35},   {"hidden=clear", true, 0x00, 0x35}, {"hidden=any", true, 0, 0x37},
-        {"read-only=set", true, 0x01, 0x36}, {"system=set", true, 0x04, 0x33},  {"directory=set", true, 0x10, 0x27},
-        {"archive=clear", true, 0, 0x17},   {"HIDDEN=Set", true, 0x02, 0x35},   {"hidden", false, 0, 0x37},
-        {"hidden=", false, 0, 0x37},        {"hidden=maybe", false, 0, 0x37},   {"colour=set", false, 0, 0x37},
+        {"hidden=set", true, 0x02, 0x35}, {"hidden=clear", true, 0x00, 0x35},
+        {"hidden=any", true, 0, 0x37},    {"read-only=set", true, 0x01, 0x36},
+        {"system=set", true, 0x04, 0x33}, {"directory=set", true, 0x10, 0x27},
+        {"archive=clear", true, 0, 0x17}, {"HIDDEN=Set", true, 0x02, 0x35},
+        {"hidden", false, 0, 0x37},       {"hidden=", false, 0, 0x37},
+        {"hidden=maybe", false, 0, 0x37}, {"colour=set", false, 0, 0x37},
         {"=set", false, 0, 0x37},
     };
     for (const auto& c : cases)
@@ -308,7 +310,8 @@ TEST(CliOptions, FolderNameBytesSurvive)
 TEST(CliOptions, HelpNamesEveryOption)
 {
     const wxString help = CliUsageText();
-    for (const char* name : {"--mask", "--algorithm", "--sort", "--min-size", "--max-size", "--before", "--after",
-                             "--attr", "--reverse-filters", "--csv", "--summary", "--help", "--version"})
+    for (const char* name :
+         {"--mask", "--algorithm", "--sort", "--min-size", "--max-size", "--before", "--after", "--attr",
+          "--reverse-filters", "--csv", "--summary", "--help", "--version"})
         EXPECT_NE(help.Find(wxString::FromAscii(name)), wxNOT_FOUND) << name;
 }

@@ -59,13 +59,15 @@ TEST(CliProgress, MatchLineShowsStepsAndLastFinding)
         const char* line;
     } cases[] = {
         {0, 200, "", 80, "Matching 0 of 200 (0%)"},
-        {50, 200, "Found 3 duplicate files, 1.50 KB", 80, "Matching 50 of 200 (25%): Found 3 duplicate files, 1.50 KB"},
+        {50, 200, "Found 3 duplicate files, 1.50 KB", 80,
+         "Matching 50 of 200 (25%): Found 3 duplicate files, 1.50 KB"},
         {7, 0, "", 80, "Matching 7"},
         {50, 200, "Found 3 duplicate files, 1.50 KB", 30, "Matching 50 of 200 (25%): F..."},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(CCliProgress::MatchLine(c.value, c.maximum, wxString::FromUTF8(c.message), c.width).utf8_string(),
-                  c.line);
+        EXPECT_EQ(
+            CCliProgress::MatchLine(c.value, c.maximum, wxString::FromUTF8(c.message), c.width).utf8_string(),
+            c.line);
 }
 
 TEST(CliProgress, SilentWhenNotShownButStillAnswers)

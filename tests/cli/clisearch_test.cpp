@@ -141,7 +141,8 @@ TEST(CliSearch, OptionsReachTheScanAndTheMatching)
     {
         Search s(o);
         const std::string& r = t.root;
-        EXPECT_EQ(FormatGroupListing(s.result), r + "/big1\n" + r + "/big2\n\n" + r + "/small1\n" + r + "/small2\n\n");
+        EXPECT_EQ(FormatGroupListing(s.result),
+                  r + "/big1\n" + r + "/big2\n\n" + r + "/small1\n" + r + "/small2\n\n");
     }
     o.minSize = 4; // "Less than": the small files are left out
     {
@@ -154,7 +155,8 @@ TEST(CliSearch, OptionsReachTheScanAndTheMatching)
     {
         Search s(o);
         const std::string& r = t.root;
-        EXPECT_EQ(FormatGroupListing(s.result), r + "/small1\n" + r + "/small2\n\n" + r + "/big1\n" + r + "/big2\n\n");
+        EXPECT_EQ(FormatGroupListing(s.result),
+                  r + "/small1\n" + r + "/small2\n\n" + r + "/big1\n" + r + "/big2\n\n");
         EXPECT_EQ(s.result.duplicateCount, 2u);
         EXPECT_EQ(s.result.duplicateBytes, 13u);
     }

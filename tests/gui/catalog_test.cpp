@@ -57,7 +57,8 @@ TEST_F(Catalog, GermanLoadsAndTranslatesUnderAGermanLocale)
         {"&Print\tCtrl+P", "D&rucken\tCtrl+P"},
         {"Select All Duplicates", "Alle Duplikate auswählen"},
         // Placeholders and format specifiers come through untouched.
-        {"Found <NUM_DUPS> duplicate files, <DUP_BYTES>", "<NUM_DUPS> doppelte Dateien gefunden, <DUP_BYTES>"},
+        {"Found <NUM_DUPS> duplicate files, <DUP_BYTES>",
+         "<NUM_DUPS> doppelte Dateien gefunden, <DUP_BYTES>"},
         {"Error <%s> copying file <FromFileName> to <ToFileName>",
          "Fehler <%s> beim Kopieren der Datei <FromFileName> nach <ToFileName>"},
         {"PAGE %d", "SEITE %d"},

@@ -112,10 +112,11 @@ TEST_F(DeleteFilesTest, OwnModeRemovesTheRowsOfDeletedFiles)
         Mark(c.marked);
         wxString question;
         wxTEST_DIALOG(m_frame->DeleteMarkedFiles(true),
-                      AnswerDialog<FileOperationsPreview>(
-                          wxID_OK, [&](FileOperationsPreview* dlg) { question = dlg->m_message; }));
-        EXPECT_EQ(question, wxString::Format("Are you sure you want to delete %zu file(s)?",
-                                             static_cast<size_t>(std::count(c.marked.begin(), c.marked.end(), 'x'))));
+                      AnswerDialog<FileOperationsPreview>(wxID_OK, [&](FileOperationsPreview* dlg)
+                                                          { question = dlg->m_message; }));
+        EXPECT_EQ(question,
+                  wxString::Format("Are you sure you want to delete %zu file(s)?",
+                                   static_cast<size_t>(std::count(c.marked.begin(), c.marked.end(), 'x'))));
         EXPECT_EQ(Rows(), c.left);
         for (size_t i = 0; i < c.marked.size(); ++i)
             EXPECT_EQ(wxFileExists(wxString::Format("%s/f%zu", dir.Path(), i)), c.marked[i] != 'x') << i;
@@ -142,8 +143,8 @@ TEST_F(DeleteFilesTest, RefusedOrFailedDeletesKeepTheirRows)
     // report is shown, and f1's row goes.
     wxArrayString report;
     wxTEST_DIALOG(m_frame->DeleteMarkedFiles(false), AnswerDialog<FileOperationsPreview>(wxID_OK),
-                  AnswerDialog<FileOperationsPreview>(
-                      wxID_OK, [&](FileOperationsPreview* dlg) { report = dlg->m_resultLines; }));
+                  AnswerDialog<FileOperationsPreview>(wxID_OK, [&](FileOperationsPreview* dlg)
+                                                      { report = dlg->m_resultLines; }));
     ASSERT_EQ(report.size(), 2u);
     EXPECT_TRUE(report[0].StartsWith("Error <")) << report[0];
     EXPECT_EQ(Rows(), (std::vector<std::pair<wxString, int>>{{"f0", 0}, {"version", 2}}));
@@ -167,7 +168,8 @@ TEST_F(DeleteFilesTest, NativeModeUsesTheTrashUnlessShiftIsHeld)
 {
     const std::string root = TrashRoot();
     if (root.empty())
-        GTEST_SKIP() << "needs KESTRINE_TRASH_TEST_ROOT with XDG_DATA_HOME=<root>/data (ctest entry fileops_trash_gui)";
+        GTEST_SKIP() << "needs KESTRINE_TRASH_TEST_ROOT with XDG_DATA_HOME=<root>/data (ctest entry "
+                        "fileops_trash_gui)";
     const wxString trash = wxString::FromUTF8(root) + "/data/Trash";
     testutil::TempDir scratch; // keeps the settings store; the files go below the root
     const wxString dir = wxString::FromUTF8(root) + "/files";
@@ -177,9 +179,9 @@ TEST_F(DeleteFilesTest, NativeModeUsesTheTrashUnlessShiftIsHeld)
     Fill(dir, {0, 1, 2, 0, 2});
     Mark("--x-x");
     wxString question;
-    wxTEST_DIALOG(m_frame->DeleteMarkedFiles(true), AnswerDialog<wxMessageDialog>(wxID_YES, [&](wxMessageDialog* d) {
-                      question = d->GetMessage();
-                  }));
+    wxTEST_DIALOG(
+        m_frame->DeleteMarkedFiles(true),
+        AnswerDialog<wxMessageDialog>(wxID_YES, [&](wxMessageDialog* d) { question = d->GetMessage(); }));
     EXPECT_EQ(question, "Do you want to move these 2 files to the Trash?");
     EXPECT_EQ(Rows(), (std::vector<std::pair<wxString, int>>{{"f0", 0}, {"f1", 2}}));
     for (const char* name : {"f2", "f4"})
@@ -200,14 +202,17 @@ TEST_F(DeleteFilesTest, NativeModeUsesTheTrashUnlessShiftIsHeld)
             CFileEntry entry;
             entry.size = 1;
             m_frame->GetList()->AppendRow(Strings({shmFile, "date"}), 0, new CFileData(shmFile, entry));
-            m_frame->GetList()->AppendRow(Strings({dir + "/f1", "date"}), 2, new CFileData(dir + "/f1", entry));
+            m_frame->GetList()->AppendRow(Strings({dir + "/f1", "date"}), 2,
+                                          new CFileData(dir + "/f1", entry));
             m_frame->GetList()->SetItemMarked(2, true);
             wxString told, which;
             wxTEST_DIALOG(m_frame->DeleteMarkedFiles(true), AnswerDialog<wxMessageDialog>(wxID_YES),
-                          AnswerDialog<wxMessageDialog>(wxID_OK, [&](wxMessageDialog* d) {
-                              told = d->GetMessage();
-                              which = d->GetExtendedMessage();
-                          }));
+                          AnswerDialog<wxMessageDialog>(wxID_OK,
+                                                        [&](wxMessageDialog* d)
+                                                        {
+                                                            told = d->GetMessage();
+                                                            which = d->GetExtendedMessage();
+                                                        }));
             EXPECT_EQ(told, "1 file(s) could not be moved to the Trash and were left in place.");
             EXPECT_TRUE(which.StartsWith(shmFile + ": ")) << which;
             EXPECT_TRUE(wxFileExists(shmFile));
@@ -231,8 +236,9 @@ TEST_F(DeleteFilesTest, NativeModeUsesTheTrashUnlessShiftIsHeld)
     key.SetShiftDown(true);
     key.SetId(m_frame->GetList()->GetId());
     key.SetEventObject(m_frame->GetList());
-    wxTEST_DIALOG(m_frame->GetList()->GetEventHandler()->ProcessEvent(key),
-                  AnswerDialog<wxMessageDialog>(wxID_YES, [&](wxMessageDialog* d) { question = d->GetMessage(); }));
+    wxTEST_DIALOG(
+        m_frame->GetList()->GetEventHandler()->ProcessEvent(key),
+        AnswerDialog<wxMessageDialog>(wxID_YES, [&](wxMessageDialog* d) { question = d->GetMessage(); }));
     EXPECT_EQ(question, "Do you want to delete \"f1\" permanently?");
     EXPECT_FALSE(wxFileExists(dir + "/f1"));
     EXPECT_FALSE(wxFileExists(trash + "/files/f1"));

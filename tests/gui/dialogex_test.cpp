@@ -149,8 +149,7 @@ TEST_F(DialogBases, StoredTextsPlaceCentreOrMaximize)
         {
             EXPECT_TRUE(RectIs(dlg, wxRect(100, 100, 400, 300)));
         }
-        EXPECT_EQ(c.maximized ? std::vector<bool>{true} : std::vector<bool>{},
-                  dlg->maximizeRequests);
+        EXPECT_EQ(c.maximized ? std::vector<bool>{true} : std::vector<bool>{}, dlg->maximizeRequests);
         // An unusable geometry is never written back.
         if (c.centred)
         {
@@ -180,12 +179,14 @@ TEST_F(DialogBases, ANonResizableDialogNeitherReadsNorWrites)
 TEST_F(DialogBases, EndingAModalRunStoresTheGeometry)
 {
     auto* dlg = new ResizableProbeDlg(nullptr, kResizable);
-    dlg->CallAfter([dlg] {
-        dlg->SetSize(200, 150, 320, 260);
-        testutil::WaitFor([dlg] { return dlg->GetRect() == wxRect(200, 150, 320, 260); }, 2000);
-        testutil::PumpEvents(50);
-        dlg->EndModal(wxID_OK);
-    });
+    dlg->CallAfter(
+        [dlg]
+        {
+            dlg->SetSize(200, 150, 320, 260);
+            testutil::WaitFor([dlg] { return dlg->GetRect() == wxRect(200, 150, 320, 260); }, 2000);
+            testutil::PumpEvents(50);
+            dlg->EndModal(wxID_OK);
+        });
     EXPECT_EQ(wxID_OK, dlg->ShowModal());
     EXPECT_EQ("200,150,320,260,0,0", Config()->Read("ResizableProbeDlg", ""));
     testutil::DestroyNow(dlg);
@@ -246,7 +247,8 @@ TEST_F(DialogBases, SheetHelpFollowsTheCurrentPage)
     auto* sheet = new SheetProbe;
     sheet->SetHelpText("999");
 
-    auto pressHelp = [&] {
+    auto pressHelp = [&]
+    {
         wxCommandEvent help(wxEVT_BUTTON, wxID_HELP);
         help.SetEventObject(sheet);
         sheet->GetEventHandler()->ProcessEvent(help);

@@ -100,10 +100,12 @@ protected:
 // Answers a prompt and notes which kind of prompt it was.
 AnswerDialog<AllPromptDlg> Answer(int answer, std::vector<Asked>* asked)
 {
-    return AnswerDialog<AllPromptDlg>(answer, [asked](AllPromptDlg* dlg) {
-        const char kind = dlg->m_message.Contains("read-only") ? 'O' : 'R';
-        asked->push_back({kind, dlg->m_message});
-    });
+    return AnswerDialog<AllPromptDlg>(answer,
+                                      [asked](AllPromptDlg* dlg)
+                                      {
+                                          const char kind = dlg->m_message.Contains("read-only") ? 'O' : 'R';
+                                          asked->push_back({kind, dlg->m_message});
+                                      });
 }
 } // namespace
 
@@ -155,10 +157,12 @@ TEST_F(FileOperationTest, DeleteConfirmationCountsTheFilesAndCancelTouchesNothin
         bool result = !c.runResult;
         // preview on: the confirmation stands in for it, one dialog only
         wxTEST_DIALOG(result = job.Run(3, nullptr, true, true),
-                      AnswerDialog<FileOperationsPreview>(c.answer, [&](FileOperationsPreview* dlg) {
-                          message = dlg->m_message;
-                          listed = dlg->m_fromFiles;
-                      }));
+                      AnswerDialog<FileOperationsPreview>(c.answer,
+                                                          [&](FileOperationsPreview* dlg)
+                                                          {
+                                                              message = dlg->m_message;
+                                                              listed = dlg->m_fromFiles;
+                                                          }));
         EXPECT_EQ(result, c.runResult);
         EXPECT_EQ(job.WasAborted(), c.aborted);
         EXPECT_EQ(message, "Are you sure you want to delete 5 file(s)?");
@@ -174,9 +178,9 @@ TEST_F(FileOperationTest, PromptAnswersSettleLaterQuestions)
 {
     enum Dest
     {
-        NEW,       // no destination yet
-        PLAIN,     // an existing destination
-        PROTECTED  // an existing destination without write permission
+        NEW,      // no destination yet
+        PLAIN,    // an existing destination
+        PROTECTED // an existing destination without write permission
     };
     struct Case
     {
@@ -194,10 +198,7 @@ TEST_F(FileOperationTest, PromptAnswersSettleLaterQuestions)
          {{'R', wxID_YESTOALL}, {'O', wxID_YES}},
          "CCC"},
         {"Yes to All, then read-only No", {PLAIN, PROTECTED}, {{'R', wxID_YESTOALL}, {'O', wxID_NO}}, "CA"},
-        {"No to All skips every existing one",
-         {PLAIN, PROTECTED, NEW, PLAIN},
-         {{'R', wxID_NOTOALL}},
-         "AACA"},
+        {"No to All skips every existing one", {PLAIN, PROTECTED, NEW, PLAIN}, {{'R', wxID_NOTOALL}}, "AACA"},
         {"a protected one asks only the read-only question", {PROTECTED}, {{'O', wxID_YES}}, "C"},
         {"read-only No", {PROTECTED}, {{'O', wxID_NO}}, "A"},
         {"read-only Yes to All, replace still asked",
@@ -240,15 +241,17 @@ TEST_F(FileOperationTest, PromptAnswersSettleLaterQuestions)
             switch (c.answers.size())
             {
             case 1:
-                wxTEST_DIALOG(result = job.Run(operation, nullptr, true, false), Answer(c.answers[0].second, &asked));
+                wxTEST_DIALOG(result = job.Run(operation, nullptr, true, false),
+                              Answer(c.answers[0].second, &asked));
                 break;
             case 2:
-                wxTEST_DIALOG(result = job.Run(operation, nullptr, true, false), Answer(c.answers[0].second, &asked),
-                              Answer(c.answers[1].second, &asked));
+                wxTEST_DIALOG(result = job.Run(operation, nullptr, true, false),
+                              Answer(c.answers[0].second, &asked), Answer(c.answers[1].second, &asked));
                 break;
             case 3:
-                wxTEST_DIALOG(result = job.Run(operation, nullptr, true, false), Answer(c.answers[0].second, &asked),
-                              Answer(c.answers[1].second, &asked), Answer(c.answers[2].second, &asked));
+                wxTEST_DIALOG(result = job.Run(operation, nullptr, true, false),
+                              Answer(c.answers[0].second, &asked), Answer(c.answers[1].second, &asked),
+                              Answer(c.answers[2].second, &asked));
                 break;
             default:
                 FAIL() << "table entry with an unexpected number of answers";
@@ -258,7 +261,8 @@ TEST_F(FileOperationTest, PromptAnswersSettleLaterQuestions)
             for (size_t k = 0; k < asked.size(); ++k)
                 EXPECT_EQ(asked[k].kind, c.answers[k].first) << "prompt " << k << ": " << asked[k].message;
 
-            const size_t lines = c.outcome.find('-') == std::string::npos ? c.outcome.size() : c.outcome.find('-');
+            const size_t lines =
+                c.outcome.find('-') == std::string::npos ? c.outcome.size() : c.outcome.find('-');
             ASSERT_EQ(job.GetResults().size(), lines);
             for (size_t i = 0; i < c.outcome.size(); ++i)
             {
@@ -302,14 +306,16 @@ TEST_F(FileOperationTest, PromptsShowThePathsWithTheirTimesOnLinesOfTheirOwn)
     job.m_useShell = false;
     job.AddFile(src.wc_str(), dst.wc_str());
     wxString replace, caption;
-    wxTEST_DIALOG(job.Run(1, nullptr, true, false), AnswerDialog<AllPromptDlg>(wxID_NO, [&](AllPromptDlg* dlg) {
-                      replace = dlg->m_message;
-                      caption = dlg->m_caption;
-                  }));
+    wxTEST_DIALOG(job.Run(1, nullptr, true, false), AnswerDialog<AllPromptDlg>(wxID_NO,
+                                                                               [&](AllPromptDlg* dlg)
+                                                                               {
+                                                                                   replace = dlg->m_message;
+                                                                                   caption = dlg->m_caption;
+                                                                               }));
     const wxString srcTime = wxDateTime(static_cast<time_t>(1500000000)).Format("%c");
     const wxString dstTime = wxDateTime(static_cast<time_t>(1400000000)).Format("%c");
-    EXPECT_EQ(replace, "Are you sure you want to replace file \n" + dst + "\n" + dstTime + "\n with \n" + src + "\n" +
-                           srcTime + "\n?");
+    EXPECT_EQ(replace, "Are you sure you want to replace file \n" + dst + "\n" + dstTime + "\n with \n" +
+                           src + "\n" + srcTime + "\n?");
     EXPECT_EQ(caption, wxTheApp->GetAppDisplayName());
 
     SetMode(dst, 0444);
@@ -339,9 +345,10 @@ TEST_F(FileOperationTest, WithoutPromptsEveryDestinationIsReplacedSilently)
     EXPECT_EQ(ReadAll(da), "new a");
     EXPECT_EQ(ReadAll(db), "new b");
     ASSERT_EQ(job.GetResults().size(), 3u);
-    EXPECT_EQ(job.GetResults()[2], wxString::Format(Line("Error <%s> copying file <FromFileName> to <ToFileName>",
-                                                         TempPath("src/missing"), TempPath("dst/missing")),
-                                                    SystemErrorText(ENOENT)));
+    EXPECT_EQ(job.GetResults()[2],
+              wxString::Format(Line("Error <%s> copying file <FromFileName> to <ToFileName>",
+                                    TempPath("src/missing"), TempPath("dst/missing")),
+                               SystemErrorText(ENOENT)));
 }
 
 TEST_F(FileOperationTest, CopyCreatesMissingFoldersAndPassesOverFolders)
@@ -418,11 +425,13 @@ TEST_F(FileOperationTest, FailedRemovalsAreErrorsAndBringTheReport)
     wxString message;
     wxArrayString from, lines;
     wxTEST_DIALOG(EXPECT_TRUE(job.Run(2, nullptr, true, false)),
-                  AnswerDialog<FileOperationsPreview>(wxID_OK, [&](FileOperationsPreview* dlg) {
-                      message = dlg->m_message;
-                      from = dlg->m_fromFiles;
-                      lines = dlg->m_resultLines;
-                  }));
+                  AnswerDialog<FileOperationsPreview>(wxID_OK,
+                                                      [&](FileOperationsPreview* dlg)
+                                                      {
+                                                          message = dlg->m_message;
+                                                          from = dlg->m_fromFiles;
+                                                          lines = dlg->m_resultLines;
+                                                      }));
     EXPECT_EQ(ReadAll(kept), ReadAll("/proc/version")); // the copy stays
     EXPECT_EQ(ReadAll(bDest), "b");
     EXPECT_FALSE(Exists(moved));
@@ -442,8 +451,8 @@ TEST_F(FileOperationTest, FailedRemovalsAreErrorsAndBringTheReport)
     del.AddFile(TempPath("missing").wc_str(), nullptr);
     wxArrayString reported;
     wxTEST_DIALOG(EXPECT_TRUE(del.Run(3, nullptr, true, false)), AnswerDialog<FileOperationsPreview>(wxID_OK),
-                  AnswerDialog<FileOperationsPreview>(
-                      wxID_OK, [&](FileOperationsPreview* dlg) { reported = dlg->m_resultLines; }));
+                  AnswerDialog<FileOperationsPreview>(wxID_OK, [&](FileOperationsPreview* dlg)
+                                                      { reported = dlg->m_resultLines; }));
     ASSERT_EQ(reported.size(), 2u);
     EXPECT_EQ(del.GetResults(), reported);
     EXPECT_EQ(reported[0], wxString::Format(Line("Error <%s> deleting file <FromFileName>", "/proc/version"),
@@ -458,7 +467,8 @@ TEST_F(FileOperationTest, AlreadyDeletedAndUserAbortedAreNoErrors)
     CFileOperation del;
     del.m_useShell = false;
     del.AddFile(TempPath("gone").wc_str(), nullptr);
-    wxTEST_DIALOG(EXPECT_TRUE(del.Run(3, nullptr, true, false)), AnswerDialog<FileOperationsPreview>(wxID_OK));
+    wxTEST_DIALOG(EXPECT_TRUE(del.Run(3, nullptr, true, false)),
+                  AnswerDialog<FileOperationsPreview>(wxID_OK));
     EXPECT_EQ(del.GetResults()[0], Line("File <FromFileName> was already deleted", TempPath("gone")));
 
     const wxString src = Write("src", "new"), dst = Write("dst", "old");
@@ -466,27 +476,31 @@ TEST_F(FileOperationTest, AlreadyDeletedAndUserAbortedAreNoErrors)
     copy.m_useShell = false;
     copy.AddFile(src.wc_str(), dst.wc_str());
     wxTEST_DIALOG(EXPECT_TRUE(copy.Run(1, nullptr, true, false)), AnswerDialog<AllPromptDlg>(wxID_NOTOALL));
-    EXPECT_EQ(copy.GetResults()[0], Line("User aborted copying over file <ToFileName> with <FromFileName>", src, dst));
+    EXPECT_EQ(copy.GetResults()[0],
+              Line("User aborted copying over file <ToFileName> with <FromFileName>", src, dst));
 }
 
 TEST_F(FileOperationTest, MoveOutOfAReadOnlyFolderKeepsTheCopy)
 {
     if (::geteuid() == 0)
-        GTEST_SKIP() << "root may remove files from a read-only folder; the /proc case above covers the failure";
+        GTEST_SKIP()
+            << "root may remove files from a read-only folder; the /proc case above covers the failure";
     const wxString src = Write("ro/a", "a");
     const wxString dst = TempPath("dst/a");
     SetMode(TempPath("ro"), 0555);
     CFileOperation job;
     job.m_useShell = false;
     job.AddFile(src.wc_str(), dst.wc_str());
-    wxTEST_DIALOG(EXPECT_TRUE(job.Run(2, nullptr, true, false)), AnswerDialog<FileOperationsPreview>(wxID_OK));
+    wxTEST_DIALOG(EXPECT_TRUE(job.Run(2, nullptr, true, false)),
+                  AnswerDialog<FileOperationsPreview>(wxID_OK));
     SetMode(TempPath("ro"), 0755);
     EXPECT_EQ(ReadAll(dst), "a");
     EXPECT_EQ(ReadAll(src), "a");
     ASSERT_EQ(job.GetResults().size(), 1u);
     EXPECT_EQ(job.GetResults()[0],
-              wxString::Format(Line("Error <%s> deleting file while moving <FromFileName> to <ToFileName>", src, dst),
-                               SystemErrorText(EACCES)));
+              wxString::Format(
+                  Line("Error <%s> deleting file while moving <FromFileName> to <ToFileName>", src, dst),
+                  SystemErrorText(EACCES)));
 }
 
 // Cancel in the progress window while a file replaces an existing one: the
@@ -508,7 +522,8 @@ TEST_F(FileOperationTest, CancelledCopyKeepsTheOldDestination)
     wxString reportCell1 = "not shown";
     wxTEST_DIALOG(EXPECT_TRUE(job.Run(1, nullptr, true, false)),
                   AnswerDialog<AllPromptDlg>(wxID_YESTOALL,
-                                             [&](AllPromptDlg*) {
+                                             [&](AllPromptDlg*)
+                                             {
                                                  wxGenericProgressDialog* progress = FindProgressWindow();
                                                  sawWindow = progress != nullptr;
                                                  if (!progress)
@@ -520,10 +535,12 @@ TEST_F(FileOperationTest, CancelledCopyKeepsTheOldDestination)
                                                  press.SetEventObject(cancel);
                                                  cancel->GetEventHandler()->ProcessEvent(press);
                                              }),
-                  AnswerDialog<FileOperationsPreview>(wxID_OK, [&](FileOperationsPreview* dlg) {
-                      dlg->InitDialog();
-                      reportCell1 = dlg->GetList()->GetItemText(1, 1);
-                  }));
+                  AnswerDialog<FileOperationsPreview>(wxID_OK,
+                                                      [&](FileOperationsPreview* dlg)
+                                                      {
+                                                          dlg->InitDialog();
+                                                          reportCell1 = dlg->GetList()->GetItemText(1, 1);
+                                                      }));
     ASSERT_TRUE(sawWindow);
     for (int i = 0; i < 4; ++i)
         EXPECT_EQ(ReadAll(destinations[i]), "old " + std::to_string(i));
@@ -543,13 +560,13 @@ TEST_F(FileOperationTest, ProgressWindowForMoreThanThreeSourcesOrARemovableDrive
         bool removable;
         int expectedRange; // 0: no window
     } cases[] = {
-        {2, true, false, 0}, {3, true, false, 0}, {4, true, false, 400},
+        {2, true, false, 0},  {3, true, false, 0},   {4, true, false, 400},
         {4, false, false, 0}, {1, false, true, 100}, {2, true, true, 200},
     };
     for (const Case& c : cases)
     {
-        SCOPED_TRACE(testing::Message() << c.sources << " sources, progress " << c.showProgress << ", removable "
-                                        << c.removable);
+        SCOPED_TRACE(testing::Message() << c.sources << " sources, progress " << c.showProgress
+                                        << ", removable " << c.removable);
         testutil::TempDir dir;
         CFileOperation::SetRemovableDriveTest(c.removable ? +[](const wxString&) { return true; }
                                                           : +[](const wxString&) { return false; });
@@ -563,10 +580,12 @@ TEST_F(FileOperationTest, ProgressWindowForMoreThanThreeSourcesOrARemovableDrive
         }
         int range = -1;
         wxTEST_DIALOG(job.Run(1, nullptr, true, false),
-                      AnswerDialog<AllPromptDlg>(wxID_YESTOALL, [&](AllPromptDlg*) {
-                          wxGenericProgressDialog* progress = FindProgressWindow();
-                          range = progress ? progress->GetRange() : 0;
-                      }));
+                      AnswerDialog<AllPromptDlg>(wxID_YESTOALL,
+                                                 [&](AllPromptDlg*)
+                                                 {
+                                                     wxGenericProgressDialog* progress = FindProgressWindow();
+                                                     range = progress ? progress->GetRange() : 0;
+                                                 }));
         EXPECT_EQ(range, c.expectedRange);
         EXPECT_EQ(FindProgressWindow(), nullptr) << "the window goes with the run";
     }
@@ -586,10 +605,12 @@ TEST_F(FileOperationTest, PreviewOfACopy)
         wxArrayString to;
         bool result = false;
         wxTEST_DIALOG(result = job.Run(1, nullptr, true, true),
-                      AnswerDialog<FileOperationsPreview>(answer, [&](FileOperationsPreview* dlg) {
-                          message = dlg->m_message;
-                          to = dlg->m_toFiles;
-                      }));
+                      AnswerDialog<FileOperationsPreview>(answer,
+                                                          [&](FileOperationsPreview* dlg)
+                                                          {
+                                                              message = dlg->m_message;
+                                                              to = dlg->m_toFiles;
+                                                          }));
         EXPECT_EQ(message, "Copying files...");
         EXPECT_EQ(to, job.GetDestinations());
         EXPECT_EQ(result, answer == wxID_OK);

@@ -38,10 +38,12 @@ wxArrayString Strings(std::initializer_list<wxString> items)
 
 AnswerDialog<wxMessageDialog> ExpectMessage(const wxString& text)
 {
-    return AnswerDialog<wxMessageDialog>(wxID_OK, [text](wxMessageDialog* dlg) {
-        EXPECT_EQ(dlg->GetMessage(), text);
-        EXPECT_EQ(dlg->GetTitle(), wxTheApp->GetAppDisplayName());
-    });
+    return AnswerDialog<wxMessageDialog>(wxID_OK,
+                                         [text](wxMessageDialog* dlg)
+                                         {
+                                             EXPECT_EQ(dlg->GetMessage(), text);
+                                             EXPECT_EQ(dlg->GetTitle(), wxTheApp->GetAppDisplayName());
+                                         });
 }
 
 bool Exists(const wxString& path)
@@ -53,8 +55,8 @@ class FileOperationsDialogTest : public testutil::GuiTest
 {
 protected:
     // A dialog as the commands hand it over, started up without being shown.
-    std::unique_ptr<FileOperations> Open(const wxArrayString& files, const wxString& searchPath, int operation = 0,
-                                         bool canPreserve = true)
+    std::unique_ptr<FileOperations> Open(const wxArrayString& files, const wxString& searchPath,
+                                         int operation = 0, bool canPreserve = true)
     {
         auto dlg = std::make_unique<FileOperations>(nullptr);
         dlg->m_files = files;
@@ -131,8 +133,8 @@ TEST_F(FileOperationsDialogTest, OkChecksThePathAndTheSelection)
         dlg->GetDeleteButton()->SetValue(true);
         wxString asked;
         wxTEST_DIALOG(Click(dlg.get(), wxID_OK),
-                      AnswerDialog<FileOperationsPreview>(
-                          wxID_CANCEL, [&](FileOperationsPreview* p) { asked = p->m_message; }));
+                      AnswerDialog<FileOperationsPreview>(wxID_CANCEL, [&](FileOperationsPreview* p)
+                                                          { asked = p->m_message; }));
         EXPECT_EQ(asked, "Are you sure you want to delete 1 file(s)?");
         EXPECT_EQ(dlg->GetReturnCode(), 0);
         EXPECT_TRUE(Exists(a));
@@ -168,11 +170,13 @@ TEST_F(FileOperationsDialogTest, DestinationsWithAndWithoutTheStructure)
         wxArrayString to, from;
         wxString message;
         wxTEST_DIALOG(Click(dlg.get(), wxID_OK),
-                      AnswerDialog<FileOperationsPreview>(wxID_CANCEL, [&](FileOperationsPreview* p) {
-                          message = p->m_message;
-                          from = p->m_fromFiles;
-                          to = p->m_toFiles;
-                      }));
+                      AnswerDialog<FileOperationsPreview>(wxID_CANCEL,
+                                                          [&](FileOperationsPreview* p)
+                                                          {
+                                                              message = p->m_message;
+                                                              from = p->m_fromFiles;
+                                                              to = p->m_toFiles;
+                                                          }));
         EXPECT_EQ(message, "Copying files...");
         EXPECT_EQ(from, Strings({a, b}));
         EXPECT_EQ(to, c.expected);
@@ -313,9 +317,10 @@ TEST_F(FileOperationsDialogTest, PromptAnswersAndGrowth)
     EXPECT_EQ(shortOne.GetTitle(), "Kestrine");
 
     AllPromptDlg longOne(nullptr);
-    longOne.m_message = "Are you sure you want to replace file \n/home/somebody/a/rather/long/path/to/some/folder/"
-                        "that/holds/photographs/of/the/holidays/with/a/long/file/name.jpg\nSun 13 Dec 2026 "
-                        "10:00:00\n with \n/another/rather/long/path/name.jpg\nMon 14 Dec 2026 11:00:00\n?";
+    longOne.m_message =
+        "Are you sure you want to replace file \n/home/somebody/a/rather/long/path/to/some/folder/"
+        "that/holds/photographs/of/the/holidays/with/a/long/file/name.jpg\nSun 13 Dec 2026 "
+        "10:00:00\n with \n/another/rather/long/path/name.jpg\nMon 14 Dec 2026 11:00:00\n?";
     longOne.InitDialog();
     EXPECT_EQ(longOne.GetMessageText()->GetLabel(), longOne.m_message);
     const wxSize textSize = longOne.GetMessageText()->GetBestSize();
@@ -382,15 +387,17 @@ TEST_F(FileCommandsTest, CopyAndMoveFilesOpenTheDialogWithTheMarkedRows)
         bool canPreserve = !c.canPreserve, moveSelected = !c.move;
         wxCommandEvent event(wxEVT_MENU, c.move ? wxID_RESET : wxID_DUPLICATE);
         wxTEST_DIALOG(m_frame->GetEventHandler()->ProcessEvent(event),
-                      AnswerDialog<FileOperations>(wxID_CANCEL, [&](FileOperations* dlg) {
-                          files = dlg->m_files;
-                          searchPath = dlg->m_searchPath;
-                          canPreserve = dlg->m_canPreserve;
-                          dlg->InitDialog();
-                          moveSelected = dlg->GetMoveButton()->GetValue();
-                          EXPECT_EQ(dlg->GetId(), 10035);
-                          EXPECT_EQ(dlg->GetTitle(), "File Operations");
-                      }));
+                      AnswerDialog<FileOperations>(wxID_CANCEL,
+                                                   [&](FileOperations* dlg)
+                                                   {
+                                                       files = dlg->m_files;
+                                                       searchPath = dlg->m_searchPath;
+                                                       canPreserve = dlg->m_canPreserve;
+                                                       dlg->InitDialog();
+                                                       moveSelected = dlg->GetMoveButton()->GetValue();
+                                                       EXPECT_EQ(dlg->GetId(), 10035);
+                                                       EXPECT_EQ(dlg->GetTitle(), "File Operations");
+                                                   }));
         EXPECT_EQ(files, Strings({"/photos/d", list->GetItemText(2), "/photos/b"}));
         EXPECT_EQ(searchPath, c.firstStartPath);
         EXPECT_EQ(canPreserve, c.canPreserve);

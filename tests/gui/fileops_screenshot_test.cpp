@@ -44,16 +44,18 @@ protected:
         if (!wanted || m_taken)
             return wxID_CANCEL;
         m_taken = true;
-        wanted->CallAfter([this, wanted] {
-            if (m_prepare)
-                m_prepare(wanted);
-            testutil::PumpEvents(700);
-            if (wxFileExists(m_png))
-                wxRemoveFile(m_png);
-            wxArrayString output, errors;
-            m_rc = wxExecute("import -window root \"" + m_png + "\"", output, errors, wxEXEC_SYNC);
-            wanted->EndModal(m_result);
-        });
+        wanted->CallAfter(
+            [this, wanted]
+            {
+                if (m_prepare)
+                    m_prepare(wanted);
+                testutil::PumpEvents(700);
+                if (wxFileExists(m_png))
+                    wxRemoveFile(m_png);
+                wxArrayString output, errors;
+                m_rc = wxExecute("import -window root \"" + m_png + "\"", output, errors, wxEXEC_SYNC);
+                wanted->EndModal(m_result);
+            });
         return wxID_NONE;
     }
 
@@ -103,9 +105,9 @@ TEST_F(FileOpsScreenshot, FileOperationsDialog)
     frame->Show();
     testutil::PumpEvents(300);
 
-    PhotographDialog<FileOperations> shot(dir + "/fileops-dialog.png", wxID_CANCEL, [](FileOperations* dlg) {
-        dlg->GetPathText()->SetValue("/media/ana/USB/duplicates");
-    });
+    PhotographDialog<FileOperations> shot(dir + "/fileops-dialog.png", wxID_CANCEL,
+                                          [](FileOperations* dlg)
+                                          { dlg->GetPathText()->SetValue("/media/ana/USB/duplicates"); });
     wxCommandEvent copyFiles(wxEVT_MENU, wxID_DUPLICATE);
     frame->GetEventHandler()->ProcessEvent(copyFiles);
     EXPECT_TRUE(shot.Taken());
@@ -127,7 +129,8 @@ TEST_F(FileOpsScreenshot, PreviewAndPrompt)
     SetModTime(a, 1565000000);
     SetModTime(da, 1500000000);
 
-    const auto job = [&](CFileOperation& op) {
+    const auto job = [&](CFileOperation& op)
+    {
         op.m_useShell = false;
         op.AddFile(a.wc_str(), da.wc_str());
         op.AddFile(b.wc_str(), TempPath("Backup/2019/summer/boat.jpg").wc_str());

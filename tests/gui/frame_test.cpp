@@ -41,8 +41,8 @@ class MainFrame : public testutil::GuiTest
 protected:
     Kestrine* NewFrame()
     {
-        return new Kestrine(nullptr, ID_MAIN_FRAME, "Kestrine", wxDefaultPosition,
-                            wxSize(400, 400), SYMBOL_KESTRINE_STYLE);
+        return new Kestrine(nullptr, ID_MAIN_FRAME, "Kestrine", wxDefaultPosition, wxSize(400, 400),
+                            SYMBOL_KESTRINE_STYLE);
     }
     ProbeFrame* NewProbe()
     {
@@ -94,8 +94,7 @@ TEST_F(MainFrame, FirstStartShowsTheDefaults)
     EXPECT_FALSE(frame->GetUseCheckboxes());
     EXPECT_TRUE(frame->GetUseNativeFileOps());
     EXPECT_FALSE(frame->GetList()->IsCheckBoxMode());
-    EXPECT_EQ((std::vector<wxString>{"File Name", "Date", "Size", "MD5"}),
-              Headings(frame->GetList()));
+    EXPECT_EQ((std::vector<wxString>{"File Name", "Date", "Size", "MD5"}), Headings(frame->GetList()));
 
     // Top-left corner, 400 by 400 dialog units.
     EXPECT_EQ(wxPoint(0, 0), frame->GetPosition());
@@ -107,10 +106,9 @@ TEST_F(MainFrame, FirstStartShowsTheDefaults)
     std::vector<int> toolIds;
     for (size_t i = 0; i < frame->GetMainToolBar()->GetToolsCount(); ++i)
         toolIds.push_back(frame->GetMainToolBar()->GetToolByPos(i)->GetId());
-    const std::vector<int> wantTools = {ID_SEARCH,      wxID_SEPARATOR, wxID_PROPERTIES,
-                                        ID_EXPLORE,     wxID_SEPARATOR, wxID_DELETE,
-                                        wxID_DUPLICATE, wxID_SEPARATOR, wxID_PRINT,
-                                        wxID_PREVIEW,   wxID_SEPARATOR, wxID_EXIT};
+    const std::vector<int> wantTools = {ID_SEARCH,      wxID_SEPARATOR, wxID_PROPERTIES, ID_EXPLORE,
+                                        wxID_SEPARATOR, wxID_DELETE,    wxID_DUPLICATE,  wxID_SEPARATOR,
+                                        wxID_PRINT,     wxID_PREVIEW,   wxID_SEPARATOR,  wxID_EXIT};
     EXPECT_EQ(wantTools, toolIds);
     EXPECT_TRUE(frame->GetIcon().IsOk());
     EXPECT_EQ(32, frame->GetIcon().GetWidth());
@@ -251,8 +249,8 @@ TEST_F(MainFrame, EnablingRulesFollowRowsSelectionAndTicks)
 {
     Kestrine* frame = NewFrame();
     CVmListView* list = frame->GetList();
-    const int needItems[] = {wxID_SAVEAS,          wxID_PRINT, wxID_PREVIEW, wxID_SELECTALL,
-                             wxID_REVERT, ID_SELECT_DUPLICATES, wxID_COPY, wxID_FIND};
+    const int needItems[] = {wxID_SAVEAS, wxID_PRINT,           wxID_PREVIEW, wxID_SELECTALL,
+                             wxID_REVERT, ID_SELECT_DUPLICATES, wxID_COPY,    wxID_FIND};
     const int needSelection[] = {wxID_OPEN, wxID_PROPERTIES, ID_EXPLORE};
     const int needMarked[] = {wxID_DUPLICATE, wxID_RESET, wxID_DELETE};
 
@@ -261,7 +259,8 @@ TEST_F(MainFrame, EnablingRulesFollowRowsSelectionAndTicks)
         const char* name;
         bool items, selection, marked;
     };
-    auto check = [&](const State& s) {
+    auto check = [&](const State& s)
+    {
         SCOPED_TRACE(s.name);
         for (int id : needItems)
             EXPECT_EQ(s.items, IsEnabledFor(frame, id)) << id;
@@ -293,7 +292,8 @@ TEST_F(MainFrame, ViewTogglesHideAndShowTheBarsAndARestartShowsBoth)
     frame->Show();
     testutil::PumpEvents(30);
     const int clientHeight = frame->GetClientSize().y;
-    auto toggle = [&](int id) {
+    auto toggle = [&](int id)
+    {
         wxCommandEvent event(wxEVT_MENU, id);
         frame->ProcessWindowEvent(event);
         testutil::PumpEvents(30);
@@ -342,7 +342,10 @@ TEST_F(MainFrame, KeysPressedInTheListPassTheFrameAndReachTheList)
 class TrackedRecord : public CFileData
 {
 public:
-    TrackedRecord(const wxString& path, int* deletions) : CFileData(path, CFileEntry()), m_deletions(deletions) {}
+    TrackedRecord(const wxString& path, int* deletions)
+        : CFileData(path, CFileEntry()), m_deletions(deletions)
+    {
+    }
     ~TrackedRecord() override { ++*m_deletions; }
 
 private:

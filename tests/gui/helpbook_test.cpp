@@ -135,7 +135,8 @@ TEST(HelpBook, EveryDialogsTopicIsItsPage)
     } provider;
     wxHtmlHelpController help(wxHF_DEFAULT_STYLE, nullptr);
     ASSERT_TRUE(help.AddBook(wxFileName(HelpBookPath())));
-    auto pageOf = [&](wxWindow* window) {
+    auto pageOf = [&](wxWindow* window)
+    {
         long id = 0;
         EXPECT_TRUE(window->GetHelpText().ToLong(&id)) << window->GetClassInfo()->GetClassName();
         const wxString url = help.GetHelpData()->FindPageById(static_cast<int>(id));

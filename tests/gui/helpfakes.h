@@ -35,10 +35,7 @@ public:
         return knowsNames;
     }
     bool DisplayBlock(long) override { return false; }
-    bool KeywordSearch(const wxString&, wxHelpSearchMode = wxHELP_SEARCH_ALL) override
-    {
-        return false;
-    }
+    bool KeywordSearch(const wxString&, wxHelpSearchMode = wxHELP_SEARCH_ALL) override { return false; }
     bool Quit() override { return true; }
 
     std::vector<int> topics;

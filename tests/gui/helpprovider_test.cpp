@@ -26,7 +26,7 @@ TEST(ContextHelp, HelpTextDispatch)
         {"131203", true, false, true, {131203}, {}, {}},
         {"Filter", true, true, true, {}, {"Filter"}, {}},
         {"Filter", true, false, true, {}, {"Filter"}, {"Filter"}}, // unknown name: a tip
-        {"131203", false, false, true, {}, {}, {"131203"}},       // no controller: a tip
+        {"131203", false, false, true, {}, {}, {"131203"}},        // no controller: a tip
         {"13x", true, false, true, {}, {"13x"}, {"13x"}},
         {"", true, false, false, {}, {}, {}},
     };

@@ -140,7 +140,8 @@ struct ListFixture
         list->AppendColumn("Checksum");
         for (int i = 0; i < rows; ++i)
         {
-            const long row = list->InsertItem(i, wxString::Format("/srv/archive/photos/2019/row%03d_img.jpg", i));
+            const long row =
+                list->InsertItem(i, wxString::Format("/srv/archive/photos/2019/row%03d_img.jpg", i));
             list->SetItem(row, 1, "Sun 13 Dec 2026 12:00:00");
             if (i % 2 == 0)
             {
@@ -151,7 +152,11 @@ struct ListFixture
         }
         frame->Show();
     }
-    ~ListFixture() { frame->Destroy(); Pump(50); }
+    ~ListFixture()
+    {
+        frame->Destroy();
+        Pump(50);
+    }
 };
 
 } // namespace
@@ -175,14 +180,16 @@ TEST(ListPrint, GtkPrintToFileHoldsEveryRow)
     // dialog's own loop.
     bool dialogSeen = false;
     wxTimer press;
-    press.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
-        SaveScreenshot("gtk_print_dialog.png");
-        if (RespondToGtkDialog("GtkPrintUnixDialog", -5)) // GTK_RESPONSE_OK
-        {
-            dialogSeen = true;
-            press.Stop();
-        }
-    });
+    press.Bind(wxEVT_TIMER,
+               [&](wxTimerEvent&)
+               {
+                   SaveScreenshot("gtk_print_dialog.png");
+                   if (RespondToGtkDialog("GtkPrintUnixDialog", -5)) // GTK_RESPONSE_OK
+                   {
+                       dialogSeen = true;
+                       press.Stop();
+                   }
+               });
     press.Start(1500);
     f.list->PrintList();
     press.Stop();
@@ -202,9 +209,8 @@ TEST(ListPrint, GtkPrintToFileHoldsEveryRow)
     std::multiset<std::string> rowsSeen;
     for (int page = 1; page <= pages; ++page)
     {
-        const std::string text = RunCapture(wxString::Format("pdftotext -layout -f %d -l %d '%s' -", page,
-                                                             page, pdf)
-                                                .utf8_string());
+        const std::string text = RunCapture(
+            wxString::Format("pdftotext -layout -f %d -l %d '%s' -", page, page, pdf).utf8_string());
         EXPECT_NE(text.find(wxString::Format("PAGE %d", page).utf8_string()), std::string::npos) << page;
         EXPECT_NE(text.find("https://kestrine.example.org/"), std::string::npos) << page;
         EXPECT_NE(text.find("Kestrine"), std::string::npos) << page;
@@ -262,14 +268,16 @@ TEST(ListPrint, PageSetupKeepsTheMarginsWhenCancelled)
     const wxPaperSize paper = settings.printData.GetPaperId();
     bool dialogSeen = false;
     wxTimer press;
-    press.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
-        SaveScreenshot("page_setup.png");
-        if (RespondToGtkDialog("GtkPageSetupUnixDialog", -6)) // GTK_RESPONSE_CANCEL
-        {
-            dialogSeen = true;
-            press.Stop();
-        }
-    });
+    press.Bind(wxEVT_TIMER,
+               [&](wxTimerEvent&)
+               {
+                   SaveScreenshot("page_setup.png");
+                   if (RespondToGtkDialog("GtkPageSetupUnixDialog", -6)) // GTK_RESPONSE_CANCEL
+                   {
+                       dialogSeen = true;
+                       press.Stop();
+                   }
+               });
     press.Start(1000);
     f.list->PageSetupList();
     press.Stop();

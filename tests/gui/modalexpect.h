@@ -45,10 +45,10 @@ private:
 };
 
 // Runs code; any modal dialog it shows is a failure.
-#define EXPECT_NO_MODAL(code)                                                                        \
-    {                                                                                                \
-        GtestModalHook wx_hook(__FILE__, __LINE__, __func__);                                        \
-        code;                                                                                        \
+#define EXPECT_NO_MODAL(code)                                                                                \
+    {                                                                                                        \
+        GtestModalHook wx_hook(__FILE__, __LINE__, __func__);                                                \
+        code;                                                                                                \
     }
 
 // Answers one modal dialog of class T with a fixed result; before that it may
@@ -58,7 +58,10 @@ template <class T> class AnswerDialog : public wxExpectModalBase<T, AnswerDialog
 {
 public:
     using Action = std::function<void(T*)>;
-    explicit AnswerDialog(int answer, Action action = Action()) : m_answer(answer), m_action(std::move(action)) {}
+    explicit AnswerDialog(int answer, Action action = Action())
+        : m_answer(answer), m_action(std::move(action))
+    {
+    }
 
 protected:
     int OnInvoked(T* dialog) const override

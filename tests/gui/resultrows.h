@@ -46,8 +46,8 @@ inline long AppendGroup(CVmListView* list, const std::vector<wxString>& paths, u
             for (int col = 3; col < list->GetColumnCount(); ++col)
                 cells.Add(digest);
         }
-        const int mark = i == 0 ? GROUP_MARK_FIRST
-                                : (i + 1 == paths.size() ? GROUP_MARK_LAST : GROUP_MARK_INNER);
+        const int mark =
+            i == 0 ? GROUP_MARK_FIRST : (i + 1 == paths.size() ? GROUP_MARK_LAST : GROUP_MARK_INNER);
         const long row = list->AppendRow(cells, mark, MakeRecord(paths[i], size));
         if (i == 0)
             first = row;

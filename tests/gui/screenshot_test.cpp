@@ -23,15 +23,15 @@ TEST_F(Screenshot, MainFrameWithTwoGroups)
         GTEST_SKIP() << "KESTRINE_SCREENSHOT_DIR is not set";
 
     Config()->Write("Main frame", "0,0,900,420,0,0");
-    auto* frame = new Kestrine(nullptr, ID_MAIN_FRAME, "Kestrine", wxDefaultPosition,
-                               wxSize(400, 400), SYMBOL_KESTRINE_STYLE);
+    auto* frame = new Kestrine(nullptr, ID_MAIN_FRAME, "Kestrine", wxDefaultPosition, wxSize(400, 400),
+                               SYMBOL_KESTRINE_STYLE);
     CVmListView* list = frame->GetList();
     testutil::AppendGroup(list,
                           {"/home/ana/Pictures/2019/beach.jpg", "/home/ana/Backup/beach.jpg",
                            "/home/ana/Desktop/beach (copy).jpg"},
                           2483712, "9e107d9d372bb6826bd81d3542a419d6");
-    testutil::AppendGroup(list, {"/home/ana/Documents/report.pdf", "/home/ana/Downloads/report.pdf"},
-                          185344, "e4d909c290d0fb1ca068ffaddf22cbd0");
+    testutil::AppendGroup(list, {"/home/ana/Documents/report.pdf", "/home/ana/Downloads/report.pdf"}, 185344,
+                          "e4d909c290d0fb1ca068ffaddf22cbd0");
     for (int col = 0; col < list->GetColumnCount(); ++col)
         list->SetColumnWidth(col, wxLIST_AUTOSIZE);
     list->Select(1);

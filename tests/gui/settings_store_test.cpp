@@ -70,9 +70,9 @@ TEST_F(SettingsStore, LivesInXdgConfigHomeAndKeepsValuesVerbatim)
 // SIGTERM, which closes its window as Exit does.
 int RunProgramBriefly(const wxString& configHome, const wxString& args)
 {
-    const wxString command = wxString::Format(
-        "XDG_CONFIG_HOME='%s' timeout -s TERM 4 '%s/kestrine' %s >/dev/null 2>&1", configHome,
-        KESTRINE_BINARY_DIR, args);
+    const wxString command =
+        wxString::Format("XDG_CONFIG_HOME='%s' timeout -s TERM 4 '%s/kestrine' %s >/dev/null 2>&1",
+                         configHome, KESTRINE_BINARY_DIR, args);
     return std::system(command.utf8_str());
 }
 

@@ -104,10 +104,7 @@ public:
         m_previous = wxConfigBase::Set(nullptr);
         Open();
     }
-    ~ScopedConfig()
-    {
-        delete wxConfigBase::Set(m_previous);
-    }
+    ~ScopedConfig() { delete wxConfigBase::Set(m_previous); }
     ScopedConfig(const ScopedConfig&) = delete;
     ScopedConfig& operator=(const ScopedConfig&) = delete;
 
@@ -129,8 +126,8 @@ public:
 
     void Open()
     {
-        wxConfigBase::Set(new wxFileConfig("Kestrine", "Velmora Software Inc.", m_filePath,
-                                           wxEmptyString, Style()));
+        wxConfigBase::Set(
+            new wxFileConfig("Kestrine", "Velmora Software Inc.", m_filePath, wxEmptyString, Style()));
     }
 
 private:

@@ -188,7 +188,7 @@ TEST_F(ResultsList, BoxChangesRaiseTaggedSelectionEvents)
     m_list->SetItemMarked(3, true);
     m_list->SetItemMarked(3, true); // no change, no event
     m_list->CheckItem(3, false);
-    m_list->Select(5);              // an ordinary selection: untagged
+    m_list->Select(5); // an ordinary selection: untagged
     ASSERT_EQ(3u, m_events.size());
     EXPECT_TRUE(m_events[0].selected);
     EXPECT_TRUE(m_events[0].box);
@@ -266,8 +266,8 @@ TEST_F(ResultsList, CopyTakesSelectedRowsOrAllOfThem)
 
 TEST_F(ResultsList, FindTextWalksFromTheFocusedRow)
 {
-    const char* paths[] = {"/p/Alpha_beta.txt", "/p/abc1.txt", "/p/xabc.txt", "/p/abc_d.txt",
-                           "/p/ABC.dat", "/p/zeta abc"};
+    const char* paths[] = {"/p/Alpha_beta.txt", "/p/abc1.txt", "/p/xabc.txt",
+                           "/p/abc_d.txt",      "/p/ABC.dat",  "/p/zeta abc"};
     for (const char* p : paths)
         m_list->AppendRow(wxArrayString(1, p), 0, testutil::MakeRecord(p, 1));
 
@@ -280,23 +280,23 @@ TEST_F(ResultsList, FindTextWalksFromTheFocusedRow)
     };
     const Case cases[] = {
         {-1, "abc", true, false, false, 1},
-        {-1, "abc", false, false, false, 5},   // up without focus starts at the last row
-        {5, "abc", true, false, false, -1},    // down from the last row finds nothing
-        {1, "abc", true, false, false, 2},     // continues after the focused row
+        {-1, "abc", false, false, false, 5}, // up without focus starts at the last row
+        {5, "abc", true, false, false, -1},  // down from the last row finds nothing
+        {1, "abc", true, false, false, 2},   // continues after the focused row
         {-1, "ABC", true, true, false, 4},
-        {-1, "abc", true, true, true, 1},      // abc1: digits are not word characters
-        {1, "abc", true, false, true, 4},      // skips xabc and abc_d
+        {-1, "abc", true, true, true, 1}, // abc1: digits are not word characters
+        {1, "abc", true, false, true, 4}, // skips xabc and abc_d
         {4, "abc", false, false, true, 1},
-        {-1, "beta", true, false, true, -1},   // "_beta" is inside a word
-        {-1, "abc\t", true, false, false, 5},  // the row text joins the columns with tabs
+        {-1, "beta", true, false, true, -1},  // "_beta" is inside a word
+        {-1, "abc\t", true, false, false, 5}, // the row text joins the columns with tabs
         {-1, "txt\tx", true, false, false, -1},
         {0, "alpha", false, false, false, -1}, // up from the first row
         {-1, "", true, false, false, -1},
     };
     for (const Case& c : cases)
     {
-        SCOPED_TRACE(wxString::Format("focus %ld '%s' down=%d case=%d word=%d", c.focus, c.text,
-                                      c.down, c.matchCase, c.wholeWord));
+        SCOPED_TRACE(wxString::Format("focus %ld '%s' down=%d case=%d word=%d", c.focus, c.text, c.down,
+                                      c.matchCase, c.wholeWord));
         for (long r = 0; r < m_list->GetItemCount(); ++r)
             m_list->SetItemState(r, 0, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED);
         if (c.focus >= 0)
@@ -381,7 +381,7 @@ TEST_F(ResultsList, ContextMenuItemsInOrder)
 {
     wxMenu menu;
     m_list->AppendListMenuItems(&menu);
-    const int want[] = {wxID_COPY,  wxID_SELECTALL,  wxID_REVERT,    wxID_SEPARATOR, wxID_PRINT,
+    const int want[] = {wxID_COPY,    wxID_SELECTALL,   wxID_REVERT,    wxID_SEPARATOR, wxID_PRINT,
                         wxID_PREVIEW, wxID_PRINT_SETUP, wxID_SEPARATOR, wxID_FIND};
     ASSERT_EQ(WXSIZEOF(want), menu.GetMenuItemCount());
     for (size_t i = 0; i < WXSIZEOF(want); ++i)

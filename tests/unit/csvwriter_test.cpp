@@ -114,10 +114,10 @@ TEST(CsvWriter, NonAsciiBecomesUtf16LittleEndianWithSurrogatePairs)
         wxString text;
         std::string bytes;
     } cases[] = {
-        {wxString::FromUTF8("\xC3\xA9"), std::string("\xE9\x00", 2)},                     // U+00E9
-        {wxString::FromUTF8("\xE2\x82\xAC"), std::string("\xAC\x20", 2)},                 // U+20AC
-        {wxString::FromUTF8("\xF0\x9F\x98\x80"), std::string("\x3D\xD8\x00\xDE", 4)},     // U+1F600
-        {wxString(wxUniChar(0xF7FF)), std::string("\xFF\xF7", 2)},                        // private use
+        {wxString::FromUTF8("\xC3\xA9"), std::string("\xE9\x00", 2)},                 // U+00E9
+        {wxString::FromUTF8("\xE2\x82\xAC"), std::string("\xAC\x20", 2)},             // U+20AC
+        {wxString::FromUTF8("\xF0\x9F\x98\x80"), std::string("\x3D\xD8\x00\xDE", 4)}, // U+1F600
+        {wxString(wxUniChar(0xF7FF)), std::string("\xFF\xF7", 2)},                    // private use
         {wxString::FromUTF8("a\xC3\xA9z"), std::string("a\x00\xE9\x00z\x00", 6)},
     };
     for (const Case& c : cases)

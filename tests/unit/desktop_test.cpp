@@ -76,11 +76,12 @@ public:
                                  "</interface></node>";
         m_info = g_dbus_node_info_new_for_xml(xml, nullptr);
         static const GDBusInterfaceVTable vtable = {&FakeFileManager::OnCall, nullptr, nullptr, {}};
-        m_registration = g_dbus_connection_register_object(m_connection, "/org/freedesktop/FileManager1",
-                                                           m_info->interfaces[0], &vtable, this, nullptr, nullptr);
+        m_registration =
+            g_dbus_connection_register_object(m_connection, "/org/freedesktop/FileManager1",
+                                              m_info->interfaces[0], &vtable, this, nullptr, nullptr);
         GVariant* reply = g_dbus_connection_call_sync(
-            m_connection, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "RequestName",
-            g_variant_new("(su)", "org.freedesktop.FileManager1", 0u), G_VARIANT_TYPE("(u)"),
+            m_connection, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+            "RequestName", g_variant_new("(su)", "org.freedesktop.FileManager1", 0u), G_VARIANT_TYPE("(u)"),
             G_DBUS_CALL_FLAGS_NONE, -1, nullptr, nullptr);
         m_ok = m_connection && m_registration && reply;
         if (reply)
@@ -111,8 +112,8 @@ private:
         {
             if (name == method)
             {
-                g_dbus_method_invocation_return_dbus_error(invocation, "org.freedesktop.DBus.Error.UnknownMethod",
-                                                           "not here");
+                g_dbus_method_invocation_return_dbus_error(
+                    invocation, "org.freedesktop.DBus.Error.UnknownMethod", "not here");
                 return;
             }
         }

@@ -292,7 +292,11 @@ TEST(ComparePath, FilesOfAFolderBeforeItsSubfolders)
         {"/a-c/f", "/a/b/c/f", 1},
         // Beyond ASCII: characters, not bytes, and their case.
         {"/\xc3\xa9", "/F", 1},
-        {"/\xc3\x89" "a", "/\xc3\xa9" "b", -1},
+        {"/\xc3\x89"
+         "a",
+         "/\xc3\xa9"
+         "b",
+         -1},
         {"/\xc3\xa9/f", "/e/g", 1},
     };
     for (const Case& c : cases)
@@ -397,7 +401,8 @@ Outcome PlainMatch(std::vector<CFileData*> list, int algorithm, int sortField, i
     auto sortGroup = [compare](std::vector<CFileData*>& g)
     {
         if (compare)
-            std::stable_sort(g.begin(), g.end(), [compare](CFileData* a, CFileData* b) { return compare(&a, &b) < 0; });
+            std::stable_sort(g.begin(), g.end(),
+                             [compare](CFileData* a, CFileData* b) { return compare(&a, &b) < 0; });
     };
     DigestMode::SetForAlgorithm(algorithm);
     const bool md5 = algorithm != MATCH_CRC32;
@@ -468,9 +473,17 @@ void RandomRecords(CFileArray& files, unsigned seed, size_t n)
     auto pick = [&rng](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
     // Long names that differ only late, or only in case, reach past what a
     // comparison can decide from the first characters alone.
-    const char* dirs[] = {"", "/a", "/a/b", "/A", "/a-c", "/sub2", "/a-very-long-folder-name-x",
-                          "/a-very-long-folder-NAME-x/b", "/a-very-long-folder-name-y/b"};
-    const char* names[] = {"x", "X", "y", "z.txt", "Z.TXT", "f", "\xc3\xa9t\xc3\xa9", "\xc3\x89T\xc3\x89", "\xff"};
+    const char* dirs[] = {"",
+                          "/a",
+                          "/a/b",
+                          "/A",
+                          "/a-c",
+                          "/sub2",
+                          "/a-very-long-folder-name-x",
+                          "/a-very-long-folder-NAME-x/b",
+                          "/a-very-long-folder-name-y/b"};
+    const char* names[] = {"x",   "X", "y", "z.txt", "Z.TXT", "f", "\xc3\xa9t\xc3\xa9", "\xc3\x89T\xc3\x89",
+                           "\xff"};
     for (size_t i = 0; i < n; ++i)
     {
         if (i > 0 && pick(8) == 0)
@@ -489,8 +502,8 @@ void RandomRecords(CFileArray& files, unsigned seed, size_t n)
             continue;
         }
         const int digest = pick(10) == 0 ? -1 : pick(4);
-        wxString rel = wxString::Format("%s/", dirs[pick(9)]) + FileNameFromBytes(std::string(names[pick(9)])) +
-                       wxString::Format("%d", pick(3));
+        wxString rel = wxString::Format("%s/", dirs[pick(9)]) +
+                       FileNameFromBytes(std::string(names[pick(9)])) + wxString::Format("%d", pick(3));
         files.Add(MakeRecord(kRoot, rel, static_cast<uint64_t>(pick(5)), 1000 * pick(4), digest, 100 + i));
     }
 }
@@ -516,10 +529,10 @@ TEST(MatchAgainstPlainAlgorithm, SameGroupsOrderTotalsAndSteps)
                         RecordingSink sink(cancelAt);
                         bool cancel = false;
                         CMatchResult got = MatchDuplicates(list, algorithm, sortField, &sink, &cancel);
-                        const std::string where = "seed " + std::to_string(seed) + " algorithm " +
-                                                  std::to_string(algorithm) + " sort " + std::to_string(sortField) +
-                                                  " cancel at " + std::to_string(cancelAt) + " helpers " +
-                                                  std::to_string(helpers);
+                        const std::string where =
+                            "seed " + std::to_string(seed) + " algorithm " + std::to_string(algorithm) +
+                            " sort " + std::to_string(sortField) + " cancel at " + std::to_string(cancelAt) +
+                            " helpers " + std::to_string(helpers);
                         ASSERT_EQ(got.groups, expected.groups) << where;
                         EXPECT_EQ(got.duplicateCount, expected.count) << where;
                         EXPECT_EQ(got.duplicateBytes, expected.bytes) << where;
@@ -586,7 +599,8 @@ TEST(MatchProgress, FoundMessageCarriesTheTotals)
     // later ones at most a few times a second.
     ASSERT_GE(sink.m_messages.size(), 1u);
     EXPECT_EQ(sink.m_messages[0], "Found 2 duplicate files, 4.00 KB");
-    EXPECT_EQ(FormatFoundText(result.duplicateCount, result.duplicateBytes), "Found 3 duplicate files, 4.10 KB");
+    EXPECT_EQ(FormatFoundText(result.duplicateCount, result.duplicateBytes),
+              "Found 3 duplicate files, 4.10 KB");
     result.DeleteRecords();
 }
 

@@ -44,12 +44,14 @@ TEST(FileCopy, CopiesInBlocksReportingProgressAndKeepsModeAndTimes)
 
     std::vector<std::pair<uint64_t, uint64_t>> calls;
     int error = 0;
-    ASSERT_TRUE(CopyFileWithProgress(dir.wx("src.bin"), dir.wx("dst.bin"), true,
-                                     [&](uint64_t copied, uint64_t total) {
-                                         calls.emplace_back(copied, total);
-                                         return true;
-                                     },
-                                     &error))
+    ASSERT_TRUE(CopyFileWithProgress(
+        dir.wx("src.bin"), dir.wx("dst.bin"), true,
+        [&](uint64_t copied, uint64_t total)
+        {
+            calls.emplace_back(copied, total);
+            return true;
+        },
+        &error))
         << SystemErrorText(error);
 
     // Times first: reading the copy moves its access time.
@@ -106,8 +108,9 @@ TEST(FileCopy, CancelPartWayKeepsTheOldDestination)
     {
         int calls = 0;
         int error = 0;
-        EXPECT_FALSE(CopyFileWithProgress(dir.wx("src"), dir.wx("dst"), false,
-                                          [&](uint64_t, uint64_t) { return ++calls < cancelAt; }, &error));
+        EXPECT_FALSE(CopyFileWithProgress(
+            dir.wx("src"), dir.wx("dst"), false, [&](uint64_t, uint64_t) { return ++calls < cancelAt; },
+            &error));
         EXPECT_EQ(error, ECANCELED);
         EXPECT_EQ(calls, cancelAt);
         EXPECT_EQ(ReadFile(dir / "dst"), "the old destination") << "cancel at block " << cancelAt;

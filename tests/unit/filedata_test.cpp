@@ -18,7 +18,8 @@ using enginetest::TempDir;
 // Digests of a whole buffer, computed in one piece by the libraries.
 uint32_t CrcOf(const std::string& s)
 {
-    return static_cast<uint32_t>(crc32(0L, reinterpret_cast<const Bytef*>(s.data()), static_cast<uInt>(s.size())));
+    return static_cast<uint32_t>(
+        crc32(0L, reinterpret_cast<const Bytef*>(s.data()), static_cast<uInt>(s.size())));
 }
 wxString Md5Of(const std::string& s)
 {
@@ -236,7 +237,8 @@ TEST(DeriveAttributes, FromModeOwnerAndGroups)
 
 TEST(FileNames, BytesThatAreNotUtf8SurviveTheRoundTrip)
 {
-    const std::string names[] = {"plain", "gr\xc3\xbc\xc3\x9f", "a\xff", "\xff\xfe\x80", "x\xc3(", "\xe2\x82"};
+    const std::string names[] = {"plain",   "gr\xc3\xbc\xc3\x9f", "a\xff", "\xff\xfe\x80", "x\xc3(",
+                                 "\xe2\x82"};
     InstallLosslessFileNameConversion();
     for (const std::string& bytes : names)
     {

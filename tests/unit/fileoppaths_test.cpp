@@ -43,8 +43,9 @@ TEST(FileOpPaths, PreservedDestination)
     };
     for (const Case& c : cases)
     {
-        EXPECT_EQ(PreservedDestination(wxString::FromUTF8(c.source), List(c.starts), wxString::FromUTF8(c.target)),
-                  wxString::FromUTF8(c.expected))
+        EXPECT_EQ(
+            PreservedDestination(wxString::FromUTF8(c.source), List(c.starts), wxString::FromUTF8(c.target)),
+            wxString::FromUTF8(c.expected))
             << c.source << " -> " << c.target;
     }
 }
@@ -59,12 +60,18 @@ TEST(FileOpPaths, FlatDestination)
 TEST(FileOpPaths, IsPathBelow)
 {
     const std::tuple<const char*, const char*, bool> cases[] = {
-        {"/photos/a.jpg", "/photos", true}, {"/photos", "/photos", true},   {"/photos/a", "/photos/", true},
-        {"/photos2/a", "/photos", false},   {"/Photos/a", "/photos", false}, {"/a", "/", true},
-        {"/a", "", false},                  {"relative/a", "/", false},
+        {"/photos/a.jpg", "/photos", true},
+        {"/photos", "/photos", true},
+        {"/photos/a", "/photos/", true},
+        {"/photos2/a", "/photos", false},
+        {"/Photos/a", "/photos", false},
+        {"/a", "/", true},
+        {"/a", "", false},
+        {"relative/a", "/", false},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(IsPathBelow(std::get<0>(c), std::get<1>(c)), std::get<2>(c)) << std::get<0>(c) << " in " << std::get<1>(c);
+        EXPECT_EQ(IsPathBelow(std::get<0>(c), std::get<1>(c)), std::get<2>(c))
+            << std::get<0>(c) << " in " << std::get<1>(c);
 }
 
 TEST(FileOpPaths, CommonDirectory)

@@ -20,16 +20,11 @@ struct ModeCase
 TEST(FileProperties, PermissionLettersIncludingSpecialBits)
 {
     const ModeCase cases[] = {
-        {S_IFREG | 0644, "-rw-r--r--", "0644"},
-        {S_IFDIR | 0755, "drwxr-xr-x", "0755"},
-        {S_IFREG | 0000, "----------", "0000"},
-        {S_IFREG | 04755, "-rwsr-xr-x", "4755"},
-        {S_IFREG | 04644, "-rwSr--r--", "4644"},
-        {S_IFREG | 02750, "-rwxr-s---", "2750"},
-        {S_IFREG | 02640, "-rw-r-S---", "2640"},
-        {S_IFDIR | 01777, "drwxrwxrwt", "1777"},
-        {S_IFDIR | 01776, "drwxrwxrwT", "1776"},
-        {S_IFLNK | 0777, "lrwxrwxrwx", "0777"},
+        {S_IFREG | 0644, "-rw-r--r--", "0644"},  {S_IFDIR | 0755, "drwxr-xr-x", "0755"},
+        {S_IFREG | 0000, "----------", "0000"},  {S_IFREG | 04755, "-rwsr-xr-x", "4755"},
+        {S_IFREG | 04644, "-rwSr--r--", "4644"}, {S_IFREG | 02750, "-rwxr-s---", "2750"},
+        {S_IFREG | 02640, "-rw-r-S---", "2640"}, {S_IFDIR | 01777, "drwxrwxrwt", "1777"},
+        {S_IFDIR | 01776, "drwxrwxrwT", "1776"}, {S_IFLNK | 0777, "lrwxrwxrwx", "0777"},
         {S_IFIFO | 0600, "prw-------", "0600"},
     };
     for (const auto& c : cases)

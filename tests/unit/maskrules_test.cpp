@@ -38,26 +38,25 @@ TEST_P(ParseMaskRulesTest, GivesTheThreeLists)
 
 INSTANTIATE_TEST_SUITE_P(
     Texts, ParseMaskRulesTest,
-    ::testing::Values(
-        ParseCase{"*.*", {{"*.*", "", false}}}, ParseCase{"*", {{"*", "", false}}},
-        ParseCase{"*.txt;~*.bak", {{"*.txt", "", false}, {"~*.bak", "", false}}},
-        ParseCase{"readme", {{"readme.", "", false}}},
-        ParseCase{".doc;~.doc", {{"*.doc", "", false}, {"~*.doc", "", false}}},
-        ParseCase{"~\\*\\cache\\*\\*.*", {{"~*.*", "\\cache\\*", true}}},
-        ParseCase{"\\temp\\*.tmp", {{"*.tmp", "\\temp\\", false}}},
-        ParseCase{"sub\\dir\\*.c", {{"*.c", "\\sub\\dir\\", false}}},
-        ParseCase{"\\temp\\", {{"*", "\\temp\\", false}}},
-        ParseCase{"~\\temp\\*\\", {{"~*", "\\temp\\*", false}}},
-        ParseCase{"~\\", {{"~*", "\\", false}}}, ParseCase{"\\", {{"*", "\\", false}}},
-        ParseCase{"\\*.txt", {{"*.txt", "\\", false}}},
-        ParseCase{"~\\readme", {{"~readme.", "\\", false}}},
-        // Any depth with no directory name left: any directory.
-        ParseCase{"\\*\\*.txt", {{"*.txt", "", true}}},
-        ParseCase{"\\*\\temp\\keep\\*.txt", {{"*.txt", "\\temp\\keep\\", true}}},
-        ParseCase{"*.*;~\\temp\\*\\*.*", {{"*.*", "", false}, {"~*.*", "\\temp\\*", false}}},
-        // Empty entries stay (and match nothing); a final ";" adds none.
-        ParseCase{"a;;b", {{"a.", "", false}, {".", "", false}, {"b.", "", false}}},
-        ParseCase{"*.*;", {{"*.*", "", false}}}, ParseCase{"", {{".", "", false}}}));
+    ::testing::Values(ParseCase{"*.*", {{"*.*", "", false}}}, ParseCase{"*", {{"*", "", false}}},
+                      ParseCase{"*.txt;~*.bak", {{"*.txt", "", false}, {"~*.bak", "", false}}},
+                      ParseCase{"readme", {{"readme.", "", false}}},
+                      ParseCase{".doc;~.doc", {{"*.doc", "", false}, {"~*.doc", "", false}}},
+                      ParseCase{"~\\*\\cache\\*\\*.*", {{"~*.*", "\\cache\\*", true}}},
+                      ParseCase{"\\temp\\*.tmp", {{"*.tmp", "\\temp\\", false}}},
+                      ParseCase{"sub\\dir\\*.c", {{"*.c", "\\sub\\dir\\", false}}},
+                      ParseCase{"\\temp\\", {{"*", "\\temp\\", false}}},
+                      ParseCase{"~\\temp\\*\\", {{"~*", "\\temp\\*", false}}},
+                      ParseCase{"~\\", {{"~*", "\\", false}}}, ParseCase{"\\", {{"*", "\\", false}}},
+                      ParseCase{"\\*.txt", {{"*.txt", "\\", false}}},
+                      ParseCase{"~\\readme", {{"~readme.", "\\", false}}},
+                      // Any depth with no directory name left: any directory.
+                      ParseCase{"\\*\\*.txt", {{"*.txt", "", true}}},
+                      ParseCase{"\\*\\temp\\keep\\*.txt", {{"*.txt", "\\temp\\keep\\", true}}},
+                      ParseCase{"*.*;~\\temp\\*\\*.*", {{"*.*", "", false}, {"~*.*", "\\temp\\*", false}}},
+                      // Empty entries stay (and match nothing); a final ";" adds none.
+                      ParseCase{"a;;b", {{"a.", "", false}, {".", "", false}, {"b.", "", false}}},
+                      ParseCase{"*.*;", {{"*.*", "", false}}}, ParseCase{"", {{".", "", false}}}));
 
 struct WildcardCase
 {
@@ -69,13 +68,25 @@ struct WildcardCase
 TEST(WildcardMatch, Table)
 {
     const WildcardCase cases[] = {
-        {"a?b*c", "axbyc", true},   {"*a?c", "xabc", true},      {"*aa", "aaa", true},
-        {"*", "", true},            {"", "", true},              {"**", "", true},
-        {"?", "", false},           {"", "a", false},            {"*.*", "readme.", true},
-        {"*.*", "readme", false},   {"ABC", "abc", true},        {"a*", "b", false},
-        {"*\\", "\\a\\b\\", true},  {"\\temp\\*", "\\temp\\x\\y\\", true},
-        {"\\temp\\", "\\temp\\x\\", false},                      {"*.t?t", "a.TXT", true},
-        {"*x*y", "axbxcy", true},   {"a*b*c", "abcb", false},    {"\xc3\x84*", "\xc3\xa4rger", true},
+        {"a?b*c", "axbyc", true},
+        {"*a?c", "xabc", true},
+        {"*aa", "aaa", true},
+        {"*", "", true},
+        {"", "", true},
+        {"**", "", true},
+        {"?", "", false},
+        {"", "a", false},
+        {"*.*", "readme.", true},
+        {"*.*", "readme", false},
+        {"ABC", "abc", true},
+        {"a*", "b", false},
+        {"*\\", "\\a\\b\\", true},
+        {"\\temp\\*", "\\temp\\x\\y\\", true},
+        {"\\temp\\", "\\temp\\x\\", false},
+        {"*.t?t", "a.TXT", true},
+        {"*x*y", "axbxcy", true},
+        {"a*b*c", "abcb", false},
+        {"\xc3\x84*", "\xc3\xa4rger", true},
     };
     for (const WildcardCase& c : cases)
         EXPECT_EQ(WildcardMatch(wxString::FromUTF8(c.mask), wxString::FromUTF8(c.text)), c.matches)

@@ -76,17 +76,15 @@ TEST(PrintLayout, FitCharsTable)
         size_t expected; // the line is the first expected + 1 characters
     };
     const Case cases[] = {
-        {"", 50, 0},
-        {"abc", 50, 3},             // fits whole
-        {"abcde", 50, 5},           // exactly as wide as the limit
-        {"abc de fgh", 50, 3},      // back to the space that still fits: "abc "
-        {"a-b.c,d", 50, 3},         // "a-b." ends after the dot
-        {"abcde fgh", 50, 3},       // "abcde " is too wide: cut inside the word, "abcd"
-        {"abcdefghij", 50, 4},      // no break: one off, then two at a time -> "abcde"
-        {"abcdefghi", 50, 3},       // odd length lands one shorter -> "abcd"
-        {"W", 5, 0},                // a single character always makes a line
-        {"WW", 5, 0},
-        {" ", 5, 0},                // a lone break character wider than the limit
+        {"", 50, 0},           {"abc", 50, 3}, // fits whole
+        {"abcde", 50, 5},                      // exactly as wide as the limit
+        {"abc de fgh", 50, 3},                 // back to the space that still fits: "abc "
+        {"a-b.c,d", 50, 3},                    // "a-b." ends after the dot
+        {"abcde fgh", 50, 3},                  // "abcde " is too wide: cut inside the word, "abcd"
+        {"abcdefghij", 50, 4},                 // no break: one off, then two at a time -> "abcde"
+        {"abcdefghi", 50, 3},                  // odd length lands one shorter -> "abcd"
+        {"W", 5, 0},                           // a single character always makes a line
+        {"WW", 5, 0},          {" ", 5, 0},    // a lone break character wider than the limit
     };
     for (const Case& c : cases)
     {
@@ -231,10 +229,9 @@ TEST(PrintLayout, PaginationTable)
         ASSERT_EQ(pages.size(), c.pages.size()) << c.what;
         for (size_t i = 0; i < pages.size(); ++i)
         {
-            EXPECT_EQ(pages[i], c.pages[i]) << c.what << ", page " << i + 1 << ": got rows "
-                                            << pages[i].firstRow << "+" << pages[i].rowCount
-                                            << " columns " << pages[i].firstColumn << "+"
-                                            << pages[i].columnCount;
+            EXPECT_EQ(pages[i], c.pages[i])
+                << c.what << ", page " << i + 1 << ": got rows " << pages[i].firstRow << "+"
+                << pages[i].rowCount << " columns " << pages[i].firstColumn << "+" << pages[i].columnCount;
         }
     }
 }

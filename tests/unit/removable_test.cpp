@@ -5,14 +5,13 @@
 
 namespace
 {
-const char* const kMountInfo =
-    "22 1 254:0 / / rw,relatime shared:1 - ext4 /dev/vda rw\n"
-    "30 22 0:25 / /home rw,relatime shared:5 - btrfs /dev/sdz9 rw,subvol=/home\n"
-    "41 22 8:17 / /media/anna/USB\\040STICK rw,nosuid - vfat /dev/sdb1 rw\n"
-    "42 22 8:33 / /mnt/data rw - ext4 /dev/sdc1 rw\n"
-    "43 42 8:49 / /mnt/data rw - ext4 /dev/sdd1 rw\n"
-    "44 22 0:50 / /mnt/data2 rw - tmpfs tmpfs rw\n"
-    "bad line\n";
+const char* const kMountInfo = "22 1 254:0 / / rw,relatime shared:1 - ext4 /dev/vda rw\n"
+                               "30 22 0:25 / /home rw,relatime shared:5 - btrfs /dev/sdz9 rw,subvol=/home\n"
+                               "41 22 8:17 / /media/anna/USB\\040STICK rw,nosuid - vfat /dev/sdb1 rw\n"
+                               "42 22 8:33 / /mnt/data rw - ext4 /dev/sdc1 rw\n"
+                               "43 42 8:49 / /mnt/data rw - ext4 /dev/sdd1 rw\n"
+                               "44 22 0:50 / /mnt/data2 rw - tmpfs tmpfs rw\n"
+                               "bad line\n";
 
 void MakeDir(const std::string& path)
 {
@@ -59,7 +58,7 @@ TEST(Removable, MediaFolders)
 {
     const std::pair<const char*, bool> cases[] = {
         {"/media/anna/STICK/a", true}, {"/run/media/anna/CARD", true}, {"/media", false},
-        {"/run/media", false},         {"/mediafiles/a", false},      {"/home/anna/media/x", false},
+        {"/run/media", false},         {"/mediafiles/a", false},       {"/home/anna/media/x", false},
     };
     for (const auto& c : cases)
         EXPECT_EQ(IsBelowRemovableMediaFolder(c.first), c.second) << c.first;

@@ -10,8 +10,8 @@ struct Case
 {
     const char* what;
     std::vector<int> marks;
-    std::string marked; // one character per row: 'x' marked
-    std::string gone;   // one character per row: 'x' file gone
+    std::string marked;                           // one character per row: 'x' marked
+    std::string gone;                             // one character per row: 'x' file gone
     std::vector<std::pair<size_t, int>> expected; // surviving rows: index before removal, mark
 };
 
@@ -60,7 +60,11 @@ TEST(RowRemoval, GroupsStayConsistent)
          "-xx-x",
          "-x---",
          {{0, 0}, {2, 2}, {3, 0}, {4, 2}}},
-        {"gone but not marked: not looked at", {0, 2, 0, 2}, "----", "-x--", {{0, 0}, {1, 2}, {2, 0}, {3, 2}}},
+        {"gone but not marked: not looked at",
+         {0, 2, 0, 2},
+         "----",
+         "-x--",
+         {{0, 0}, {1, 2}, {2, 0}, {3, 2}}},
         {"last group's last row gone under other groups",
          {0, 2, 0, 1, 2},
          "----x",

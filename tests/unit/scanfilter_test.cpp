@@ -38,12 +38,9 @@ TEST(ScanFilter, DefaultsAndActivity)
     EXPECT_FALSE(f.IsExcluded(kNoon, 5, ARCH));
 
     const std::function<void(CScanFilter&)> activators[] = {
-        [](CScanFilter& g) { g.m_minDate = kDay; },
-        [](CScanFilter& g) { g.m_maxDate = kDay; },
-        [](CScanFilter& g) { g.m_minSize = 1; },
-        [](CScanFilter& g) { g.m_maxSize = 1; },
-        [](CScanFilter& g) { g.m_ignoreAttrs = 0x35; },
-        [](CScanFilter& g) { g.m_ignoreAttrs = 0; },
+        [](CScanFilter& g) { g.m_minDate = kDay; },     [](CScanFilter& g) { g.m_maxDate = kDay; },
+        [](CScanFilter& g) { g.m_minSize = 1; },        [](CScanFilter& g) { g.m_maxSize = 1; },
+        [](CScanFilter& g) { g.m_ignoreAttrs = 0x35; }, [](CScanFilter& g) { g.m_ignoreAttrs = 0; },
     };
     for (const auto& activate : activators)
     {
@@ -103,8 +100,8 @@ TEST(ScanFilter, BoundsInBothModes)
     const FilterCase cases[] = {
         {"before: midnight of the day passes", before, kDay, 10, ARCH, false},
         {"before: a millisecond earlier is out", before, kDay - ms1, 10, ARCH, true},
-        {"after: last second of the day passes", after, Local(2024, wxDateTime::Mar, 10, 23, 59, 59), 10, ARCH,
-         false},
+        {"after: last second of the day passes", after, Local(2024, wxDateTime::Mar, 10, 23, 59, 59), 10,
+         ARCH, false},
         {"after: the next midnight itself passes", after, nextMidnight, 10, ARCH, false},
         {"after: a millisecond later is out", after, nextMidnight + ms1, 10, ARCH, true},
         {"reverse before: later is out", reversed(before), kNoon, 10, ARCH, true},
@@ -141,8 +138,13 @@ TEST(ScanFilter, BoundsInBothModes)
         {"all unchecked: archive passes", allUnchecked, kNoon, 10, ARCH, false},
         {"all unchecked: bits outside the five do not count", allUnchecked, kNoon, 10, 0x100, true},
         // In normal mode the first failing test decides; any test excludes.
-        {"size passes, attributes exclude", [&](CScanFilter& f) { less100(f); hiddenChecked(f); }, kNoon, 150,
-         HID, true},
+        {"size passes, attributes exclude",
+         [&](CScanFilter& f)
+         {
+             less100(f);
+             hiddenChecked(f);
+         },
+         kNoon, 150, HID, true},
     };
     for (const FilterCase& c : cases)
     {
@@ -157,8 +159,8 @@ class FilterPersistTest : public ::testing::Test
 protected:
     std::unique_ptr<wxFileConfig> Open() const
     {
-        return std::unique_ptr<wxFileConfig>(new wxFileConfig(
-            wxEmptyString, wxEmptyString, m_file, wxEmptyString, wxCONFIG_USE_LOCAL_FILE));
+        return std::unique_ptr<wxFileConfig>(
+            new wxFileConfig(wxEmptyString, wxEmptyString, m_file, wxEmptyString, wxCONFIG_USE_LOCAL_FILE));
     }
     enginetest::TempDir m_dir;
     wxString m_file = m_dir.Path("Kestrine.cfg");
@@ -238,11 +240,11 @@ TEST_F(FilterPersistTest, EmptyAbsentAndUnparsableValues)
         f.m_maxSize = 500;
         f.m_reverse = true;
         f.Persist(config.get(), false);
-        EXPECT_EQ(f.m_minDate, kept);     // unparsable text leaves the bound
-        EXPECT_EQ(f.m_maxSize, 500u);     // absent key leaves the field
+        EXPECT_EQ(f.m_minDate, kept); // unparsable text leaves the bound
+        EXPECT_EQ(f.m_maxSize, 500u); // absent key leaves the field
         EXPECT_EQ(f.m_ignoreAttrs, 0x37u);
         EXPECT_EQ(f.m_attrMask, 2u);
-        EXPECT_FALSE(f.m_reverse);        // an absent flag reads as false
+        EXPECT_FALSE(f.m_reverse); // an absent flag reads as false
     }
 }
 

@@ -51,18 +51,20 @@ TEST(FindWholeWord, WordCharactersAreLettersAndUnderscore)
         int want;
     };
     const Case cases[] = {
-        {"abc1", "abc", 0},           // digits are not word characters
+        {"abc1", "abc", 0}, // digits are not word characters
         {"x abc_d", "abc", -1},
         {"xabc", "abc", -1},
         {"1abc.txt", "abc", 1},
-        {"a\tabc\tb", "abc", 2},      // tabs separate columns
-        {"xabc abc", "abc", 5},       // first occurrence rejected, second taken
-        {"abcabc", "abc", 3},         // a remainder's start counts as a boundary
-        {"abc_abc", "abc", -1},      // "_abc" is cut, the match still follows "_"
+        {"a\tabc\tb", "abc", 2}, // tabs separate columns
+        {"xabc abc", "abc", 5},  // first occurrence rejected, second taken
+        {"abcabc", "abc", 3},    // a remainder's start counts as a boundary
+        {"abc_abc", "abc", -1},  // "_abc" is cut, the match still follows "_"
         {"abcabcx", "abc", -1},
         {"", "abc", -1},
         {"abc", "", -1},
-        {"\xC3\xA9" "abc", "abc", -1}, // a non-ASCII letter is a word character
+        {"\xC3\xA9"
+         "abc",
+         "abc", -1}, // a non-ASCII letter is a word character
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.want, FindWholeWord(wxString::FromUTF8(c.text), c.pattern))

@@ -25,10 +25,10 @@ std::string TrashRoot()
     return root;
 }
 
-#define REQUIRE_TRASH_ROOT(root)                                                                       \
-    const std::string root = TrashRoot();                                                              \
-    if (root.empty())                                                                                  \
-        GTEST_SKIP() << "needs KESTRINE_TRASH_TEST_ROOT with XDG_DATA_HOME=<root>/data (ctest entry "  \
+#define REQUIRE_TRASH_ROOT(root)                                                                             \
+    const std::string root = TrashRoot();                                                                    \
+    if (root.empty())                                                                                        \
+        GTEST_SKIP() << "needs KESTRINE_TRASH_TEST_ROOT with XDG_DATA_HOME=<root>/data (ctest entry "        \
                         "fileops_trash_unit)";
 
 std::wstring PathList(const std::vector<std::string>& paths)

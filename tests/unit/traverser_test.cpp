@@ -91,7 +91,7 @@ protected:
     uint64_t m_dirCount = 0;
 };
 
-const std::set<std::string> kAllFiles = {"/a.txt",     "/.hidden",         "/noext",     "/sub/b.txt",
+const std::set<std::string> kAllFiles = {"/a.txt",          "/.hidden",          "/noext",   "/sub/b.txt",
                                          "/sub/deep/c.dat", "/.hiddendir/d.txt", "/\xff.bin"};
 
 TEST_F(ScanTest, RecordsRegularFilesOnlyAndFollowsNoLink)
@@ -162,7 +162,10 @@ TEST_F(ScanTest, RulesSelectFilesAndPruneFolders)
         {"*.hidden", {"/.hidden"}, 3, {}},
         {"\\*.txt", {"/a.txt"}, 3, {}},
         // sub is pruned whole: neither it nor its subfolder is entered or counted.
-        {"*.*;~\\*\\sub\\*\\*.*", {"/a.txt", "/.hidden", "/noext", "/.hiddendir/d.txt", "/\xff.bin"}, 1, {"sub"}},
+        {"*.*;~\\*\\sub\\*\\*.*",
+         {"/a.txt", "/.hidden", "/noext", "/.hiddendir/d.txt", "/\xff.bin"},
+         1,
+         {"sub"}},
         {"*.*;~\\*\\deep\\*\\*.*",
          {"/a.txt", "/.hidden", "/noext", "/sub/b.txt", "/.hiddendir/d.txt", "/\xff.bin"},
          2,
@@ -187,8 +190,7 @@ TEST_F(ScanTest, FilterDropsRecordsAfterTheRules)
     CScanFilter filter;
     filter.m_minSize = 6; // "alpha", "bravo", "delta" are 5 bytes
     CFileArray files = Scan("*.*", filter);
-    EXPECT_EQ(Relative(files),
-              (std::set<std::string>{"/.hidden", "/noext", "/sub/deep/c.dat", "/\xff.bin"}));
+    EXPECT_EQ(Relative(files), (std::set<std::string>{"/.hidden", "/noext", "/sub/deep/c.dat", "/\xff.bin"}));
     CScanFilter hidden;
     hidden.m_attrMask = FILE_ATTR_HIDDEN;
     hidden.m_ignoreAttrs = 0x35;

@@ -56,7 +56,7 @@ TEST(WindowGeometry, FromTextTakesConvertedFieldsAndKeepsTheRest)
     };
     // The record starts as 1,2,3,4 with both flags set.
     const Case cases[] = {
-        {"100,100", Make(100, 100, 3, 4)},               // flags missing: false
+        {"100,100", Make(100, 100, 3, 4)}, // flags missing: false
         {"10,10,0,300,0,0", Make(10, 10, 0, 300)},
         {"100,100,400,300,1,0", Make(100, 100, 400, 300, true)},
         {"  5,6,7,8,2,3", Make(5, 6, 7, 8, true, true)}, // leading spaces, non-zero flags
@@ -90,17 +90,13 @@ TEST(WindowGeometry, UnusableLimitsOnAVirtualScreen)
         bool unusable;
     };
     const Case cases[] = {
-        {Make(0, 0, 640, 480), false},
-        {Make(-1280, 0, 2560, 1024), false},
+        {Make(0, 0, 640, 480), false},       {Make(-1280, 0, 2560, 1024), false},
         {Make(-1280, 0, 2561, 1024), false}, // right edge x+w-1 == VX+VW: accepted
         {Make(-1280, 0, 2562, 1024), true},  // one pixel more
         {Make(0, 0, 100, 1025), false},      // bottom edge y+h-1 == VY+VH
-        {Make(0, 0, 100, 1026), true},
-        {Make(-1281, 0, 100, 100), true},
-        {Make(0, -1, 100, 100), true},
-        {Make(10, 10, 0, 300), true},
-        {Make(10, 10, 300, -1), true},
-        {Make(2000, 900, 300, 300), true},   // a monitor that is gone
+        {Make(0, 0, 100, 1026), true},       {Make(-1281, 0, 100, 100), true},
+        {Make(0, -1, 100, 100), true},       {Make(10, 10, 0, 300), true},
+        {Make(10, 10, 300, -1), true},       {Make(2000, 900, 300, 300), true}, // a monitor that is gone
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.unusable, c.g.IsUnusableIn(vs)) << c.g.ToText();
