@@ -12,7 +12,7 @@
 #include <csignal>
 
 #include "frame/kestrine.h"
-#include "wxext/filedata.h"
+#include "engine/filenames.h"
 #include "wxext/helpprovider.h"
 
 #ifndef KESTRINE_DATADIR

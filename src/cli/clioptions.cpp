@@ -1,6 +1,6 @@
 #include "cli/clioptions.h"
 
-#include "wxext/filedata.h"
+#include "engine/filenames.h"
 
 #include <getopt.h>
 

@@ -2,7 +2,8 @@
 
 #include "cli/cliprogress.h"
 #include "engine/scanfilter.h"
-#include "wxext/filedata.h"
+#include "engine/dirtraverser.h"
+#include "engine/filenames.h"
 
 #include <chrono>
 #include <cerrno>

@@ -3,6 +3,7 @@
 
 #include "cli/clioptions.h"
 #include "engine/duplicates.h"
+#include "engine/scanfilter.h"
 
 #include <wx/arrstr.h>
 #include <wx/string.h>

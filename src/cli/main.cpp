@@ -5,7 +5,8 @@
 #include "cli/clisearch.h"
 #include "engine/csvwriter.h"
 #include "engine/duplicates.h"
-#include "wxext/filedata.h"
+#include "engine/filedata.h"
+#include "engine/filenames.h"
 
 #include <wx/init.h>
 

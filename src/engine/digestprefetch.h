@@ -9,7 +9,7 @@
 #include <thread>
 #include <vector>
 
-#include "wxext/filedata.h"
+#include "engine/filedata.h"
 
 // Computes the digests of records ahead of the matcher on helper threads.
 //

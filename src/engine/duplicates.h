@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "wxext/filedata.h"
+#include "engine/filedata.h"
 
 class CProgressSink;
 

@@ -3,9 +3,9 @@
 
 #include <wx/string.h>
 
-// What the scan and the matcher need of a progress display. The GUI's
-// wxProgressDialogEx implements it, and so does the command-line front end,
-// which keeps the engine free of window headers.
+// What the scan and the matcher need of a progress display. The GUI adapts
+// its progress dialog to it (CProgressDialogSink), the command-line front end
+// implements it; the engine stays free of window headers.
 class CProgressSink
 {
 public:

@@ -7,7 +7,7 @@
 #include <sstream>
 
 #include "engine/formatting.h"
-#include "wxext/filedata.h"
+#include "engine/filedata.h"
 
 namespace
 {

@@ -8,7 +8,7 @@
 #include "fileops/fileoppaths.h"
 #include "fileops/removedrows.h"
 #include "view/vmlistview.h"
-#include "wxext/filedata.h"
+#include "engine/filedata.h"
 
 #include <wx/filefn.h>
 #include <wx/statusbr.h>

@@ -12,7 +12,7 @@
 #include "engine/scanfilter.h"
 #include "view/vmlistview.h"
 #include "wxext/artregistry.h"
-#include "wxext/filedata.h"
+#include "engine/filedata.h"
 
 wxIMPLEMENT_CLASS(Kestrine, wxFrame);
 

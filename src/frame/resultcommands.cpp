@@ -13,7 +13,7 @@
 #include "view/vmlistview.h"
 #include "wxext/artregistry.h"
 #include "wxext/dialogex.h"
-#include "wxext/filedata.h"
+#include "engine/filedata.h"
 #include "wxext/helpprovider.h"
 
 #include <wx/filedlg.h>

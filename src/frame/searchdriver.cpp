@@ -4,17 +4,20 @@
 
 #include "dialogs/filterexchange.h"
 #include "dialogs/searchsheet.h"
+#include "engine/dirtraverser.h"
 #include "engine/duplicates.h"
 #include "engine/scanfilter.h"
 #include "frame/kestrine.h"
+#include "frame/progresssink.h"
 #include "view/vmlistview.h"
 #include "wxext/artregistry.h"
-#include "wxext/filedata.h"
 #include "wxext/progressdialogex.h"
 
 #include <wx/datectrl.h>
 #include <wx/intl.h>
 #include <wx/statusbr.h>
+
+#include <memory>
 
 namespace
 {
@@ -51,7 +54,8 @@ uint64_t FindDuplicates(uint64_t& count, CFileDataArray& files, CVmListView* lis
                         int sortField, wxProgressDialogEx* progress, bool* cancel, wxStatusBar* statusBar)
 {
     count = 0;
-    CMatchResult result = MatchDuplicates(files, matchAlgorithm, sortField, progress, cancel);
+    std::unique_ptr<CProgressDialogSink> sink(progress ? new CProgressDialogSink(*progress) : nullptr);
+    CMatchResult result = MatchDuplicates(files, matchAlgorithm, sortField, sink.get(), cancel);
     if (list)
         WriteResultRows(list, result, matchAlgorithm);
     else
@@ -111,7 +115,8 @@ void Kestrine::OnSearch(wxCommandEvent& WXUNUSED(event))
     {
         wxProgressDialogEx progress(_("Getting file list"), _("Please wait while we get the file list"),
                                     1000000, this, kProgressStyle);
-        CDirFileDataTraverser traverser(files, m_fileMask, filter, true, &progress, &cancel);
+        CProgressDialogSink sink(progress);
+        CDirFileDataTraverser traverser(files, m_fileMask, filter, true, &sink, &cancel);
         // A cancelled walker ends every later walk at once, so the paths
         // need no cancel test of their own.
         for (const wxString& path : m_searchPaths)

@@ -1,6 +1,6 @@
 #include "platform/fileattributes.h"
 
-#include "wxext/filedata.h"
+#include "engine/dirtraverser.h"
 
 #include <wx/log.h>
 

@@ -87,16 +87,6 @@ bool wxProgressDialogEx::Pulse(const wxString& newmsg, bool* skip)
     return wxGenericProgressDialog::Pulse(newmsg, skip);
 }
 
-bool wxProgressDialogEx::ProgressUpdate(int value, const wxString& message)
-{
-    return Update(value, message);
-}
-
-bool wxProgressDialogEx::ProgressPulse(const wxString& message)
-{
-    return Pulse(message);
-}
-
 void wxProgressDialogEx::OnMove(wxMoveEvent& event)
 {
     if (IsShown() && !m_positionKey.empty())

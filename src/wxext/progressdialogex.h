@@ -4,8 +4,6 @@
 #include <wx/progdlg.h>
 #include <wx/longlong.h>
 
-#include "engine/progress.h"
-
 // The progress dialog of the scan, the matching and the file operations.
 // - At most one Update/Pulse per 500 ms reaches the toolkit dialog; a call
 //   inside that gate returns true and changes nothing.
@@ -13,9 +11,8 @@
 //   caller sees false from the next forwarded update.
 // - Its position is remembered in the settings store under its title, as
 //   "x,y", and restored when it lies on the virtual screen.
-// It is also the engine's CProgressSink: ProgressUpdate/ProgressPulse are
-// Update/Pulse with the same gate.
-class wxProgressDialogEx : public wxGenericProgressDialog, public CProgressSink
+// The engine reports to it through CProgressDialogSink (frame/progresssink.h).
+class wxProgressDialogEx : public wxGenericProgressDialog
 {
 public:
     wxProgressDialogEx(const wxString& title, const wxString& message, int maximum = 100,
@@ -26,9 +23,6 @@ public:
     bool Update(int value, const wxString& newmsg = wxEmptyString, bool* skip = nullptr) override;
     bool Pulse(const wxString& newmsg = wxEmptyString, bool* skip = nullptr) override;
     using wxGenericProgressDialog::Update; // the window's repaint Update()
-
-    bool ProgressUpdate(int value, const wxString& message) override;
-    bool ProgressPulse(const wxString& message) override;
 
     const wxPoint& GetStoredPosition() const { return m_position; }
     const wxString& GetPositionKey() const { return m_positionKey; }

@@ -1,7 +1,7 @@
 #include "cli/clioptions.h"
 #include "cli/clisearch.h"
 #include "engine/scanfilter.h"
-#include "wxext/filedata.h"
+#include "engine/filenames.h"
 
 #include <gtest/gtest.h>
 

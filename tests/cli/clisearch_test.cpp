@@ -1,5 +1,6 @@
 #include "cli/clisearch.h"
-#include "wxext/filedata.h"
+#include "engine/filedata.h"
+#include "engine/filenames.h"
 
 #include <gtest/gtest.h>
 #include <wx/filename.h>

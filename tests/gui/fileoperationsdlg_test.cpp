@@ -8,7 +8,7 @@
 #include "fileops/fileoperationspreview.h"
 #include "frame/kestrine.h"
 #include "view/vmlistview.h"
-#include "wxext/filedata.h"
+#include "engine/filedata.h"
 
 #include <wx/checkbox.h>
 #include <wx/dataobj.h>

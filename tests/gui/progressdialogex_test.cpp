@@ -6,6 +6,7 @@
 #include <wx/uiaction.h>
 
 #include "testutil.h"
+#include "frame/progresssink.h"
 #include "wxext/progressdialogex.h"
 
 namespace
@@ -57,7 +58,8 @@ TEST_F(ProgressDialog, UpdatesInsideTheGateChangeNothing)
     EXPECT_EQ("third", dlg.GetMessage());
 
     // The engine's interface goes through the same gate.
-    CProgressSink* sink = &dlg;
+    CProgressDialogSink adapter(dlg);
+    CProgressSink* sink = &adapter;
     dlg.clock += 500;
     EXPECT_TRUE(sink->ProgressPulse("scanning"));
     EXPECT_EQ("scanning", dlg.GetMessage());

@@ -6,7 +6,7 @@
 #include "engine/scanfilter.h"
 #include "frame/kestrine.h"
 #include "view/vmlistview.h"
-#include "wxext/filedata.h"
+#include "engine/filedata.h"
 
 #include <gtest/gtest.h>
 

@@ -8,8 +8,10 @@
 #include <unistd.h>
 
 #include "engine/dirlisting.h"
+#include "engine/listingprefetch.h"
 #include "engine_testutil.h"
-#include "wxext/filedata.h"
+#include "engine/dirtraverser.h"
+#include "engine/filenames.h"
 
 namespace
 {

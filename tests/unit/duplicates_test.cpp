@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "engine/digestprefetch.h"
+#include "engine/dirtraverser.h"
 #include "engine/duplicates.h"
 #include "engine/formatting.h"
 #include "engine/progress.h"

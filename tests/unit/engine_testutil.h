@@ -16,7 +16,8 @@
 #include <unistd.h>
 
 #include "engine/digestprefetch.h"
-#include "wxext/filedata.h"
+#include "engine/filedata.h"
+#include "engine/filenames.h"
 
 namespace enginetest
 {

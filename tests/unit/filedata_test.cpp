@@ -9,7 +9,8 @@
 
 #include "engine/formatting.h"
 #include "engine_testutil.h"
-#include "wxext/filedata.h"
+#include "engine/dirtraverser.h"
+#include "engine/filenames.h"
 
 namespace
 {

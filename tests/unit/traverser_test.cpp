@@ -16,7 +16,8 @@
 #include "engine/digestprefetch.h"
 #include "engine/progress.h"
 #include "engine_testutil.h"
-#include "wxext/filedata.h"
+#include "engine/dirtraverser.h"
+#include "engine/filenames.h"
 
 namespace
 {

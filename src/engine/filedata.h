@@ -1,8 +1,7 @@
-#ifndef KESTRINE_WXEXT_FILEDATA_H
-#define KESTRINE_WXEXT_FILEDATA_H
+#ifndef KESTRINE_ENGINE_FILEDATA_H
+#define KESTRINE_ENGINE_FILEDATA_H
 
 #include <wx/datetime.h>
-#include <wx/dir.h>
 #include <wx/string.h>
 
 #include <array>
@@ -13,14 +12,7 @@
 #include <string>
 #include <vector>
 
-#include <sys/types.h>
 #include <time.h>
-
-#include "engine/dirlisting.h"
-#include "engine/maskrules.h"
-#include "engine/scanfilter.h"
-
-class CProgressSink;
 
 // Attribute bits of a record. The values are stored in the settings (the
 // filter's masks), so they never change.
@@ -68,18 +60,6 @@ struct CFileEntry
 // Converts a file time (UTC) into a wxDateTime with millisecond precision.
 // wxDateTime keeps UTC internally and shows local time when formatted.
 void ConvertFileTimeToWx(wxDateTime* out, const struct timespec& fileTime);
-
-// File names on Linux are bytes; wxString holds characters. These two
-// conversions are lossless: bytes that are not valid UTF-8 become characters
-// of a private-use range and turn back into the same bytes.
-wxString FileNameFromBytes(const char* bytes, size_t len);
-wxString FileNameFromBytes(const std::string& bytes);
-std::string FileNameToBytes(const wxString& name);
-// Makes the toolkit's own file-name conversion (wxConvFileName, used by
-// wxFile, wxRemoveFile, wxFileName...) the lossless one above, so that every
-// recorded path can be opened, copied and deleted through the toolkit.
-// Called by the scan; safe to call any number of times.
-void InstallLosslessFileNameConversion();
 
 // While one of these lives, the digest passes of its thread stop between
 // chunks as soon as the flag turns true, report the file unreadable and store
@@ -251,76 +231,6 @@ public:
     virtual ~CFileArray();
     // Deletes every record and empties the array.
     void DeleteAll();
-};
-
-// Walks start directories into a file list, applying the rules of the mask
-// text and the scan filter. Symbolic links are never followed, only regular
-// files become records, and folders of pseudo file systems are not entered.
-class CDirFileDataTraverser : public wxDirTraverser
-{
-public:
-    CDirFileDataTraverser(CFileDataArray& files, const wxString& fileMask, const CScanFilter& filter,
-                          bool recursive, CProgressSink* progress, bool* cancel);
-    virtual ~CDirFileDataTraverser();
-
-    virtual wxDirTraverseResult OnFile(const wxString& path) wxOVERRIDE;
-    virtual wxDirTraverseResult OnDir(const wxString& path) wxOVERRIDE;
-    virtual wxDirTraverseResult OnOpenError(const wxString& path) wxOVERRIDE;
-
-    // Number of files met below the start directory.
-    uint64_t TraverseDir(const wxString& startDir);
-    // directory ends with a separator.
-    uint64_t GetFileNames(const wxString& directory);
-    wxString GetProgressText() const;
-
-    uint64_t GetFilesSeen() const { return m_filesSeen; }
-    uint64_t GetDirCount() const { return m_dirCount; }
-
-    // Attribute bits of a file for the user who runs the program.
-    struct Identity
-    {
-        uid_t euid = 0;
-        std::vector<gid_t> groups; // effective and supplementary groups
-    };
-    static Identity CurrentIdentity();
-    static uint32_t DeriveAttributes(mode_t mode, uid_t owner, gid_t group, const wxString& name,
-                                     const Identity& who);
-    // True for the file system types that hold no user files (proc, sysfs...).
-    static bool IsPseudoFileSystemType(unsigned long fsType);
-
-private:
-    bool ReportProgress();
-    bool IsPseudoDevice(uint64_t device, const std::string& bytePath);
-    // A subfolder of a listing that the scan may enter: its name converts
-    // back to the same bytes and it is not on a pseudo file system. sub
-    // receives its path (and stays empty otherwise).
-    bool WillEnter(const CDirListing::Entry& entry, const std::string& dirBytes, uint64_t dirDevice,
-                   const wxString& directory, wxString* sub);
-    void UpdateRelativeDir();
-
-    bool m_recursive;
-    wxString m_curDir;
-    wxString m_startDir;
-    uint64_t m_filesSeen;
-    uint64_t m_dirCount;
-    CFileDataArray& m_files;
-    CScanFilter m_filter;
-    bool m_filterActive;
-    CMaskRules m_rules;
-    CProgressSink* m_progress;
-    bool* m_cancel;
-    const CFileEntry* m_entry;
-    const std::string* m_entryBytes; // the path of m_entry as bytes
-
-    // Linux specifics: who runs the scan, which devices are pseudo file
-    // systems, and the relative directory of m_curDir in rule form.
-    Identity m_identity;
-    std::vector<std::pair<uint64_t, bool>> m_deviceKinds;
-    wxString m_relDir;
-    wxString m_relDirOf;
-    uint64_t m_curDevice;
-    // Reads folders ahead during a recursive TraverseDir.
-    std::unique_ptr<CDirListingPrefetcher> m_listings;
 };
 
 #endif

@@ -1,6 +1,6 @@
 // The directory scan on Linux: opendir/readdir with fstatat, no symbolic
 // link followed, only regular files recorded, pseudo file systems skipped.
-#include "wxext/filedata.h"
+#include "engine/dirtraverser.h"
 
 #include <wx/app.h>
 #include <wx/intl.h>
@@ -20,6 +20,8 @@
 #include <unistd.h>
 
 #include "engine/digestprefetch.h"
+#include "engine/filenames.h"
+#include "engine/listingprefetch.h"
 #include "engine/progress.h"
 
 namespace

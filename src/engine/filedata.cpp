@@ -1,7 +1,6 @@
-#include "wxext/filedata.h"
+#include "engine/filedata.h"
 
 #include <wx/log.h>
-#include <wx/strconv.h>
 
 #include <algorithm>
 #include <atomic>
@@ -13,6 +12,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <zlib.h>
+
+#include "engine/filenames.h"
 
 bool DigestMode::s_byteSum = false;
 bool DigestMode::s_crc32 = false;
@@ -38,40 +39,6 @@ void ConvertFileTimeToWx(wxDateTime* out, const struct timespec& fileTime)
     const wxLongLong ms = wxLongLong(static_cast<wxLongLong_t>(fileTime.tv_sec)) * 1000 +
                           static_cast<long>(fileTime.tv_nsec / 1000000);
     *out = wxDateTime(ms);
-}
-
-// ---------------------------------------------------------------------------
-// File names
-
-namespace
-{
-// Invalid UTF-8 bytes become characters of a private-use plane and back.
-wxMBConvUTF8& LosslessConv()
-{
-    static wxMBConvUTF8 conv(wxMBConvUTF8::MAP_INVALID_UTF8_TO_PUA);
-    return conv;
-}
-} // namespace
-
-wxString FileNameFromBytes(const char* bytes, size_t len)
-{
-    return wxString(bytes, LosslessConv(), len);
-}
-
-wxString FileNameFromBytes(const std::string& bytes)
-{
-    return FileNameFromBytes(bytes.data(), bytes.size());
-}
-
-std::string FileNameToBytes(const wxString& name)
-{
-    const wxScopedCharBuffer buf = name.mb_str(LosslessConv());
-    return std::string(buf.data(), buf.length());
-}
-
-void InstallLosslessFileNameConversion()
-{
-    wxConvFileName = &LosslessConv();
 }
 
 // ---------------------------------------------------------------------------

@@ -1,0 +1,93 @@
+#ifndef KESTRINE_ENGINE_DIRTRAVERSER_H
+#define KESTRINE_ENGINE_DIRTRAVERSER_H
+
+#include <wx/dir.h>
+#include <wx/string.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <sys/types.h>
+
+#include "engine/dirlisting.h"
+#include "engine/filedata.h"
+#include "engine/maskrules.h"
+#include "engine/scanfilter.h"
+
+class CDirListingPrefetcher;
+class CProgressSink;
+
+// Walks start directories into a file list, applying the rules of the mask
+// text and the scan filter. Symbolic links are never followed, only regular
+// files become records, and folders of pseudo file systems are not entered.
+class CDirFileDataTraverser : public wxDirTraverser
+{
+public:
+    CDirFileDataTraverser(CFileDataArray& files, const wxString& fileMask, const CScanFilter& filter,
+                          bool recursive, CProgressSink* progress, bool* cancel);
+    virtual ~CDirFileDataTraverser();
+
+    virtual wxDirTraverseResult OnFile(const wxString& path) wxOVERRIDE;
+    virtual wxDirTraverseResult OnDir(const wxString& path) wxOVERRIDE;
+    virtual wxDirTraverseResult OnOpenError(const wxString& path) wxOVERRIDE;
+
+    // Number of files met below the start directory.
+    uint64_t TraverseDir(const wxString& startDir);
+    // directory ends with a separator.
+    uint64_t GetFileNames(const wxString& directory);
+    wxString GetProgressText() const;
+
+    uint64_t GetFilesSeen() const { return m_filesSeen; }
+    uint64_t GetDirCount() const { return m_dirCount; }
+
+    // Attribute bits of a file for the user who runs the program.
+    struct Identity
+    {
+        uid_t euid = 0;
+        std::vector<gid_t> groups; // effective and supplementary groups
+    };
+    static Identity CurrentIdentity();
+    static uint32_t DeriveAttributes(mode_t mode, uid_t owner, gid_t group, const wxString& name,
+                                     const Identity& who);
+    // True for the file system types that hold no user files (proc, sysfs...).
+    static bool IsPseudoFileSystemType(unsigned long fsType);
+
+private:
+    bool ReportProgress();
+    bool IsPseudoDevice(uint64_t device, const std::string& bytePath);
+    // A subfolder of a listing that the scan may enter: its name converts
+    // back to the same bytes and it is not on a pseudo file system. sub
+    // receives its path (and stays empty otherwise).
+    bool WillEnter(const CDirListing::Entry& entry, const std::string& dirBytes, uint64_t dirDevice,
+                   const wxString& directory, wxString* sub);
+    void UpdateRelativeDir();
+
+    bool m_recursive;
+    wxString m_curDir;
+    wxString m_startDir;
+    uint64_t m_filesSeen;
+    uint64_t m_dirCount;
+    CFileDataArray& m_files;
+    CScanFilter m_filter;
+    bool m_filterActive;
+    CMaskRules m_rules;
+    CProgressSink* m_progress;
+    bool* m_cancel;
+    const CFileEntry* m_entry;
+    const std::string* m_entryBytes; // the path of m_entry as bytes
+
+    // Linux specifics: who runs the scan, which devices are pseudo file
+    // systems, and the relative directory of m_curDir in rule form.
+    Identity m_identity;
+    std::vector<std::pair<uint64_t, bool>> m_deviceKinds;
+    wxString m_relDir;
+    wxString m_relDirOf;
+    uint64_t m_curDevice;
+    // Reads folders ahead during a recursive TraverseDir.
+    std::unique_ptr<CDirListingPrefetcher> m_listings;
+};
+
+#endif

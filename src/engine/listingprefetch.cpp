@@ -1,0 +1,81 @@
+#include "engine/listingprefetch.h"
+
+CDirListingPrefetcher::CDirListingPrefetcher(bool withDirs, unsigned helpers) : m_withDirs(withDirs)
+{
+    m_helpers.reserve(helpers);
+    for (unsigned i = 0; i < helpers; ++i)
+        m_helpers.emplace_back(&CDirListingPrefetcher::HelperLoop, this);
+}
+
+CDirListingPrefetcher::~CDirListingPrefetcher()
+{
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_stop = true;
+    }
+    m_changed.notify_all();
+    for (std::thread& helper : m_helpers)
+        helper.join();
+}
+
+void CDirListingPrefetcher::Enqueue(const std::vector<std::string>& dirs)
+{
+    if (m_helpers.empty() || dirs.empty())
+        return;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        // The first folder ends on top of the stack: it is asked for first.
+        for (auto it = dirs.rbegin(); it != dirs.rend(); ++it)
+        {
+            if (m_jobs.emplace(*it, Job()).second)
+                m_stack.push_back(*it);
+        }
+    }
+    m_changed.notify_all();
+}
+
+std::unique_ptr<CDirListing> CDirListingPrefetcher::Take(const std::string& dirBytes)
+{
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        const auto it = m_jobs.find(dirBytes);
+        if (it != m_jobs.end())
+        {
+            // Not started: this thread reads it (the helper skips it later).
+            if (it->second.state != Job::QUEUED)
+            {
+                m_changed.wait(lock, [&it] { return it->second.state == Job::DONE; });
+                std::unique_ptr<CDirListing> listing = std::move(it->second.listing);
+                m_jobs.erase(it);
+                return listing;
+            }
+            m_jobs.erase(it);
+        }
+    }
+    return ReadDirListing(dirBytes, m_withDirs);
+}
+
+void CDirListingPrefetcher::HelperLoop()
+{
+    std::unique_lock<std::mutex> lock(m_mutex);
+    for (;;)
+    {
+        m_changed.wait(lock, [this] { return m_stop || !m_stack.empty(); });
+        if (m_stop)
+            return;
+        const std::string dir = std::move(m_stack.back());
+        m_stack.pop_back();
+        const auto it = m_jobs.find(dir);
+        if (it == m_jobs.end() || it->second.state != Job::QUEUED)
+            continue; // taken by the scan meanwhile
+        it->second.state = Job::READING;
+        lock.unlock();
+        std::unique_ptr<CDirListing> listing = ReadDirListing(dir, m_withDirs, &m_stop);
+        lock.lock();
+        // std::map keeps the job where it was; only the scan erases it, and
+        // only once it is DONE.
+        it->second.listing = std::move(listing);
+        it->second.state = Job::DONE;
+        m_changed.notify_all();
+    }
+}
