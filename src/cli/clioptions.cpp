@@ -246,7 +246,8 @@ bool ParseCliArguments(int argc, char** argv, CCliOptions& options, wxString& er
             break;
         case OPT_MIN_SIZE:
         case OPT_MAX_SIZE:
-            if (!ParseSizeArgument(value, c == OPT_MIN_SIZE ? options.minSize : options.maxSize))
+            if (!ParseSizeArgument(value,
+                                   c == OPT_MIN_SIZE ? options.filter.m_minSize : options.filter.m_maxSize))
             {
                 error = wxString::Format(wxS("invalid size '%s' for %s: give a whole number of bytes"), value,
                                          OptionName(c));
@@ -254,7 +255,7 @@ bool ParseCliArguments(int argc, char** argv, CCliOptions& options, wxString& er
             }
             break;
         case OPT_BEFORE:
-            if (!ParseDateArgument(value, options.minDate))
+            if (!ParseDateArgument(value, options.filter.m_minDate))
             {
                 error = wxString::Format(wxS("invalid date '%s' for --before: use YYYY-MM-DD"), value);
                 return false;
@@ -270,11 +271,11 @@ bool ParseCliArguments(int argc, char** argv, CCliOptions& options, wxString& er
             }
             // The whole chosen day counts as inside: the bound is the midnight
             // that starts the next day.
-            options.maxDate = day + wxDateSpan::Day();
+            options.filter.m_maxDate = day + wxDateSpan::Day();
             break;
         }
         case OPT_ATTR:
-            if (!ParseAttributeArgument(value, options.attrMask, options.ignoreAttrs))
+            if (!ParseAttributeArgument(value, options.filter.m_attrMask, options.filter.m_ignoreAttrs))
             {
                 error =
                     wxString::Format(wxS("invalid attribute state '%s' for --attr: use NAME=set|clear|any "
@@ -284,7 +285,7 @@ bool ParseCliArguments(int argc, char** argv, CCliOptions& options, wxString& er
             }
             break;
         case OPT_REVERSE:
-            options.reverseFilters = true;
+            options.filter.m_reverse = true;
             break;
         case OPT_CSV:
             if (value.empty())

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/scanfilter.h"
+
 // Exit statuses of kestrine-cli.
 enum
 {
@@ -17,22 +19,14 @@ enum
 };
 
 // What the command line asks for: the options of the search sheet and where the
-// results go. The filter fields keep the scan filter's meaning: minDate and
-// maxDate are the moments outside which files are left out (maxDate is the
-// midnight that starts the day after --after), minSize and maxSize the byte
-// bounds, 0 meaning none.
+// results go. The filter is the scan filter itself; --after sets its upper date
+// bound to the midnight that starts the day after the chosen one.
 struct CCliOptions
 {
     wxString mask = wxS("*.*");
     int matchAlgorithm = 1; // 0 "CRC32 and Checksum", 1 "MD5"
     int sortField = 0;      // 0..5, the orders of the search sheet's "Sort By"
-    uint64_t minSize = 0;
-    uint64_t maxSize = 0;
-    wxDateTime minDate;
-    wxDateTime maxDate;
-    uint32_t attrMask = 0;
-    uint32_t ignoreAttrs = 0x37;
-    bool reverseFilters = false;
+    CScanFilter filter;
 
     bool csv = false;
     wxString csvPath; // "-" for standard output

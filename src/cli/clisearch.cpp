@@ -1,8 +1,7 @@
 #include "cli/clisearch.h"
 
 #include "cli/cliprogress.h"
-#include "engine/scanfilter.h"
-#include "engine/dirtraverser.h"
+#include "engine/search.h"
 #include "engine/filenames.h"
 
 #include <chrono>
@@ -70,52 +69,73 @@ std::vector<wxString> UnreadableStartFolders(const std::vector<wxString>& dirs)
     return messages;
 }
 
-CScanFilter FilterFromOptions(const CCliOptions& options)
+namespace
 {
-    CScanFilter filter;
-    filter.m_minDate = options.minDate;
-    filter.m_maxDate = options.maxDate;
-    filter.m_minSize = options.minSize;
-    filter.m_maxSize = options.maxSize;
-    filter.m_reverse = options.reverseFilters;
-    filter.m_attrMask = options.attrMask;
-    filter.m_ignoreAttrs = options.ignoreAttrs;
-    return filter;
-}
+// The command line's one status line serves both phases; the phases' times
+// go to KESTRINE_CLI_TIMES.
+class CCliSearchPhases : public CSearchProgress
+{
+public:
+    CCliSearchPhases(CCliProgress* progress, CCliTimings* timings) : m_progress(progress), m_timings(timings)
+    {
+    }
+
+    CProgressSink* BeginScan() override
+    {
+        m_start = std::chrono::steady_clock::now();
+        m_cpuStart = ProcessCpuSeconds();
+        return m_progress;
+    }
+    void EndScan(size_t files) override
+    {
+        if (!m_timings)
+            return;
+        m_timings->scan = SecondsSince(m_start);
+        m_timings->scanCpu = ProcessCpuSeconds() - m_cpuStart;
+        m_timings->scanRssKb = ProcessMemoryKb(false);
+        m_timings->filesKept = files;
+    }
+    CProgressSink* BeginMatch(size_t files) override
+    {
+        if (m_progress)
+            m_progress->SetMaximum(static_cast<int>(files));
+        m_start = std::chrono::steady_clock::now();
+        m_cpuStart = ProcessCpuSeconds();
+        m_matching = true;
+        return m_progress;
+    }
+    // After the search: the matching's times, when it ran.
+    void EndMatch()
+    {
+        if (!m_timings || !m_matching)
+            return;
+        m_timings->match = SecondsSince(m_start);
+        m_timings->matchCpu = ProcessCpuSeconds() - m_cpuStart;
+    }
+
+private:
+    CCliProgress* m_progress;
+    CCliTimings* m_timings;
+    std::chrono::steady_clock::time_point m_start;
+    double m_cpuStart = 0;
+    bool m_matching = false;
+};
+} // namespace
 
 CMatchResult RunSearch(const CCliOptions& options, CFileArray& files, CCliProgress* progress, bool& cancelled,
                        CCliTimings* timings)
 {
     cancelled = false;
-    const auto scanStart = std::chrono::steady_clock::now();
-    const double scanCpuStart = ProcessCpuSeconds();
-    {
-        CDirFileDataTraverser walker(files, options.mask, FilterFromOptions(options), true, progress,
-                                     &cancelled);
-        for (const wxString& dir : options.dirs)
-            walker.TraverseDir(dir);
-    }
-    if (timings)
-    {
-        timings->scan = SecondsSince(scanStart);
-        timings->scanCpu = ProcessCpuSeconds() - scanCpuStart;
-        timings->scanRssKb = ProcessMemoryKb(false);
-        timings->filesKept = files.GetCount();
-    }
-    if (cancelled)
-        return CMatchResult();
-
-    if (progress)
-        progress->SetMaximum(static_cast<int>(files.GetCount()));
-    const auto matchStart = std::chrono::steady_clock::now();
-    const double matchCpuStart = ProcessCpuSeconds();
-    CMatchResult result =
-        MatchDuplicates(files, options.matchAlgorithm, options.sortField, progress, &cancelled);
-    if (timings)
-    {
-        timings->match = SecondsSince(matchStart);
-        timings->matchCpu = ProcessCpuSeconds() - matchCpuStart;
-    }
+    CSearchRequest request;
+    request.startPaths = options.dirs;
+    request.fileMask = options.mask;
+    request.filter = options.filter;
+    request.matchAlgorithm = options.matchAlgorithm;
+    request.sortField = options.sortField;
+    CCliSearchPhases phases(progress, timings);
+    CMatchResult result;
+    ScanAndMatch(request, files, &phases, &cancelled, result);
+    phases.EndMatch();
     return result;
 }
 

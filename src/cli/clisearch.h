@@ -3,7 +3,6 @@
 
 #include "cli/clioptions.h"
 #include "engine/duplicates.h"
-#include "engine/scanfilter.h"
 
 #include <wx/arrstr.h>
 #include <wx/string.h>
@@ -17,9 +16,6 @@ class CFileArray;
 // The start folders that cannot be listed at all, one message line each
 // ("cannot read folder 'X': reason"); empty when every one can be read.
 std::vector<wxString> UnreadableStartFolders(const std::vector<wxString>& dirs);
-
-// The scan filter the options describe.
-CScanFilter FilterFromOptions(const CCliOptions& options);
 
 // Seconds spent in each phase of a search, for KESTRINE_CLI_TIMES: wall
 // clock, and processor time (user plus system) of the process.

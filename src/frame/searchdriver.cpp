@@ -4,9 +4,10 @@
 
 #include "dialogs/filterexchange.h"
 #include "dialogs/searchsheet.h"
-#include "engine/dirtraverser.h"
 #include "engine/duplicates.h"
+#include "engine/filedata.h"
 #include "engine/scanfilter.h"
+#include "engine/search.h"
 #include "frame/kestrine.h"
 #include "frame/progresssink.h"
 #include "view/vmlistview.h"
@@ -22,6 +23,43 @@
 namespace
 {
 const int kProgressStyle = wxPD_CAN_ABORT | wxPD_APP_MODAL | wxPD_AUTO_HIDE | wxPD_ELAPSED_TIME | wxPD_SMOOTH;
+
+// One progress dialog per phase: "Getting file list" while the scan pulses,
+// then "Matching" with one step per record.
+class CSearchDialogs : public CSearchProgress
+{
+public:
+    explicit CSearchDialogs(wxWindow* parent) : m_parent(parent) {}
+
+    CProgressSink* BeginScan() override
+    {
+        Show(_("Getting file list"), _("Please wait while we get the file list"), 1000000, kProgressStyle);
+        return m_sink.get();
+    }
+    void EndScan(size_t) override
+    {
+        m_sink.reset();
+        m_dialog.reset();
+    }
+    CProgressSink* BeginMatch(size_t files) override
+    {
+        Show(_("Matching"), _("Please wait while we find duplicate files"), static_cast<int>(files),
+             kProgressStyle | wxPD_REMAINING_TIME);
+        return m_sink.get();
+    }
+
+private:
+    void Show(const wxString& title, const wxString& message, int maximum, int style)
+    {
+        m_sink.reset();
+        m_dialog.reset(new wxProgressDialogEx(title, message, maximum, m_parent, style));
+        m_sink.reset(new CProgressDialogSink(*m_dialog));
+    }
+
+    wxWindow* m_parent;
+    std::unique_ptr<wxProgressDialogEx> m_dialog;
+    std::unique_ptr<CProgressDialogSink> m_sink;
+};
 
 int GroupMarkOf(size_t member, size_t count)
 {
@@ -50,20 +88,14 @@ void WriteResultRows(CVmListView* list, const CMatchResult& result, int matchAlg
     list->Thaw();
 }
 
-uint64_t FindDuplicates(uint64_t& count, CFileDataArray& files, CVmListView* list, int matchAlgorithm,
-                        int sortField, wxProgressDialogEx* progress, bool* cancel, wxStatusBar* statusBar)
+void ShowSearchResult(CVmListView* list, CMatchResult& result, int matchAlgorithm, wxStatusBar* statusBar)
 {
-    count = 0;
-    std::unique_ptr<CProgressDialogSink> sink(progress ? new CProgressDialogSink(*progress) : nullptr);
-    CMatchResult result = MatchDuplicates(files, matchAlgorithm, sortField, sink.get(), cancel);
     if (list)
         WriteResultRows(list, result, matchAlgorithm);
     else
         result.DeleteRecords(); // nobody to hand them to
-    count = result.duplicateCount;
     if (statusBar)
         statusBar->SetStatusText(FormatFoundText(result.duplicateCount, result.duplicateBytes), 0);
-    return count;
 }
 
 void Kestrine::OnSearch(wxCommandEvent& WXUNUSED(event))
@@ -110,26 +142,18 @@ void Kestrine::OnSearch(wxCommandEvent& WXUNUSED(event))
         SetupColumns();
     }
 
+    CSearchRequest request;
+    request.startPaths.assign(m_searchPaths.begin(), m_searchPaths.end());
+    request.fileMask = m_fileMask;
+    request.filter = filter;
+    request.matchAlgorithm = m_matchAlgorithm;
+    request.sortField = m_sortField;
     CFileArray files;
     bool cancel = false;
-    {
-        wxProgressDialogEx progress(_("Getting file list"), _("Please wait while we get the file list"),
-                                    1000000, this, kProgressStyle);
-        CProgressDialogSink sink(progress);
-        CDirFileDataTraverser traverser(files, m_fileMask, filter, true, &sink, &cancel);
-        // A cancelled walker ends every later walk at once, so the paths
-        // need no cancel test of their own.
-        for (const wxString& path : m_searchPaths)
-            traverser.TraverseDir(path);
-    }
-    if (!cancel)
-    {
-        wxProgressDialogEx progress(_("Matching"), _("Please wait while we find duplicate files"),
-                                    static_cast<int>(files.GetCount()), this,
-                                    kProgressStyle | wxPD_REMAINING_TIME);
-        uint64_t count = 0;
-        FindDuplicates(count, files, m_list, m_matchAlgorithm, m_sortField, &progress, &cancel, m_statusBar);
-    }
+    CMatchResult result;
+    CSearchDialogs dialogs(this);
+    if (ScanAndMatch(request, files, &dialogs, &cancel, result))
+        ShowSearchResult(m_list, result, m_matchAlgorithm, m_statusBar);
     // `files` deletes the records that found no duplicate; the sheet goes
     // last, its geometry already stored when it was hidden.
 }

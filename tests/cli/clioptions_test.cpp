@@ -52,7 +52,7 @@ TEST(CliOptions, DefaultsMirrorAFreshSearchSheet)
     ASSERT_EQ(p.options.dirs.size(), 1u);
     EXPECT_EQ(p.options.dirs[0], wxS("/data"));
     // The filter that results keeps every file.
-    EXPECT_FALSE(FilterFromOptions(p.options).IsActive());
+    EXPECT_FALSE(p.options.filter.IsActive());
 }
 
 // The usual GNU forms of one option all mean the same, and options may follow
@@ -208,7 +208,7 @@ TEST(CliOptions, FilterBoundsKeepTheirMeaning)
         args.push_back("d");
         const Parsed p = Parse(args);
         ASSERT_TRUE(p.ok) << p.error;
-        const CScanFilter filter = FilterFromOptions(p.options);
+        const CScanFilter& filter = p.options.filter;
         EXPECT_EQ(filter.IsExcluded(c.modTime, c.size, c.attributes), c.excluded)
             << c.args[0] << " " << c.args[1] << " " << c.modTime.FormatISOCombined() << " " << c.size;
     }

@@ -145,13 +145,13 @@ TEST(CliSearch, OptionsReachTheScanAndTheMatching)
         EXPECT_EQ(FormatGroupListing(s.result),
                   r + "/big1\n" + r + "/big2\n\n" + r + "/small1\n" + r + "/small2\n\n");
     }
-    o.minSize = 4; // "Less than": the small files are left out
+    o.filter.m_minSize = 4; // "Less than": the small files are left out
     {
         Search s(o);
         const std::string& r = t.root;
         EXPECT_EQ(FormatGroupListing(s.result), r + "/big1\n" + r + "/big2\n\n");
     }
-    o.minSize = 0;
+    o.filter.m_minSize = 0;
     o.sortField = 4; // size ascending
     {
         Search s(o);

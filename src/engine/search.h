@@ -1,0 +1,52 @@
+#ifndef KESTRINE_ENGINE_SEARCH_H
+#define KESTRINE_ENGINE_SEARCH_H
+
+#include <wx/string.h>
+
+#include <cstddef>
+#include <vector>
+
+#include "engine/duplicates.h"
+#include "engine/scanfilter.h"
+
+class CFileArray;
+class CProgressSink;
+
+// What one search looks for: the start paths, in order, the mask text with
+// its include/exclude rules, the filter, and how the duplicates are matched
+// and ordered.
+struct CSearchRequest
+{
+    std::vector<wxString> startPaths;
+    wxString fileMask;
+    CScanFilter filter;
+    int matchAlgorithm = MATCH_MD5;
+    int sortField = SORT_PATH_ASC;
+};
+
+// Where a search reports its two phases. The window shows one progress dialog
+// per phase; the command line one status line for both.
+class CSearchProgress
+{
+public:
+    virtual ~CSearchProgress() = default;
+
+    // Before the scan: the sink of its progress (null: none).
+    virtual CProgressSink* BeginScan() = 0;
+    // After the scan, cancelled or not; files: the records it kept.
+    virtual void EndScan(size_t files) { (void)files; }
+    // Before the matching, which runs only when the scan was not cancelled:
+    // the sink of its progress (null: none); files: the records to match.
+    virtual CProgressSink* BeginMatch(size_t files) = 0;
+};
+
+// Scans the start paths into files, applying the rules and the filter, then,
+// unless the scan was cancelled, matches them into result. False when the
+// scan was cancelled: nothing was matched and result is empty. A cancel
+// during the matching still gives the groups found so far (and true).
+// progress may be null; cancel may be null, otherwise it is set when a sink
+// reports Cancel.
+bool ScanAndMatch(const CSearchRequest& request, CFileArray& files, CSearchProgress* progress, bool* cancel,
+                  CMatchResult& result);
+
+#endif
