@@ -91,8 +91,8 @@ int main(int argc, char** argv)
     struct Run
     {
         const char* name;
-        int algorithm;
-        int sortField;
+        MatchAlgorithm algorithm;
+        SortOrder sortOrder;
     };
     const Run runs[] = {
         {"MD5, path ascending", MATCH_MD5, SORT_PATH_ASC},
@@ -108,7 +108,7 @@ int main(int argc, char** argv)
         bool cancel = false;
         start = std::chrono::steady_clock::now();
         const double cpu0 = CpuSeconds();
-        CMatchResult result = MatchDuplicates(list, run.algorithm, run.sortField, nullptr, &cancel);
+        CMatchResult result = MatchDuplicates(list, run.algorithm, run.sortOrder, nullptr, &cancel);
         const double t = Seconds(start);
         const double cpu = CpuSeconds() - cpu0;
         std::printf("%-38s wall %5.2f s  cpu %5.2f s  groups %zu  duplicates %llu  left %zu\n", run.name, t,

@@ -47,11 +47,12 @@ struct NamedValue
 };
 
 const NamedValue kSortNames[] = {
-    {"path", 0},      {"path-asc", 0}, {"path-desc", 1}, {"date", 2},      {"date-asc", 2},
-    {"date-desc", 3}, {"size", 4},     {"size-asc", 4},  {"size-desc", 5},
+    {"path", SORT_PATH_ASC}, {"path-asc", SORT_PATH_ASC}, {"path-desc", SORT_PATH_DESC},
+    {"date", SORT_DATE_ASC}, {"date-asc", SORT_DATE_ASC}, {"date-desc", SORT_DATE_DESC},
+    {"size", SORT_SIZE_ASC}, {"size-asc", SORT_SIZE_ASC}, {"size-desc", SORT_SIZE_DESC},
 };
 
-const NamedValue kAlgorithmNames[] = {{"crc", 0}, {"crc32", 0}, {"md5", 1}};
+const NamedValue kAlgorithmNames[] = {{"crc", MATCH_CRC32}, {"crc32", MATCH_CRC32}, {"md5", MATCH_MD5}};
 
 const NamedValue kAttributeNames[] = {
     {"read-only", 0x01}, {"hidden", 0x02}, {"system", 0x04}, {"directory", 0x10}, {"archive", 0x20},
@@ -168,14 +169,22 @@ bool ParseDateArgument(const wxString& text, wxDateTime& date)
     return true;
 }
 
-bool ParseSortArgument(const wxString& text, int& sortField)
+bool ParseSortArgument(const wxString& text, SortOrder& order)
 {
-    return LookUp(kSortNames, text.Lower(), sortField);
+    int index = 0;
+    if (!LookUp(kSortNames, text.Lower(), index))
+        return false;
+    order = SortOrderFromIndex(index);
+    return true;
 }
 
-bool ParseAlgorithmArgument(const wxString& text, int& matchAlgorithm)
+bool ParseAlgorithmArgument(const wxString& text, MatchAlgorithm& algorithm)
 {
-    return LookUp(kAlgorithmNames, text.Lower(), matchAlgorithm);
+    int index = 0;
+    if (!LookUp(kAlgorithmNames, text.Lower(), index))
+        return false;
+    algorithm = MatchAlgorithmFromIndex(index);
+    return true;
 }
 
 bool ParseAttributeArgument(const wxString& text, uint32_t& attrMask, uint32_t& ignoreAttrs)

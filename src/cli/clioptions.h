@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/matchoptions.h"
 #include "engine/scanfilter.h"
 
 // Exit statuses of kestrine-cli.
@@ -24,8 +25,8 @@ enum
 struct CCliOptions
 {
     wxString mask = wxS("*.*");
-    int matchAlgorithm = 1; // 0 "CRC32 and Checksum", 1 "MD5"
-    int sortField = 0;      // 0..5, the orders of the search sheet's "Sort By"
+    MatchAlgorithm matchAlgorithm = MATCH_MD5;
+    SortOrder sortField = SORT_PATH_ASC;
     CScanFilter filter;
 
     bool csv = false;
@@ -46,8 +47,8 @@ bool ParseCliArguments(int argc, char** argv, CCliOptions& options, wxString& er
 // giving local midnight at the start of that day.
 bool ParseSizeArgument(const wxString& text, uint64_t& bytes);
 bool ParseDateArgument(const wxString& text, wxDateTime& date);
-bool ParseSortArgument(const wxString& text, int& sortField);
-bool ParseAlgorithmArgument(const wxString& text, int& matchAlgorithm);
+bool ParseSortArgument(const wxString& text, SortOrder& order);
+bool ParseAlgorithmArgument(const wxString& text, MatchAlgorithm& algorithm);
 // NAME=STATE with NAME one of read-only, hidden, system, directory, archive and
 // STATE set, clear or any (the three states of the Filter page's boxes);
 // updates the two masks.

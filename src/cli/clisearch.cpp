@@ -131,7 +131,7 @@ CMatchResult RunSearch(const CCliOptions& options, CFileArray& files, CCliProgre
     request.fileMask = options.mask;
     request.filter = options.filter;
     request.matchAlgorithm = options.matchAlgorithm;
-    request.sortField = options.sortField;
+    request.sortOrder = options.sortField;
     CCliSearchPhases phases(progress, timings);
     CMatchResult result;
     ScanAndMatch(request, files, &phases, &cancelled, result);
@@ -155,7 +155,7 @@ std::string FormatGroupListing(const CMatchResult& result)
     return out;
 }
 
-std::vector<wxArrayString> ResultRows(const CMatchResult& result, int matchAlgorithm)
+std::vector<wxArrayString> ResultRows(const CMatchResult& result, MatchAlgorithm matchAlgorithm)
 {
     std::vector<wxArrayString> rows;
     for (const std::vector<CFileData*>& group : result.groups)

@@ -49,6 +49,6 @@ CMatchResult RunSearch(const CCliOptions& options, CFileArray& files, CCliProgre
 std::string FormatGroupListing(const CMatchResult& result);
 
 // The rows of the results list for a result: the cells the window shows.
-std::vector<wxArrayString> ResultRows(const CMatchResult& result, int matchAlgorithm);
+std::vector<wxArrayString> ResultRows(const CMatchResult& result, MatchAlgorithm matchAlgorithm);
 
 #endif

@@ -275,44 +275,15 @@ int ComparePathEntries(const SortEntry& a, const SortEntry& b)
     return ComparePathRecords(*a.record, *b.record);
 }
 
-// The six orders on sort entries; each is the comparator of the same name.
-enum OrderKind
+int64_t KeyFor(SortOrder order, const CFileData& r)
 {
-    ORDER_PATH_ASC,
-    ORDER_PATH_DESC,
-    ORDER_DATE_ASC,
-    ORDER_DATE_DESC,
-    ORDER_SIZE_ASC,
-    ORDER_SIZE_DESC,
-    ORDER_OTHER
-};
-
-OrderKind KindOf(CFileDataArray::CMPFUNC compare)
-{
-    if (compare == ComparePath)
-        return ORDER_PATH_ASC;
-    if (compare == ComparePathDesc)
-        return ORDER_PATH_DESC;
-    if (compare == CompareDate)
-        return ORDER_DATE_ASC;
-    if (compare == CompareDateDesc)
-        return ORDER_DATE_DESC;
-    if (compare == CompareSize)
-        return ORDER_SIZE_ASC;
-    if (compare == CompareSizeDesc)
-        return ORDER_SIZE_DESC;
-    return ORDER_OTHER;
-}
-
-int64_t KeyFor(OrderKind kind, const CFileData& r)
-{
-    switch (kind)
+    switch (order)
     {
-    case ORDER_DATE_ASC:
-    case ORDER_DATE_DESC:
+    case SORT_DATE_ASC:
+    case SORT_DATE_DESC:
         return r.m_modTime.IsValid() ? r.m_modTime.GetValue().GetValue() : INT64_MIN;
-    case ORDER_SIZE_ASC:
-    case ORDER_SIZE_DESC:
+    case SORT_SIZE_ASC:
+    case SORT_SIZE_DESC:
         // Sizes above 2^63 do not occur; the clamp keeps the order sane anyway.
         return r.m_size > static_cast<uint64_t>(INT64_MAX) ? INT64_MAX : static_cast<int64_t>(r.m_size);
     default:
@@ -320,13 +291,14 @@ int64_t KeyFor(OrderKind kind, const CFileData& r)
     }
 }
 
-int CompareEntries(OrderKind kind, const SortEntry& a, const SortEntry& b)
+// The comparator of an order, on sort entries.
+int CompareEntries(SortOrder order, const SortEntry& a, const SortEntry& b)
 {
-    switch (kind)
+    switch (order)
     {
-    case ORDER_PATH_ASC:
+    case SORT_PATH_ASC:
         return ComparePathEntries(a, b);
-    case ORDER_PATH_DESC:
+    case SORT_PATH_DESC:
         return ComparePathEntries(b, a);
     default:
         break;
@@ -335,31 +307,17 @@ int CompareEntries(OrderKind kind, const SortEntry& a, const SortEntry& b)
         return a.isDir ? -1 : 1;
     if (a.key != b.key)
     {
-        const bool ascending = kind == ORDER_DATE_ASC || kind == ORDER_SIZE_ASC;
+        const bool ascending = order == SORT_DATE_ASC || order == SORT_SIZE_ASC;
         return (a.key < b.key) == ascending ? -1 : 1;
     }
     return ComparePathEntries(a, b);
 }
 
-// The order in which a stable sort by the comparator puts the records: the
-// old index of each record, new position by new position.
-std::vector<size_t> StableOrder(const std::vector<CFileData*>& records, CFileDataArray::CMPFUNC compare)
+// The order in which a stable sort by the comparator of sortOrder puts the
+// records: the old index of each record, new position by new position.
+std::vector<size_t> StableOrder(const std::vector<CFileData*>& records, SortOrder sortOrder)
 {
     std::vector<size_t> order(records.size());
-    for (size_t i = 0; i < order.size(); ++i)
-        order[i] = i;
-    const OrderKind kind = KindOf(compare);
-    if (kind == ORDER_OTHER)
-    {
-        std::stable_sort(order.begin(), order.end(),
-                         [&records, compare](size_t a, size_t b)
-                         {
-                             CFileData* ra = records[a];
-                             CFileData* rb = records[b];
-                             return compare(&ra, &rb) < 0;
-                         });
-        return order;
-    }
 
     // One stable sort with the comparator's own outcome for every pair, so
     // the order is the one a stable sort of the records gives, even where
@@ -368,10 +326,10 @@ std::vector<size_t> StableOrder(const std::vector<CFileData*>& records, CFileDat
     std::vector<SortEntry> entries;
     entries.reserve(records.size());
     for (size_t i = 0; i < records.size(); ++i)
-        entries.push_back(MakeEntry(records[i], KeyFor(kind, *records[i]), i, ids));
+        entries.push_back(MakeEntry(records[i], KeyFor(sortOrder, *records[i]), i, ids));
     std::stable_sort(entries.begin(), entries.end(),
-                     [kind](const SortEntry& a, const SortEntry& b)
-                     { return CompareEntries(kind, a, b) < 0; });
+                     [sortOrder](const SortEntry& a, const SortEntry& b)
+                     { return CompareEntries(sortOrder, a, b) < 0; });
     for (size_t i = 0; i < entries.size(); ++i)
         order[i] = entries[i].index;
     return order;
@@ -380,11 +338,34 @@ std::vector<size_t> StableOrder(const std::vector<CFileData*>& records, CFileDat
 // Below this many records a group is sorted directly on its records.
 const size_t kSmallSort = 16;
 
-// Stable sort of records by a comparator.
-void SortRecords(std::vector<CFileData*>& records, CFileDataArray::CMPFUNC compare)
+// The comparator of an order (for "Size - Descending" too: the file list is
+// sorted by it).
+CFileDataArray::CMPFUNC ComparatorOf(SortOrder order)
 {
-    if (!compare || records.size() < 2)
+    switch (order)
+    {
+    case SORT_PATH_ASC:
+        return ComparePath;
+    case SORT_PATH_DESC:
+        return ComparePathDesc;
+    case SORT_DATE_ASC:
+        return CompareDate;
+    case SORT_DATE_DESC:
+        return CompareDateDesc;
+    case SORT_SIZE_ASC:
+        return CompareSize;
+    case SORT_SIZE_DESC:
+        break;
+    }
+    return CompareSizeDesc;
+}
+
+// Stable sort of records by the comparator of an order.
+void SortRecords(std::vector<CFileData*>& records, SortOrder order)
+{
+    if (records.size() < 2)
         return;
+    const CFileDataArray::CMPFUNC compare = ComparatorOf(order);
     if (records.size() == 2)
     {
         // Most groups are pairs: one comparison, no allocation.
@@ -398,10 +379,10 @@ void SortRecords(std::vector<CFileData*>& records, CFileDataArray::CMPFUNC compa
                          [compare](CFileData* a, CFileData* b) { return compare(&a, &b) < 0; });
         return;
     }
-    const std::vector<size_t> order = StableOrder(records, compare);
+    const std::vector<size_t> position = StableOrder(records, order);
     std::vector<CFileData*> sorted(records.size());
-    for (size_t i = 0; i < order.size(); ++i)
-        sorted[i] = records[order[i]];
+    for (size_t i = 0; i < position.size(); ++i)
+        sorted[i] = records[position[i]];
     records.swap(sorted);
 }
 
@@ -434,9 +415,10 @@ DigestKey KeyOf(const CFileData& record, bool md5)
 class Matcher
 {
 public:
-    Matcher(std::vector<CFileData*>& items, bool md5, CFileDataArray::CMPFUNC compare,
-            CProgressSink* progress, bool* cancel)
-        : m_items(items), m_md5(md5), m_compare(compare), m_progress(progress), m_cancel(cancel),
+    // order: the order of the members of each group and of the groups;
+    // "Size - Descending" keeps both as found.
+    Matcher(std::vector<CFileData*>& items, bool md5, SortOrder order, CProgressSink* progress, bool* cancel)
+        : m_items(items), m_md5(md5), m_groupOrder(order), m_progress(progress), m_cancel(cancel),
           m_joined(items.size(), 0)
     {
     }
@@ -477,13 +459,13 @@ public:
         CloseGroup(result);
         // Groups were closed in the order found; a stable sort by their
         // leaders keeps that order among leaders the comparator calls equal.
-        if (m_compare && result.groups.size() > 1)
+        if (SortsGroups() && result.groups.size() > 1)
         {
             std::vector<CFileData*> leaders;
             leaders.reserve(result.groups.size());
             for (const auto& group : result.groups)
                 leaders.push_back(group.front());
-            const std::vector<size_t> order = StableOrder(leaders, m_compare);
+            const std::vector<size_t> order = StableOrder(leaders, m_groupOrder);
             std::vector<std::vector<CFileData*>> sorted;
             sorted.reserve(result.groups.size());
             for (size_t i : order)
@@ -501,6 +483,8 @@ public:
     }
 
 private:
+    bool SortsGroups() const { return m_groupOrder != SORT_SIZE_DESC; }
+
     // Before every candidate: progress, and the cancel check.
     bool NextCandidate()
     {
@@ -529,7 +513,8 @@ private:
     {
         if (m_openGroup)
         {
-            SortRecords(result.groups.back(), m_compare);
+            if (SortsGroups())
+                SortRecords(result.groups.back(), m_groupOrder);
             m_openGroup = false;
         }
     }
@@ -626,7 +611,7 @@ private:
 
     std::vector<CFileData*>& m_items;
     const bool m_md5;
-    const CFileDataArray::CMPFUNC m_compare;
+    const SortOrder m_groupOrder;
     CProgressSink* const m_progress;
     bool* const m_cancel;
 
@@ -716,24 +701,10 @@ CFileDataArray::CMPFUNC GetSortFunction(SortKind kind, bool ascending)
     }
 }
 
-CFileDataArray::CMPFUNC GetGroupComparator(int sortField)
+CFileDataArray::CMPFUNC GetGroupComparator(SortOrder order)
 {
-    switch (sortField)
-    {
-    case SORT_PATH_ASC:
-        return GetSortFunction(SORT_KIND_PATH, true);
-    case SORT_PATH_DESC:
-        return GetSortFunction(SORT_KIND_PATH, false);
-    case SORT_DATE_ASC:
-        return GetSortFunction(SORT_KIND_DATE, true);
-    case SORT_DATE_DESC:
-        return GetSortFunction(SORT_KIND_DATE, false);
-    case SORT_SIZE_ASC:
-        return GetSortFunction(SORT_KIND_SIZE, true);
-    default:
-        // "Size - Descending": groups and members stay in the order found.
-        return nullptr;
-    }
+    // "Size - Descending": groups and members stay in the order found.
+    return order == SORT_SIZE_DESC ? nullptr : ComparatorOf(order);
 }
 
 void CMatchResult::DeleteRecords()
@@ -747,7 +718,7 @@ void CMatchResult::DeleteRecords()
     groups.clear();
 }
 
-CMatchResult MatchDuplicates(CFileDataArray& files, int matchAlgorithm, int sortField,
+CMatchResult MatchDuplicates(CFileDataArray& files, MatchAlgorithm algorithm, SortOrder order,
                              CProgressSink* progress, bool* cancel)
 {
     CMatchResult result;
@@ -756,17 +727,16 @@ CMatchResult MatchDuplicates(CFileDataArray& files, int matchAlgorithm, int sort
         cancel = &localCancel;
 
     // Largest first, equal sizes in path order.
-    SortRecords(files.Items(), CompareSizeDesc);
-    DigestMode::SetForAlgorithm(matchAlgorithm);
-    Matcher matcher(files.Items(), matchAlgorithm != MATCH_CRC32, GetGroupComparator(sortField), progress,
-                    cancel);
+    SortRecords(files.Items(), SORT_SIZE_DESC);
+    DigestMode::SetForAlgorithm(algorithm);
+    Matcher matcher(files.Items(), algorithm == MATCH_MD5, order, progress, cancel);
     matcher.Run(result);
     return result;
 }
 
-wxArrayString FormatResultCells(const CFileData& record, bool firstOfGroup, int matchAlgorithm)
+wxArrayString FormatResultCells(const CFileData& record, bool firstOfGroup, MatchAlgorithm algorithm)
 {
-    const bool md5 = matchAlgorithm != MATCH_CRC32;
+    const bool md5 = algorithm == MATCH_MD5;
     wxArrayString cells;
     cells.Add(record.GetFullPath());
     cells.Add(FormatDateColumn(record.m_modTime));

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/filedata.h"
+#include "engine/matchoptions.h"
 
 class CProgressSink;
 
@@ -25,24 +26,7 @@ struct CMatchResult
     void DeleteRecords();
 };
 
-// The match algorithm: 0 = "CRC32 and Checksum", any other value = "MD5".
-enum
-{
-    MATCH_CRC32 = 0,
-    MATCH_MD5 = 1
-};
-
-// The sort orders, the index of the search sheet's "Sort By" choice.
-enum
-{
-    SORT_PATH_ASC = 0,
-    SORT_PATH_DESC = 1,
-    SORT_DATE_ASC = 2,
-    SORT_DATE_DESC = 3,
-    SORT_SIZE_ASC = 4,
-    SORT_SIZE_DESC = 5
-};
-
+// What an order sorts by; GetSortFunction adds the direction.
 enum SortKind
 {
     SORT_KIND_PATH,
@@ -55,20 +39,20 @@ enum SortKind
 // null; cancel may be null, otherwise it is read before every candidate and
 // set when the progress sink reports Cancel (the groups found so far are
 // still returned, closed and sorted).
-CMatchResult MatchDuplicates(CFileDataArray& files, int matchAlgorithm, int sortField,
+CMatchResult MatchDuplicates(CFileDataArray& files, MatchAlgorithm algorithm, SortOrder order,
                              CProgressSink* progress, bool* cancel);
 
 // The column texts of one result row: path, date, and on a group's first
 // row the size and the digest columns (MD5: one, CRC: two); other rows
 // leave those columns empty. Always as many texts as the list has columns.
-wxArrayString FormatResultCells(const CFileData& record, bool firstOfGroup, int matchAlgorithm);
+wxArrayString FormatResultCells(const CFileData& record, bool firstOfGroup, MatchAlgorithm algorithm);
 
 // "Found <NUM_DUPS> duplicate files, <DUP_BYTES>" filled in (translated).
 wxString FormatFoundText(uint64_t count, uint64_t bytes);
 
 // The group comparator of a sort order, or null for "Size - Descending"
 // (groups and members stay in the order found).
-CFileDataArray::CMPFUNC GetGroupComparator(int sortField);
+CFileDataArray::CMPFUNC GetGroupComparator(SortOrder order);
 CFileDataArray::CMPFUNC GetSortFunction(SortKind kind, bool ascending);
 
 int ComparePath(CFileData** a, CFileData** b);

@@ -26,9 +26,9 @@ void DigestMode::Set(bool byteSum, bool crc32, bool md5)
     s_md5 = md5;
 }
 
-void DigestMode::SetForAlgorithm(int matchAlgorithm)
+void DigestMode::SetForAlgorithm(MatchAlgorithm algorithm)
 {
-    if (matchAlgorithm == 0)
+    if (algorithm == MATCH_CRC32)
         Set(true, true, false);
     else
         Set(false, false, true);

@@ -14,6 +14,8 @@
 
 #include <time.h>
 
+#include "engine/matchoptions.h"
+
 // Attribute bits of a record. The values are stored in the settings (the
 // filter's masks), so they never change.
 enum : uint32_t
@@ -32,8 +34,8 @@ class DigestMode
 {
 public:
     static void Set(bool byteSum, bool crc32, bool md5);
-    // 0 = "CRC32 and Checksum" (byte sum and CRC-32), anything else = MD5.
-    static void SetForAlgorithm(int matchAlgorithm);
+    // "CRC32 and Checksum": byte sum and CRC-32; "MD5": MD5 only.
+    static void SetForAlgorithm(MatchAlgorithm algorithm);
     static bool ByteSum() { return s_byteSum; }
     static bool Crc32() { return s_crc32; }
     static bool Md5() { return s_md5; }

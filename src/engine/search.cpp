@@ -19,7 +19,7 @@ bool ScanAndMatch(const CSearchRequest& request, CFileArray& files, CSearchProgr
         progress->EndScan(files.GetCount());
     if (cancel && *cancel)
         return false;
-    result = MatchDuplicates(files, request.matchAlgorithm, request.sortField,
+    result = MatchDuplicates(files, request.matchAlgorithm, request.sortOrder,
                              progress ? progress->BeginMatch(files.GetCount()) : nullptr, cancel);
     return true;
 }

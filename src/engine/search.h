@@ -20,8 +20,8 @@ struct CSearchRequest
     std::vector<wxString> startPaths;
     wxString fileMask;
     CScanFilter filter;
-    int matchAlgorithm = MATCH_MD5;
-    int sortField = SORT_PATH_ASC;
+    MatchAlgorithm matchAlgorithm = MATCH_MD5;
+    SortOrder sortOrder = SORT_PATH_ASC;
 };
 
 // Where a search reports its two phases. The window shows one progress dialog

@@ -260,8 +260,8 @@ void Kestrine::ReadSettings()
     if (wxConfigBase* config = wxConfigBase::Get(false))
     {
         m_fileMask = config->Read("File Mask", "*.*");
-        m_matchAlgorithm = config->ReadLong("Match algorithm", 1);
-        m_sortField = config->ReadLong("Sort Field", 0);
+        m_matchAlgorithm = MatchAlgorithmFromIndex(config->ReadLong("Match algorithm", MATCH_MD5));
+        m_sortOrder = SortOrderFromIndex(config->ReadLong("Sort Field", SORT_PATH_ASC));
         m_searchPaths = SplitSearchPaths(config->Read("Drives", wxEmptyString));
         m_useCheckboxes = config->ReadBool("Use checkboxes", m_useCheckboxes);
         m_useNativeFileOps = config->ReadBool("OS File Operations", m_useNativeFileOps);
@@ -288,7 +288,7 @@ void Kestrine::WriteSettings()
         return;
     config->Write("File Mask", m_fileMask);
     config->Write("Match algorithm", static_cast<long>(m_matchAlgorithm));
-    config->Write("Sort Field", static_cast<long>(m_sortField));
+    config->Write("Sort Field", static_cast<long>(m_sortOrder));
     config->Write("Use checkboxes", m_useCheckboxes);
     config->Write("OS File Operations", m_useNativeFileOps);
     config->Write("Drives", JoinSearchPaths(m_searchPaths));
@@ -325,7 +325,7 @@ void Kestrine::SetupColumns()
     headings.Add(_("File Name"));
     headings.Add(_("Date"));
     headings.Add(_("Size"));
-    if (m_matchAlgorithm == 0)
+    if (m_matchAlgorithm == MATCH_CRC32)
     {
         headings.Add(_("CRC32"));
         headings.Add(_("Checksum"));

@@ -7,6 +7,7 @@
 #include <wx/frame.h>
 #include <wx/listbase.h>
 
+#include "engine/matchoptions.h"
 #include "wxext/windowgeometry.h"
 
 class CScanFilter;
@@ -75,10 +76,10 @@ public:
     void SetFileMask(const wxString& mask) { m_fileMask = mask; }
     const wxArrayString& GetSearchPaths() const { return m_searchPaths; }
     void SetSearchPaths(const wxArrayString& paths) { m_searchPaths = paths; }
-    int GetMatchAlgorithm() const { return m_matchAlgorithm; }
-    void SetMatchAlgorithm(int algorithm) { m_matchAlgorithm = algorithm; }
-    int GetSortField() const { return m_sortField; }
-    void SetSortField(int field) { m_sortField = field; }
+    MatchAlgorithm GetMatchAlgorithm() const { return m_matchAlgorithm; }
+    void SetMatchAlgorithm(MatchAlgorithm algorithm) { m_matchAlgorithm = algorithm; }
+    SortOrder GetSortField() const { return m_sortOrder; }
+    void SetSortField(SortOrder order) { m_sortOrder = order; }
     bool GetUseCheckboxes() const { return m_useCheckboxes; }
     void SetUseCheckboxes(bool use) { m_useCheckboxes = use; }
     bool GetUseNativeFileOps() const { return m_useNativeFileOps; }
@@ -147,8 +148,8 @@ protected:
     wxStatusBar* m_statusBar = nullptr;
     wxString m_fileMask;
     wxArrayString m_searchPaths;
-    int m_matchAlgorithm = 1;
-    int m_sortField = 0;
+    MatchAlgorithm m_matchAlgorithm = MATCH_MD5;
+    SortOrder m_sortOrder = SORT_PATH_ASC;
     bool m_useCheckboxes = false;
     bool m_useNativeFileOps = true;
     std::unique_ptr<CScanFilter> m_filter;

@@ -69,7 +69,7 @@ int GroupMarkOf(size_t member, size_t count)
 }
 } // namespace
 
-void WriteResultRows(CVmListView* list, const CMatchResult& result, int matchAlgorithm)
+void WriteResultRows(CVmListView* list, const CMatchResult& result, MatchAlgorithm matchAlgorithm)
 {
     if (!list)
         return;
@@ -88,7 +88,8 @@ void WriteResultRows(CVmListView* list, const CMatchResult& result, int matchAlg
     list->Thaw();
 }
 
-void ShowSearchResult(CVmListView* list, CMatchResult& result, int matchAlgorithm, wxStatusBar* statusBar)
+void ShowSearchResult(CVmListView* list, CMatchResult& result, MatchAlgorithm matchAlgorithm,
+                      wxStatusBar* statusBar)
 {
     if (list)
         WriteResultRows(list, result, matchAlgorithm);
@@ -107,7 +108,7 @@ void Kestrine::OnSearch(wxCommandEvent& WXUNUSED(event))
     sheet.m_fileMask = m_fileMask;
     sheet.m_paths = m_searchPaths;
     sheet.m_matchAlgorithm = m_matchAlgorithm;
-    sheet.m_sortField = m_sortField;
+    sheet.m_sortField = m_sortOrder;
     sheet.m_useCheckboxes = m_useCheckboxes;
     sheet.m_useNativeFileOps = m_useNativeFileOps;
     sheet.SetAttributes(filter.m_attrMask, filter.m_ignoreAttrs);
@@ -123,7 +124,7 @@ void Kestrine::OnSearch(wxCommandEvent& WXUNUSED(event))
     ClearResults();
     m_fileMask = sheet.m_fileMask;
     m_searchPaths = sheet.m_paths;
-    m_sortField = sheet.m_sortField;
+    m_sortOrder = SortOrderFromIndex(sheet.m_sortField);
     filter.m_minDate = sheet.m_beforeDatePicker->GetValue();
     filter.m_maxDate = MaxDateFromPicker(sheet.m_afterDatePicker->GetValue());
     filter.m_maxSize = SizeBoundFromText(sheet.m_greaterThanText);
@@ -136,9 +137,10 @@ void Kestrine::OnSearch(wxCommandEvent& WXUNUSED(event))
     m_useCheckboxes = sheet.m_useCheckboxes;
     m_useNativeFileOps = sheet.m_useNativeFileOps;
     m_list->SetCheckBoxMode(m_useCheckboxes);
-    if (sheet.m_matchAlgorithm != m_matchAlgorithm)
+    const MatchAlgorithm algorithm = MatchAlgorithmFromIndex(sheet.m_matchAlgorithm);
+    if (algorithm != m_matchAlgorithm)
     {
-        m_matchAlgorithm = sheet.m_matchAlgorithm;
+        m_matchAlgorithm = algorithm;
         SetupColumns();
     }
 
@@ -147,7 +149,7 @@ void Kestrine::OnSearch(wxCommandEvent& WXUNUSED(event))
     request.fileMask = m_fileMask;
     request.filter = filter;
     request.matchAlgorithm = m_matchAlgorithm;
-    request.sortField = m_sortField;
+    request.sortOrder = m_sortOrder;
     CFileArray files;
     bool cancel = false;
     CMatchResult result;

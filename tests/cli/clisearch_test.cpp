@@ -40,8 +40,8 @@ struct Tree
 CCliOptions OptionsFor(const Tree& tree, int algorithm, int sort)
 {
     CCliOptions o;
-    o.matchAlgorithm = algorithm;
-    o.sortField = sort;
+    o.matchAlgorithm = MatchAlgorithmFromIndex(algorithm);
+    o.sortField = SortOrderFromIndex(sort);
     o.dirs.push_back(tree.Root());
     return o;
 }
@@ -94,7 +94,7 @@ TEST(CliSearch, NoDuplicatesPrintNothing)
     t.File("b", "22");
     Search s(OptionsFor(t, 1, 0));
     EXPECT_EQ(FormatGroupListing(s.result), "");
-    EXPECT_TRUE(ResultRows(s.result, 1).empty());
+    EXPECT_TRUE(ResultRows(s.result, MATCH_MD5).empty());
 }
 
 // The rows are the window's cells: size and digests on a group's first row.
@@ -105,7 +105,7 @@ TEST(CliSearch, ResultRowsCarryTheDigestColumnsOfTheAlgorithm)
     t.File("b", "hello");
     {
         Search s(OptionsFor(t, 0, 0));
-        const std::vector<wxArrayString> rows = ResultRows(s.result, 0);
+        const std::vector<wxArrayString> rows = ResultRows(s.result, MATCH_CRC32);
         ASSERT_EQ(rows.size(), 2u);
         ASSERT_EQ(rows[0].size(), 5u);
         ASSERT_EQ(rows[1].size(), 5u);
@@ -120,7 +120,7 @@ TEST(CliSearch, ResultRowsCarryTheDigestColumnsOfTheAlgorithm)
     }
     {
         Search s(OptionsFor(t, 1, 0));
-        const std::vector<wxArrayString> rows = ResultRows(s.result, 1);
+        const std::vector<wxArrayString> rows = ResultRows(s.result, MATCH_MD5);
         ASSERT_EQ(rows.size(), 2u);
         ASSERT_EQ(rows[0].size(), 4u);
         EXPECT_EQ(rows[0][3], wxS("5d41402abc4b2a76b9719d911017c592")); // MD5 of "hello"
@@ -152,7 +152,7 @@ TEST(CliSearch, OptionsReachTheScanAndTheMatching)
         EXPECT_EQ(FormatGroupListing(s.result), r + "/big1\n" + r + "/big2\n\n");
     }
     o.filter.m_minSize = 0;
-    o.sortField = 4; // size ascending
+    o.sortField = SORT_SIZE_ASC;
     {
         Search s(o);
         const std::string& r = t.root;

@@ -160,7 +160,7 @@ TEST_F(MainFrame, OptionsRoundTripThroughTheStore)
     EXPECT_EQ(wxPoint(40, 50), frame->GetPosition());
     EXPECT_EQ(wxSize(500, 420), frame->GetSize());
 
-    frame->SetSortField(2);
+    frame->SetSortField(SORT_DATE_ASC);
     Exit(frame);
     ReloadConfig();
     EXPECT_EQ("C:\\;D:\\Data", Config()->Read("Drives", "")); // empty entries dropped
@@ -238,7 +238,7 @@ TEST_F(MainFrame, MatchAlgorithmChoosesTheColumns)
         Kestrine* frame = NewFrame();
         EXPECT_EQ(c.headings, Headings(frame->GetList())) << c.algorithm;
         // Switching later rebuilds the columns in place.
-        frame->SetMatchAlgorithm(c.algorithm == 0 ? 1 : 0);
+        frame->SetMatchAlgorithm(c.algorithm == 0 ? MATCH_MD5 : MATCH_CRC32);
         frame->SetupColumns();
         EXPECT_EQ(c.algorithm == 0 ? 4 : 5, frame->GetList()->GetColumnCount());
         testutil::DestroyNow(frame);

@@ -33,8 +33,8 @@ protected:
 
         m_frame->SetFileMask("*.txt;~*.bak");
         m_frame->SetSearchPaths(m_paths);
-        m_frame->SetSortField(4);
-        m_frame->SetMatchAlgorithm(1);
+        m_frame->SetSortField(SORT_SIZE_ASC);
+        m_frame->SetMatchAlgorithm(MATCH_MD5);
         m_frame->SetUseNativeFileOps(false);
         CScanFilter& filter = m_frame->GetFilter();
         filter.m_minDate = Day(2016, wxDateTime::Mar, 1);

@@ -54,11 +54,11 @@ protected:
         for (size_t i = 0; i < kFiles; ++i)
             ASSERT_TRUE(m_dir.Write("f" + std::to_string(i), ContentOf(i)));
     }
-    void TearDown() override { DigestMode::SetForAlgorithm(1); }
+    void TearDown() override { DigestMode::SetForAlgorithm(MATCH_MD5); }
 
     // What ComputeDigests gives on this thread alone, as digest texts ("" for
     // an unreadable file).
-    std::vector<std::string> Expected(int algorithm)
+    std::vector<std::string> Expected(MatchAlgorithm algorithm)
     {
         DigestMode::SetForAlgorithm(algorithm);
         auto records = MakeRecords(m_dir, kFiles);
@@ -80,7 +80,7 @@ protected:
 
 TEST_F(PrefetchTest, HelpersGiveWhatComputeDigestsGivesAlone)
 {
-    for (int algorithm : {0, 1})
+    for (MatchAlgorithm algorithm : {MATCH_CRC32, MATCH_MD5})
     {
         const std::vector<std::string> alone = Expected(algorithm);
         for (unsigned helpers : {0u, 1u, 3u})
@@ -123,8 +123,8 @@ TEST_F(PrefetchTest, HelpersGiveWhatComputeDigestsGivesAlone)
 
 TEST_F(PrefetchTest, StoppingEarlyLeavesEachRecordWholeOrUntouched)
 {
-    const std::vector<std::string> alone = Expected(1);
-    DigestMode::SetForAlgorithm(1);
+    const std::vector<std::string> alone = Expected(MATCH_MD5);
+    DigestMode::SetForAlgorithm(MATCH_MD5);
     auto records = MakeRecords(m_dir, kFiles);
     std::vector<CFileData*> items;
     std::vector<size_t> work;
@@ -156,7 +156,7 @@ TEST(DigestAbort, AStoppedPassReportsUnreadableAndStoresNothing)
     CFileEntry entry;
     entry.size = 200000;
     std::atomic<bool> stop{true};
-    for (int algorithm : {0, 1})
+    for (MatchAlgorithm algorithm : {MATCH_CRC32, MATCH_MD5})
     {
         DigestMode::SetForAlgorithm(algorithm);
         CFileData record(dir.Path("big"), entry);
@@ -180,6 +180,6 @@ TEST(DigestAbort, AStoppedPassReportsUnreadableAndStoresNothing)
         EXPECT_TRUE(SumAndCrcPass(dir.Path("big"), nullptr, &crc));
         EXPECT_NE(crc, 0u);
     }
-    DigestMode::SetForAlgorithm(1);
+    DigestMode::SetForAlgorithm(MATCH_MD5);
 }
 } // namespace

@@ -83,7 +83,7 @@ TEST_F(MatchFilesTest, GroupsCountsAndCellsInBothModes)
     ASSERT_TRUE(m_dir.Write("b-other-same-size", other));
     ASSERT_TRUE(m_dir.Write("c-unique", "x"));
 
-    for (int algorithm : {MATCH_CRC32, MATCH_MD5})
+    for (MatchAlgorithm algorithm : {MATCH_CRC32, MATCH_MD5})
     {
         CFileArray files = ScanAll();
         ASSERT_EQ(files.GetCount(), 5u);
@@ -120,7 +120,7 @@ TEST_F(MatchFilesTest, EmptyFilesAreDuplicatesInBothModes)
 {
     ASSERT_TRUE(m_dir.Write("e1", ""));
     ASSERT_TRUE(m_dir.Write("e2", ""));
-    for (int algorithm : {MATCH_CRC32, MATCH_MD5})
+    for (MatchAlgorithm algorithm : {MATCH_CRC32, MATCH_MD5})
     {
         CFileArray files = ScanAll();
         CMatchResult result = MatchDuplicates(files, algorithm, SORT_SIZE_DESC, nullptr, nullptr);
@@ -166,7 +166,7 @@ TEST_F(MatchFilesTest, UnreadableFileDoesNotHideTheDuplicatesAfterIt)
     {
         for (const char* name : {"a", "b", "c"})
             ASSERT_TRUE(m_dir.Write(name, "same"));
-        for (int algorithm : {MATCH_CRC32, MATCH_MD5})
+        for (MatchAlgorithm algorithm : {MATCH_CRC32, MATCH_MD5})
         {
             ASSERT_TRUE(m_dir.Write(c.gone, "same"));
             CFileArray files = ScanAll();
@@ -326,8 +326,8 @@ TEST(SortFunctions, TableOfKindsAndDirections)
     EXPECT_EQ(GetSortFunction(SORT_KIND_SIZE, true), &CompareSize);
     EXPECT_EQ(GetSortFunction(SORT_KIND_SIZE, false), &CompareSizeDesc);
     EXPECT_EQ(GetGroupComparator(SORT_SIZE_DESC), nullptr);
-    EXPECT_EQ(GetGroupComparator(17), nullptr);
-    EXPECT_EQ(GetGroupComparator(-1), nullptr);
+    EXPECT_EQ(GetGroupComparator(SortOrderFromIndex(17)), nullptr);
+    EXPECT_EQ(GetGroupComparator(SortOrderFromIndex(-1)), nullptr);
 }
 
 TEST(MatchOrder, AllSixSortOrders)
@@ -344,7 +344,7 @@ TEST(MatchOrder, AllSixSortOrders)
         files.Add(MakeRecord(kRoot, "/lonely", 20, T[0], 3, 6));
     };
     typedef std::vector<std::vector<std::string>> Groups;
-    const std::pair<int, Groups> cases[] = {
+    const std::pair<SortOrder, Groups> cases[] = {
         {SORT_PATH_ASC, {{"/p3", "/d/p1", "/d/p2"}, {"/q1", "/e/a2"}}},
         {SORT_PATH_DESC, {{"/e/a2", "/q1"}, {"/d/p2", "/d/p1", "/p3"}}},
         {SORT_DATE_ASC, {{"/e/a2", "/q1"}, {"/d/p1", "/p3", "/d/p2"}}},
@@ -355,7 +355,7 @@ TEST(MatchOrder, AllSixSortOrders)
     };
     for (const auto& c : cases)
     {
-        for (int algorithm : {MATCH_CRC32, MATCH_MD5})
+        for (MatchAlgorithm algorithm : {MATCH_CRC32, MATCH_MD5})
         {
             CFileArray files;
             build(files);
@@ -393,7 +393,7 @@ bool SameDigests(const CFileData& a, const CFileData& b, bool md5)
     return a.m_crc32 == b.m_crc32 && a.m_byteSum == b.m_byteSum;
 }
 
-Outcome PlainMatch(std::vector<CFileData*> list, int algorithm, int sortField, int cancelAt)
+Outcome PlainMatch(std::vector<CFileData*> list, MatchAlgorithm algorithm, SortOrder sortField, int cancelAt)
 {
     Outcome out;
     std::stable_sort(list.begin(), list.end(),
@@ -519,9 +519,10 @@ TEST(MatchAgainstPlainAlgorithm, SameGroupsOrderTotalsAndSteps)
         {
             CFileArray owner;
             RandomRecords(owner, seed, 40 + 15 * seed);
-            for (int algorithm : {MATCH_CRC32, MATCH_MD5})
+            for (MatchAlgorithm algorithm : {MATCH_CRC32, MATCH_MD5})
             {
-                for (int sortField = 0; sortField <= 5; ++sortField)
+                for (SortOrder sortField : {SORT_PATH_ASC, SORT_PATH_DESC, SORT_DATE_ASC, SORT_DATE_DESC,
+                                            SORT_SIZE_ASC, SORT_SIZE_DESC})
                 {
                     for (int cancelAt : {-1, 0, 1, 5, 17})
                     {

@@ -112,13 +112,13 @@ TEST(ComputeDigests, FollowsTheDigestMode)
     std::unique_ptr<CFileData> record(RecordOf(dir, "f"));
     ASSERT_TRUE(record);
 
-    DigestMode::SetForAlgorithm(0);
+    DigestMode::SetForAlgorithm(MATCH_CRC32);
     EXPECT_TRUE(record->ComputeDigests());
     EXPECT_EQ(record->m_crc32, 0xcbf43926u);
     EXPECT_EQ(record->m_byteSum, 477u);
     EXPECT_FALSE(record->m_md5);
 
-    DigestMode::SetForAlgorithm(1);
+    DigestMode::SetForAlgorithm(MATCH_MD5);
     EXPECT_TRUE(record->ComputeDigests());
     ASSERT_TRUE(record->m_md5);
     EXPECT_EQ(FormatMd5Text(record->m_md5->data()), "25f9e794323b453885f5181f1b624d0b");
@@ -126,7 +126,7 @@ TEST(ComputeDigests, FollowsTheDigestMode)
     // Digests once computed are not read again: the file may go.
     ASSERT_EQ(unlink(dir.Bytes("f").c_str()), 0);
     EXPECT_TRUE(record->ComputeDigests());
-    DigestMode::SetForAlgorithm(0);
+    DigestMode::SetForAlgorithm(MATCH_CRC32);
     EXPECT_TRUE(record->ComputeDigests());
 }
 
@@ -137,7 +137,7 @@ TEST(ComputeDigests, EmptyAndAllZeroFilesAreReadAgainWithTheSameValues)
     ASSERT_TRUE(dir.Write("zeros", std::string(70000, '\0')));
     std::unique_ptr<CFileData> empty(RecordOf(dir, "empty"));
     std::unique_ptr<CFileData> zeros(RecordOf(dir, "zeros"));
-    DigestMode::SetForAlgorithm(0);
+    DigestMode::SetForAlgorithm(MATCH_CRC32);
     for (int pass = 0; pass < 2; ++pass)
     {
         EXPECT_TRUE(empty->ComputeDigests());
@@ -165,7 +165,7 @@ TEST(ComputeDigests, VanishedAndNonRegularFilesFailInBothModes)
     std::unique_ptr<CFileData> fifo(RecordOf(dir, "fifo"));
     ASSERT_EQ(unlink(dir.Bytes("fifo").c_str()), 0);
     ASSERT_EQ(mkfifo(dir.Bytes("fifo").c_str(), 0644), 0);
-    for (int algorithm : {0, 1})
+    for (MatchAlgorithm algorithm : {MATCH_CRC32, MATCH_MD5})
     {
         DigestMode::SetForAlgorithm(algorithm);
         EXPECT_FALSE(gone->ComputeDigests()) << algorithm;

@@ -211,7 +211,7 @@ TEST_F(ScanTest, NameThatIsNotUtf8CanBeReadAndDeletedThroughItsRecord)
     EXPECT_EQ(file.Read(buf, sizeof buf), 9);
     EXPECT_EQ(std::string(buf, 9), "not utf-8");
     file.Close();
-    DigestMode::SetForAlgorithm(1);
+    DigestMode::SetForAlgorithm(MATCH_MD5);
     EXPECT_TRUE(files[0]->ComputeDigests());
     EXPECT_TRUE(wxRemoveFile(path));
     struct stat st;
