@@ -47,6 +47,12 @@ CDigestPrefetcher::~CDigestPrefetcher()
         helper.join();
 }
 
+std::vector<std::pair<size_t, int>> CDigestPrefetcher::Failures()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_failures;
+}
+
 bool CDigestPrefetcher::Claim(size_t index)
 {
     unsigned char expected = STATE_OPEN;
@@ -67,6 +73,14 @@ void CDigestPrefetcher::Compute(size_t index)
     }
     // A helper stopped in the middle of a file (only when the matcher is
     // done) stores nothing in the record, as if it had never been read.
+    if (!readable)
+    {
+        if (const int error = LastDigestError())
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_failures.emplace_back(index, error);
+        }
+    }
     m_state[index].store(readable ? STATE_READABLE : STATE_UNREADABLE, std::memory_order_release);
     if (m_helperCount == 0)
         return;

@@ -7,6 +7,7 @@
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "engine/filedata.h"
@@ -42,6 +43,10 @@ public:
     // at most kMaxReaders - 1. SetHelperOverride(n) makes it n (tests use it
     // to exercise the threads on any machine); -1 returns to the default.
     static unsigned DefaultHelpers();
+
+    // The records that could not be opened so far: index and errno, in no
+    // particular order.
+    std::vector<std::pair<size_t, int>> Failures();
     static void SetHelperOverride(int helpers);
 
 private:
@@ -69,6 +74,7 @@ private:
     std::mutex m_mutex;
     std::condition_variable m_done;
     std::vector<std::thread> m_helpers;
+    std::vector<std::pair<size_t, int>> m_failures; // guarded by m_mutex
 };
 
 #endif

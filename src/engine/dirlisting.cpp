@@ -1,6 +1,7 @@
 #include "engine/dirlisting.h"
 
 #include <algorithm>
+#include <cerrno>
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -21,23 +22,29 @@ std::unique_ptr<CDirListing> ReadDirListing(const std::string& dirBytes, bool wi
     std::unique_ptr<CDirListing> listing(new CDirListing());
     const int fd = open(dirBytes.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOCTTY);
     if (fd < 0)
-        return listing;
-    struct stat dirStat;
-    if (fstat(fd, &dirStat) != 0)
     {
-        close(fd);
+        listing->error = errno;
         return listing;
     }
-    DIR* dir = fdopendir(fd);
+    struct stat dirStat;
+    DIR* dir = fstat(fd, &dirStat) == 0 ? fdopendir(fd) : nullptr;
     if (!dir)
     {
+        listing->error = errno;
         close(fd);
         return listing;
     }
     listing->opened = true;
     listing->device = dirStat.st_dev;
-    while (const struct dirent* ent = readdir(dir))
+    for (;;)
     {
+        errno = 0;
+        const struct dirent* ent = readdir(dir);
+        if (!ent)
+        {
+            listing->error = errno; // 0 at the end of the folder
+            break;
+        }
         if (stop && stop->load(std::memory_order_relaxed))
             break;
         const unsigned char type = ent->d_type;
@@ -46,7 +53,10 @@ std::unique_ptr<CDirListing> ReadDirListing(const std::string& dirBytes, bool wi
             continue;
         struct stat st;
         if (fstatat(fd, ent->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0)
-            continue; // vanished: nothing left to record
+        {
+            listing->failed.push_back({ent->d_name, errno, type == DT_DIR});
+            continue;
+        }
         const bool isDir = S_ISDIR(st.st_mode);
         if (!(S_ISREG(st.st_mode) || (isDir && withDirs)))
             continue;

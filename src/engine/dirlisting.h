@@ -29,9 +29,19 @@ struct CDirListing
         uint64_t inode = 0;
     };
 
+    // An entry whose status could not be read, with the errno.
+    struct Failed
+    {
+        std::string name;
+        int error = 0;
+        bool isDir = false; // as far as the folder's own listing tells
+    };
+
     bool opened = false;        // the folder could be opened and read
+    int error = 0;              // why it could not be opened, or why reading it ended early
     uint64_t device = 0;        // the folder's own device
     std::vector<Entry> entries; // in the order the file system lists them
+    std::vector<Failed> failed; // entries that vanished or could not be examined
 };
 
 // Reads a folder (its path as bytes, ending with "/"). withDirs: list the

@@ -6,6 +6,7 @@
 #include <wx/intl.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -203,13 +204,25 @@ uint64_t CDirFileDataTraverser::TraverseDir(const wxString& startDir)
     return count;
 }
 
+void CDirFileDataTraverser::Skip(CSkippedItem item)
+{
+    m_skipped.push_back(std::move(item));
+}
+
 bool CDirFileDataTraverser::WillEnter(const CDirListing::Entry& entry, const std::string& dirBytes,
                                       uint64_t dirDevice, const wxString& directory, wxString* sub)
 {
     const wxString name = FileNameFromBytes(entry.name);
-    if (!NameRoundTrips(entry.name.c_str(), name) ||
-        (entry.device != dirDevice && IsPseudoDevice(entry.device, dirBytes + entry.name)))
+    if (!NameRoundTrips(entry.name.c_str(), name))
+    {
+        Skip(CSkippedItem::Failure(dirBytes + entry.name, EILSEQ, true));
         return false;
+    }
+    if (entry.device != dirDevice && IsPseudoDevice(entry.device, dirBytes + entry.name))
+    {
+        Skip(CSkippedItem::OnPurpose(dirBytes + entry.name, _("kernel file system"), true));
+        return false;
+    }
     *sub = directory + name;
     return true;
 }
@@ -219,8 +232,32 @@ uint64_t CDirFileDataTraverser::GetFileNames(const wxString& directory)
     const std::string dirBytes = FileNameToBytes(directory);
     const std::unique_ptr<CDirListing> listing =
         m_listings ? m_listings->Take(dirBytes) : ReadDirListing(dirBytes, m_recursive);
-    if (!listing->opened || IsPseudoDevice(listing->device, dirBytes))
+    // The start folder is the only one whose trouble is not already known
+    // from its parent's listing.
+    const bool isStart = directory.length() == m_startDir.length() + 1;
+    const std::string dirPath = dirBytes.substr(0, dirBytes.size() - 1);
+    if (!listing->opened)
+    {
+        CSkippedItem item = !isStart && listing->error == ENOENT
+                                ? CSkippedItem::Vanished(dirPath, true)
+                                : CSkippedItem::Failure(dirPath, listing->error, true);
+        item.startPath = isStart;
+        Skip(std::move(item));
         return 0;
+    }
+    if (isStart && IsPseudoDevice(listing->device, dirBytes))
+    {
+        CSkippedItem item = CSkippedItem::OnPurpose(dirPath, _("kernel file system"), true);
+        item.startPath = true;
+        Skip(std::move(item));
+        return 0;
+    }
+    if (listing->error != 0)
+        Skip(CSkippedItem::Failure(dirPath, listing->error, true)); // read in part
+    for (const CDirListing::Failed& failed : listing->failed)
+        Skip(failed.error == ENOENT
+                 ? CSkippedItem::Vanished(dirBytes + failed.name, failed.isDir)
+                 : CSkippedItem::Failure(dirBytes + failed.name, failed.error, failed.isDir));
     const uint64_t device = listing->device;
     const wxString dirNoSep = directory.Left(directory.length() - 1);
     uint64_t count = 0;
@@ -283,6 +320,8 @@ uint64_t CDirFileDataTraverser::GetFileNames(const wxString& directory)
                 wxASSERT_MSG(result == wxDIR_CONTINUE, "unexpected OnFile() return value");
                 ++count;
             }
+            else
+                Skip(CSkippedItem::Failure(dirBytes + e.name, EILSEQ, false));
         }
 
         if (m_cancel && *m_cancel)

@@ -16,6 +16,7 @@
 #include "engine/filedata.h"
 #include "engine/maskrules.h"
 #include "engine/scanfilter.h"
+#include "engine/skippeditems.h"
 
 class CDirListingPrefetcher;
 class CProgressSink;
@@ -42,6 +43,9 @@ public:
 
     uint64_t GetFilesSeen() const { return m_filesSeen; }
     uint64_t GetDirCount() const { return m_dirCount; }
+    // The folders and files met but not searched, of every walk so far.
+    const CSkippedItems& GetSkipped() const { return m_skipped; }
+    CSkippedItems TakeSkipped() { return std::move(m_skipped); }
 
     // Attribute bits of a file for the user who runs the program.
     struct Identity
@@ -63,6 +67,7 @@ private:
     // receives its path (and stays empty otherwise).
     bool WillEnter(const CDirListing::Entry& entry, const std::string& dirBytes, uint64_t dirDevice,
                    const wxString& directory, wxString* sub);
+    void Skip(CSkippedItem item);
     void UpdateRelativeDir();
 
     bool m_recursive;
@@ -86,6 +91,7 @@ private:
     wxString m_relDir;
     wxString m_relDirOf;
     uint64_t m_curDevice;
+    CSkippedItems m_skipped;
     // Reads folders ahead during a recursive TraverseDir.
     std::unique_ptr<CDirListingPrefetcher> m_listings;
 };

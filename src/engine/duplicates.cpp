@@ -454,6 +454,12 @@ public:
                 const size_t hi = r + 1 < runs.size() ? runs[r + 1].first : n;
                 MatchRun(lo, hi, runs[r].second == hi, result);
             }
+            // Files that could not be opened for their digests, in list order.
+            std::vector<std::pair<size_t, int>> failures = digests.Failures();
+            std::sort(failures.begin(), failures.end());
+            for (const auto& failure : failures)
+                result.skipped.push_back(CSkippedItem::Failure(m_items[failure.first]->GetPathBytes().str(),
+                                                               failure.second, false));
             m_digests = nullptr;
         }
         CloseGroup(result);

@@ -9,6 +9,7 @@
 
 #include "engine/filedata.h"
 #include "engine/matchoptions.h"
+#include "engine/skippeditems.h"
 
 class CProgressSink;
 
@@ -22,6 +23,9 @@ struct CMatchResult
     std::vector<std::vector<CFileData*>> groups;
     uint64_t duplicateCount = 0; // members of groups except their first
     uint64_t duplicateBytes = 0; // the sizes of those members
+    // What the search's scan met but did not search, in the order met:
+    // failures and items passed over on purpose (ScanAndMatch fills it).
+    CSkippedItems skipped;
 
     void DeleteRecords();
 };
@@ -38,7 +42,8 @@ enum SortKind
 // record that has a duplicate out of the list into a group. progress may be
 // null; cancel may be null, otherwise it is read before every candidate and
 // set when the progress sink reports Cancel (the groups found so far are
-// still returned, closed and sorted).
+// still returned, closed and sorted). The result's skipped items are the
+// files whose content could not be opened.
 CMatchResult MatchDuplicates(CFileDataArray& files, MatchAlgorithm algorithm, SortOrder order,
                              CProgressSink* progress, bool* cancel);
 

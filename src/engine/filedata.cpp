@@ -58,6 +58,8 @@ unsigned char* ReadBuffer()
 // Set on helper threads: a pass stops between chunks once it turns true.
 thread_local const std::atomic<bool>* t_abortFlag = nullptr;
 
+thread_local int t_lastDigestError = 0;
+
 bool Aborted()
 {
     return t_abortFlag && t_abortFlag->load(std::memory_order_relaxed);
@@ -71,6 +73,7 @@ public:
     explicit CContentReader(const char* bytes)
         : m_fd(open(bytes, O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY))
     {
+        t_lastDigestError = m_fd < 0 ? errno : 0;
         struct stat st;
         if (m_fd >= 0 && (fstat(m_fd, &st) != 0 || !S_ISREG(st.st_mode)))
         {
@@ -131,6 +134,11 @@ uint32_t AddBytes(uint32_t sum, const unsigned char* p, size_t n)
     return sum;
 }
 } // namespace
+
+int LastDigestError()
+{
+    return t_lastDigestError;
+}
 
 CDigestAbortScope::CDigestAbortScope(const std::atomic<bool>* flag) : m_previous(t_abortFlag)
 {

@@ -79,6 +79,10 @@ private:
     const std::atomic<bool>* m_previous;
 };
 
+// The errno of the last digest pass of this thread that could not open its
+// file; 0 when that pass read the file or was stopped.
+int LastDigestError();
+
 // One pass over a file: byte sum and/or CRC-32 (either output may be null).
 bool SumAndCrcPass(const wxString& path, uint32_t* sum, uint32_t* crc);
 bool SumAndCrcPassBytes(const char* pathBytes, uint32_t* sum, uint32_t* crc);

@@ -3,10 +3,13 @@
 #include "engine/dirtraverser.h"
 #include "engine/filedata.h"
 
+#include <iterator>
+
 bool ScanAndMatch(const CSearchRequest& request, CFileArray& files, CSearchProgress* progress, bool* cancel,
                   CMatchResult& result)
 {
     result = CMatchResult();
+    CSkippedItems skipped;
     {
         CDirFileDataTraverser traverser(files, request.fileMask, request.filter, true,
                                         progress ? progress->BeginScan() : nullptr, cancel);
@@ -14,12 +17,20 @@ bool ScanAndMatch(const CSearchRequest& request, CFileArray& files, CSearchProgr
         // need no cancel test of their own.
         for (const wxString& path : request.startPaths)
             traverser.TraverseDir(path);
+        skipped = traverser.TakeSkipped();
     }
     if (progress)
         progress->EndScan(files.GetCount());
     if (cancel && *cancel)
+    {
+        result.skipped = std::move(skipped);
         return false;
+    }
     result = MatchDuplicates(files, request.matchAlgorithm, request.sortOrder,
                              progress ? progress->BeginMatch(files.GetCount()) : nullptr, cancel);
+    // The scan's items first, then the files the matching could not open.
+    skipped.insert(skipped.end(), std::make_move_iterator(result.skipped.begin()),
+                   std::make_move_iterator(result.skipped.end()));
+    result.skipped = std::move(skipped);
     return true;
 }

@@ -8,11 +8,14 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <string>
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <grp.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "engine/digestprefetch.h"
@@ -115,6 +118,41 @@ inline CFileData* MakeRecord(const wxString& startDir, const wxString& rel, uint
     }
     return record;
 }
+// Runs work in a child process as the unprivileged user "nobody" (when the
+// tests run as root), so that permissions keep it out; returns what work
+// returned. skipped is set when no unprivileged user is available.
+inline std::string RunAsNobody(const std::function<std::string()>& work, bool* skipped)
+{
+    *skipped = false;
+    int fds[2];
+    if (pipe(fds) != 0)
+        return std::string();
+    const pid_t child = fork();
+    if (child == 0)
+    {
+        close(fds[0]);
+        if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0))
+            _exit(3);
+        const std::string out = work();
+        if (write(fds[1], out.data(), out.size()) != static_cast<ssize_t>(out.size()))
+            _exit(5);
+        _exit(0);
+    }
+    close(fds[1]);
+    std::string out;
+    char buf[4096];
+    for (ssize_t n; (n = read(fds[0], buf, sizeof buf)) > 0;)
+        out.append(buf, static_cast<size_t>(n));
+    close(fds[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 3)
+        *skipped = true;
+    else if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        out += "\nchild failed";
+    return out;
+}
+
 // Makes matching use this many digest helper threads while it lives.
 class HelperThreads
 {
