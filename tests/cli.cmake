@@ -15,6 +15,9 @@ if(TARGET kestrine-cli)
         COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/cli/matches_jdupes.sh $<TARGET_FILE:kestrine-cli>)
     add_test(NAME cli_behaviour
         COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/cli/behaviour.sh $<TARGET_FILE:kestrine-cli>)
+    add_test(NAME cli_trash_and_depth
+        COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/cli/trash_and_depth.sh $<TARGET_FILE:kestrine-cli>)
+    set_tests_properties(cli_trash_and_depth PROPERTIES TIMEOUT 120 ENVIRONMENT "LC_ALL=C.UTF-8")
     set_tests_properties(cli_matches_jdupes cli_behaviour PROPERTIES
         SKIP_RETURN_CODE 77 TIMEOUT 300 ENVIRONMENT "LC_ALL=C.UTF-8;TZ=UTC")
 endif()

@@ -1,5 +1,6 @@
-// The directory scan on Linux: opendir/readdir with fstatat, no symbolic
-// link followed, only regular files recorded, pseudo file systems skipped.
+// The directory scan on Linux: every folder is opened relative to its parent
+// and listed with fstatat, no symbolic link is followed, only regular files
+// are recorded, and kernel file systems and Trash folders are passed over.
 #include "engine/dirtraverser.h"
 
 #include <wx/app.h>
@@ -7,6 +8,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -15,6 +17,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <linux/magic.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/statfs.h>
 #include <sys/sysmacros.h>
@@ -77,6 +80,46 @@ std::vector<std::pair<uint64_t, bool>> PseudoDevicesFromMountTable()
     return devices;
 }
 
+// Folders held open for opening their subfolders: no more than this, and no
+// more than a quarter of the descriptors the process may still open. Deeper
+// folders are opened by their path, piece by piece when it is long.
+const unsigned kMaxHeldFolders = 256;
+
+unsigned HeldFolderLimit()
+{
+    struct rlimit limit;
+    if (getrlimit(RLIMIT_NOFILE, &limit) != 0)
+        return 0;
+    rlim_t open = 0;
+    if (DIR* fds = opendir("/proc/self/fd"))
+    {
+        while (const dirent* ent = readdir(fds))
+            open += ent->d_name[0] != '.';
+        closedir(fds);
+    }
+    const rlim_t room = limit.rlim_cur > open ? limit.rlim_cur - open : 0;
+    return static_cast<unsigned>(std::min<rlim_t>(kMaxHeldFolders, room / 4));
+}
+
+// The user's own Trash ($XDG_DATA_HOME/Trash, by default
+// ~/.local/share/Trash) as device and inode; false when there is none.
+bool HomeTrash(uint64_t* device, uint64_t* inode)
+{
+    std::string dataHome;
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && xdg[0] == '/')
+        dataHome = xdg;
+    else if (const char* home = std::getenv("HOME"); home && *home)
+        dataHome = std::string(home) + "/.local/share";
+    else
+        return false;
+    struct stat st;
+    if (stat((dataHome + "/Trash").c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+        return false;
+    *device = st.st_dev;
+    *inode = st.st_ino;
+    return true;
+}
+
 // Names that hold the bytes F4 80 8x could be valid UTF-8 characters of the
 // private-use plane that stands for undecodable bytes; such a name would not
 // turn back into itself, so it is checked.
@@ -97,6 +140,9 @@ CDirFileDataTraverser::CDirFileDataTraverser(CFileDataArray& files, const wxStri
       m_deviceKinds(PseudoDevicesFromMountTable()), m_curDevice(0)
 {
     InstallLosslessFileNameConversion();
+    m_hasHomeTrash = HomeTrash(&m_homeTrashDevice, &m_homeTrashInode);
+    m_uidName = std::to_string(geteuid());
+    m_volumeTrashName = ".Trash-" + m_uidName;
 }
 
 CDirFileDataTraverser::~CDirFileDataTraverser() = default;
@@ -197,11 +243,26 @@ uint64_t CDirFileDataTraverser::TraverseDir(const wxString& startDir)
     // Helpers read the folders ahead only for a recursive scan: a single
     // folder is one listing anyway.
     const unsigned helpers = m_recursive ? CDigestPrefetcher::DefaultHelpers() : 0;
+    m_keepLimit = m_recursive ? HeldFolderLimit() : 0;
     if (helpers > 0)
-        m_listings.reset(new CDirListingPrefetcher(m_recursive, helpers));
+        m_listings.reset(new CDirListingPrefetcher(m_recursive, helpers, m_keepLimit));
     const uint64_t count = GetFileNames(m_startDir + "/");
     m_listings.reset();
     return count;
+}
+
+bool CDirFileDataTraverser::IsTrashFolder(const CDirListing::Entry& entry, const std::string& dirBytes) const
+{
+    if (m_hasHomeTrash && entry.inode == m_homeTrashInode && entry.device == m_homeTrashDevice)
+        return true;
+    // A volume's Trash: ".Trash-UID", or "UID" inside a shared ".Trash".
+    // They are passed over wherever they lie, not only at the top of a
+    // mount: a copy of a volume holds trashed files just the same.
+    if (entry.name == m_volumeTrashName)
+        return true;
+    static const std::string kShared = "/.Trash/";
+    return entry.name == m_uidName && dirBytes.size() >= kShared.size() &&
+           dirBytes.compare(dirBytes.size() - kShared.size(), kShared.size(), kShared) == 0;
 }
 
 void CDirFileDataTraverser::Skip(CSkippedItem item)
@@ -223,15 +284,27 @@ bool CDirFileDataTraverser::WillEnter(const CDirListing::Entry& entry, const std
         Skip(CSkippedItem::OnPurpose(dirBytes + entry.name, _("kernel file system"), true));
         return false;
     }
+    if (IsTrashFolder(entry, dirBytes))
+    {
+        Skip(CSkippedItem::OnPurpose(dirBytes + entry.name, _("Trash folder"), true));
+        return false;
+    }
     *sub = directory + name;
     return true;
 }
 
 uint64_t CDirFileDataTraverser::GetFileNames(const wxString& directory)
 {
-    const std::string dirBytes = FileNameToBytes(directory);
+    CDirPlace place;
+    place.path = FileNameToBytes(directory);
+    return Walk(directory, place);
+}
+
+uint64_t CDirFileDataTraverser::Walk(const wxString& directory, const CDirPlace& place)
+{
+    const std::string& dirBytes = place.path;
     const std::unique_ptr<CDirListing> listing =
-        m_listings ? m_listings->Take(dirBytes) : ReadDirListing(dirBytes, m_recursive);
+        m_listings ? m_listings->Take(place) : ReadDirListingAt(place, m_recursive, m_keepLimit);
     // The start folder is the only one whose trouble is not already known
     // from its parent's listing.
     const bool isStart = directory.length() == m_startDir.length() + 1;
@@ -265,16 +338,27 @@ uint64_t CDirFileDataTraverser::GetFileNames(const wxString& directory)
     // The paths of the subfolders the loop may enter ("" for every other
     // entry). With helpers, those folders are queued to be read meanwhile,
     // except the ones the rules exclude whole, which are not read at all.
+    // Each is opened relative to this folder while it is held open, so that
+    // neither the length of the path nor the depth limits the walk.
     std::vector<wxString> subs(listing->entries.size());
+    std::vector<CDirPlace> places;
+    std::vector<size_t> placeOf(m_recursive ? subs.size() : 0);
     if (m_recursive)
     {
-        std::vector<std::string> ahead;
+        std::vector<CDirPlace> ahead;
         for (size_t i = 0; i < subs.size(); ++i)
         {
             const CDirListing::Entry& e = listing->entries[i];
-            if (e.isDir && WillEnter(e, dirBytes, device, directory, &subs[i]) && m_listings &&
-                !DirExcludedWhole(subs[i], m_rules, m_startDir.length()))
-                ahead.push_back(dirBytes + e.name + "/");
+            if (!e.isDir || !WillEnter(e, dirBytes, device, directory, &subs[i]))
+                continue;
+            placeOf[i] = places.size();
+            places.emplace_back();
+            CDirPlace& sub = places.back();
+            sub.parent = listing->handle;
+            sub.name = e.name;
+            sub.path = dirBytes + e.name + "/";
+            if (m_listings && !DirExcludedWhole(subs[i], m_rules, m_startDir.length()))
+                ahead.push_back(sub);
         }
         if (m_listings)
             m_listings->Enqueue(ahead);
@@ -290,7 +374,7 @@ uint64_t CDirFileDataTraverser::GetFileNames(const wxString& directory)
                 const wxDirTraverseResult result = OnDir(subs[i]);
                 if (result == wxDIR_CONTINUE)
                 {
-                    count += GetFileNames(subs[i] + "/");
+                    count += Walk(subs[i] + "/", places[placeOf[i]]);
                     m_curDir = dirNoSep;
                 }
                 else

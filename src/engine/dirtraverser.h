@@ -23,7 +23,9 @@ class CProgressSink;
 
 // Walks start directories into a file list, applying the rules of the mask
 // text and the scan filter. Symbolic links are never followed, only regular
-// files become records, and folders of pseudo file systems are not entered.
+// files become records, and folders of pseudo file systems and Trash folders
+// are not entered (a start path is searched wherever it lies). What it could
+// not read or passed over is listed in GetSkipped.
 class CDirFileDataTraverser : public wxDirTraverser
 {
 public:
@@ -68,6 +70,8 @@ private:
     bool WillEnter(const CDirListing::Entry& entry, const std::string& dirBytes, uint64_t dirDevice,
                    const wxString& directory, wxString* sub);
     void Skip(CSkippedItem item);
+    bool IsTrashFolder(const CDirListing::Entry& entry, const std::string& dirBytes) const;
+    uint64_t Walk(const wxString& directory, const CDirPlace& place);
     void UpdateRelativeDir();
 
     bool m_recursive;
@@ -92,6 +96,14 @@ private:
     wxString m_relDirOf;
     uint64_t m_curDevice;
     CSkippedItems m_skipped;
+    unsigned m_keepLimit = 0; // folders the walk may hold open
+    // Trash folders, passed over like kernel file systems.
+    bool m_hasHomeTrash = false;
+    uint64_t m_homeTrashDevice = 0;
+    uint64_t m_homeTrashInode = 0;
+    std::string m_uidName;         // the user's id in decimal
+    std::string m_volumeTrashName; // ".Trash-" and the id
+
     // Reads folders ahead during a recursive TraverseDir.
     std::unique_ptr<CDirListingPrefetcher> m_listings;
 };

@@ -14,6 +14,7 @@
 #include <zlib.h>
 
 #include "engine/filenames.h"
+#include "engine/longpath.h"
 
 bool DigestMode::s_byteSum = false;
 bool DigestMode::s_crc32 = false;
@@ -70,9 +71,11 @@ bool Aborted()
 class CContentReader
 {
 public:
-    explicit CContentReader(const char* bytes)
-        : m_fd(open(bytes, O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY))
+    explicit CContentReader(const char* bytes) : m_fd(open(bytes, kFlags))
     {
+        // A file below a path longer than PATH_MAX is opened piece by piece.
+        if (m_fd < 0 && errno == ENAMETOOLONG)
+            m_fd = OpenLongPath(AT_FDCWD, bytes, kFlags);
         t_lastDigestError = m_fd < 0 ? errno : 0;
         struct stat st;
         if (m_fd >= 0 && (fstat(m_fd, &st) != 0 || !S_ISREG(st.st_mode)))
@@ -121,6 +124,8 @@ public:
     }
 
 private:
+    static const int kFlags = O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY;
+
     int m_fd;
     uint64_t m_expected = 0;
     uint64_t m_total = 0;

@@ -1,6 +1,7 @@
 #include "engine/listingprefetch.h"
 
-CDirListingPrefetcher::CDirListingPrefetcher(bool withDirs, unsigned helpers) : m_withDirs(withDirs)
+CDirListingPrefetcher::CDirListingPrefetcher(bool withDirs, unsigned helpers, unsigned keepLimit)
+    : m_withDirs(withDirs), m_keepLimit(keepLimit)
 {
     m_helpers.reserve(helpers);
     for (unsigned i = 0; i < helpers; ++i)
@@ -18,7 +19,7 @@ CDirListingPrefetcher::~CDirListingPrefetcher()
         helper.join();
 }
 
-void CDirListingPrefetcher::Enqueue(const std::vector<std::string>& dirs)
+void CDirListingPrefetcher::Enqueue(const std::vector<CDirPlace>& dirs)
 {
     if (m_helpers.empty() || dirs.empty())
         return;
@@ -27,18 +28,22 @@ void CDirListingPrefetcher::Enqueue(const std::vector<std::string>& dirs)
         // The first folder ends on top of the stack: it is asked for first.
         for (auto it = dirs.rbegin(); it != dirs.rend(); ++it)
         {
-            if (m_jobs.emplace(*it, Job()).second)
-                m_stack.push_back(*it);
+            const auto added = m_jobs.emplace(it->path, Job());
+            if (added.second)
+            {
+                added.first->second.place = *it;
+                m_stack.push_back(it->path);
+            }
         }
     }
     m_changed.notify_all();
 }
 
-std::unique_ptr<CDirListing> CDirListingPrefetcher::Take(const std::string& dirBytes)
+std::unique_ptr<CDirListing> CDirListingPrefetcher::Take(const CDirPlace& dir)
 {
     {
         std::unique_lock<std::mutex> lock(m_mutex);
-        const auto it = m_jobs.find(dirBytes);
+        const auto it = m_jobs.find(dir.path);
         if (it != m_jobs.end())
         {
             // Not started: this thread reads it (the helper skips it later).
@@ -52,7 +57,7 @@ std::unique_ptr<CDirListing> CDirListingPrefetcher::Take(const std::string& dirB
             m_jobs.erase(it);
         }
     }
-    return ReadDirListing(dirBytes, m_withDirs);
+    return ReadDirListingAt(dir, m_withDirs, m_keepLimit);
 }
 
 void CDirListingPrefetcher::HelperLoop()
@@ -69,8 +74,11 @@ void CDirListingPrefetcher::HelperLoop()
         if (it == m_jobs.end() || it->second.state != Job::QUEUED)
             continue; // taken by the scan meanwhile
         it->second.state = Job::READING;
+        // The place (and the parent folder it holds open) stays with the job
+        // until the listing is taken; only the scan erases the job.
+        const CDirPlace& place = it->second.place;
         lock.unlock();
-        std::unique_ptr<CDirListing> listing = ReadDirListing(dir, m_withDirs, &m_stop);
+        std::unique_ptr<CDirListing> listing = ReadDirListingAt(place, m_withDirs, m_keepLimit, &m_stop);
         lock.lock();
         // std::map keeps the job where it was; only the scan erases it, and
         // only once it is DONE.

@@ -24,17 +24,18 @@
 class CDirListingPrefetcher
 {
 public:
-    CDirListingPrefetcher(bool withDirs, unsigned helpers);
+    // keepLimit: as for ReadDirListingAt.
+    CDirListingPrefetcher(bool withDirs, unsigned helpers, unsigned keepLimit = 0);
     ~CDirListingPrefetcher();
 
     CDirListingPrefetcher(const CDirListingPrefetcher&) = delete;
     CDirListingPrefetcher& operator=(const CDirListingPrefetcher&) = delete;
 
     // Queues folders in the order they will be asked for.
-    void Enqueue(const std::vector<std::string>& dirs);
+    void Enqueue(const std::vector<CDirPlace>& dirs);
     // The listing of a folder: a helper's when one has it or is reading it,
     // otherwise read here.
-    std::unique_ptr<CDirListing> Take(const std::string& dirBytes);
+    std::unique_ptr<CDirListing> Take(const CDirPlace& dir);
 
 private:
     struct Job
@@ -45,16 +46,18 @@ private:
             READING,
             DONE
         } state = QUEUED;
+        CDirPlace place;
         std::unique_ptr<CDirListing> listing;
     };
 
     void HelperLoop();
 
     const bool m_withDirs;
+    const unsigned m_keepLimit;
     std::mutex m_mutex;
     std::condition_variable m_changed;
-    std::map<std::string, Job> m_jobs;
-    std::vector<std::string> m_stack; // queued folders; the last is read next
+    std::map<std::string, Job> m_jobs; // by path
+    std::vector<std::string> m_stack;  // queued folders; the last is read next
     std::atomic<bool> m_stop{false};
     std::vector<std::thread> m_helpers;
 };

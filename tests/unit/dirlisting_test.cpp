@@ -82,20 +82,27 @@ TEST_F(ListingTreeTest, HelpersLeaveTheScanAsItIsWithoutThem)
 
 TEST_F(ListingTreeTest, PrefetchedListingsEqualDirectReads)
 {
-    std::vector<std::string> paths;
+    // The top folders are opened relative to their parent, the others by path.
+    const auto top = ReadDirListingAt(CDirPlace{nullptr, "", m_dir.Bytes() + "/"}, true, 1000);
+    ASSERT_TRUE(top->handle);
+    std::vector<CDirPlace> places;
     for (const std::string& d : m_dirs)
-        paths.push_back(m_dir.Bytes(d) + "/");
-    paths.push_back(m_dir.Bytes("missing") + "/");
+    {
+        const bool isTop = d.find('/') == std::string::npos;
+        places.push_back(CDirPlace{isTop ? top->handle : nullptr, isTop ? d : "", m_dir.Bytes(d) + "/"});
+    }
+    places.push_back(CDirPlace{top->handle, "missing", m_dir.Bytes("missing") + "/"});
     for (unsigned helpers : {1u, 3u})
     {
-        CDirListingPrefetcher prefetch(true, helpers);
-        prefetch.Enqueue(paths);
+        CDirListingPrefetcher prefetch(true, helpers, 1000);
+        prefetch.Enqueue(places);
         // Asked in another order than queued, and one that was never queued.
-        std::vector<std::string> asks(paths.rbegin(), paths.rend());
-        asks.push_back(m_dir.Bytes() + "/");
-        for (const std::string& p : asks)
+        std::vector<CDirPlace> asks(places.rbegin(), places.rend());
+        asks.push_back(CDirPlace{nullptr, "", m_dir.Bytes() + "/"});
+        for (const CDirPlace& place : asks)
         {
-            const auto got = prefetch.Take(p);
+            const std::string& p = place.path;
+            const auto got = prefetch.Take(place);
             const auto direct = ReadDirListing(p, true);
             ASSERT_EQ(got->opened, direct->opened) << p;
             ASSERT_EQ(got->entries.size(), direct->entries.size()) << p;
