@@ -1,5 +1,6 @@
 # kestrine-cli: unit tests of its own functions, and the program as a user runs
-# it (its groups against jdupes's, its usage errors, its CSV and summary).
+# it (its groups against jdupes's, its usage errors, its CSV and summary, its
+# outputs for scripts).
 if(TARGET kestrine-cli)
     set(CLI_LIBRARY_SOURCES ${CLI_SOURCES})
     list(FILTER CLI_LIBRARY_SOURCES EXCLUDE REGEX "/cli/main\\.cpp$")
@@ -18,6 +19,8 @@ if(TARGET kestrine-cli)
     add_test(NAME cli_trash_and_depth
         COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/cli/trash_and_depth.sh $<TARGET_FILE:kestrine-cli>)
     set_tests_properties(cli_trash_and_depth PROPERTIES TIMEOUT 120 ENVIRONMENT "LC_ALL=C.UTF-8")
-    set_tests_properties(cli_matches_jdupes cli_behaviour PROPERTIES
+    add_test(NAME cli_script_outputs
+        COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/cli/script_outputs.sh $<TARGET_FILE:kestrine-cli>)
+    set_tests_properties(cli_matches_jdupes cli_behaviour cli_script_outputs PROPERTIES
         SKIP_RETURN_CODE 77 TIMEOUT 300 ENVIRONMENT "LC_ALL=C.UTF-8;TZ=UTC")
 endif()

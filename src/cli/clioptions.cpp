@@ -2,6 +2,8 @@
 
 #include "engine/filenames.h"
 
+#include <wx/arrstr.h>
+
 #include <getopt.h>
 
 #include <cstring>
@@ -18,7 +20,10 @@ enum
     OPT_ATTR,
     OPT_REVERSE,
     OPT_CSV,
-    OPT_SUMMARY
+    OPT_SUMMARY,
+    OPT_JSON,
+    OPT_OMIT_FIRST,
+    OPT_EXCLUDE
 };
 
 const struct option kLongOptions[] = {
@@ -33,12 +38,17 @@ const struct option kLongOptions[] = {
     {"reverse-filters", no_argument, nullptr, OPT_REVERSE},
     {"csv", required_argument, nullptr, OPT_CSV},
     {"summary", no_argument, nullptr, OPT_SUMMARY},
+    {"json", no_argument, nullptr, OPT_JSON},
+    {"null", no_argument, nullptr, '0'},
+    {"omit-first", no_argument, nullptr, OPT_OMIT_FIRST},
+    {"exclude", required_argument, nullptr, OPT_EXCLUDE},
+    {"verbose", no_argument, nullptr, 'v'},
     {"help", no_argument, nullptr, 'h'},
     {"version", no_argument, nullptr, 'V'},
     {nullptr, 0, nullptr, 0},
 };
 
-const char kShortOptions[] = ":m:a:s:hV";
+const char kShortOptions[] = ":m:a:s:0vhV";
 
 struct NamedValue
 {
@@ -132,17 +142,47 @@ bool IsDigits(const wxString& text)
 
 bool ParseSizeArgument(const wxString& text, uint64_t& bytes)
 {
-    if (!IsDigits(text))
+    wxString digits = text;
+    unsigned shift = 0;
+    if (!text.empty())
+    {
+        switch (static_cast<char>(text.Last().GetValue() < 0x80 ? text.Last().GetValue() : 0))
+        {
+        case 'K':
+        case 'k':
+            shift = 10;
+            break;
+        case 'M':
+        case 'm':
+            shift = 20;
+            break;
+        case 'G':
+        case 'g':
+            shift = 30;
+            break;
+        case 'T':
+        case 't':
+            shift = 40;
+            break;
+        default:
+            break;
+        }
+        if (shift != 0)
+            digits.RemoveLast();
+    }
+    if (!IsDigits(digits))
         return false;
     uint64_t value = 0;
-    for (wxUniChar c : text)
+    for (wxUniChar c : digits)
     {
         const unsigned digit = static_cast<unsigned>(c.GetValue() - '0');
         if (value > (UINT64_MAX - digit) / 10)
             return false;
         value = value * 10 + digit;
     }
-    bytes = value;
+    if (shift != 0 && value > (UINT64_MAX >> shift))
+        return false;
+    bytes = value << shift;
     return true;
 }
 
@@ -216,6 +256,122 @@ bool ParseAttributeArgument(const wxString& text, uint32_t& attrMask, uint32_t& 
     return true;
 }
 
+namespace
+{
+
+// One glob's folder part or name in the rules' notation: a run of stars is
+// one star (a star already crosses folders), "/" becomes "\\".
+wxString GlobToRuleText(const wxString& glob)
+{
+    wxString out;
+    for (wxUniChar c : glob)
+    {
+        if (c == wxS('*') && !out.empty() && out.Last() == wxS('*'))
+            continue;
+        if (c == wxS('/') && !out.empty() && out.Last() == wxS('\\'))
+            continue;
+        out += c == wxS('/') ? wxUniChar('\\') : c;
+    }
+    return out;
+}
+
+} // namespace
+
+bool ExcludeGlobToRules(const wxString& glob, wxString& folderRule, wxString& fileRules, wxString& error)
+{
+    if (glob.Contains(wxS(";")))
+    {
+        error = wxS("';' separates the mask's rules and cannot be part of a pattern");
+        return false;
+    }
+    if (glob.Contains(wxS("\\")))
+    {
+        error = wxS("the mask's rules have no escapes, so a pattern cannot hold '\\'");
+        return false;
+    }
+    wxString g = GlobToRuleText(glob);
+    bool foldersOnly = false;
+    while (g.EndsWith(wxS("\\")))
+    {
+        g.RemoveLast();
+        foldersOnly = true;
+    }
+    // Patterns are relative to the start folder anyway: a leading "/" or "./"
+    // only anchors a pattern without any other "/" at the start folder.
+    bool anchored = false;
+    for (;;)
+    {
+        if (g.StartsWith(wxS("\\")))
+            g.Remove(0, 1);
+        else if (g.StartsWith(wxS(".\\")))
+            g.Remove(0, 2);
+        else
+            break;
+        anchored = true;
+    }
+    if (g.empty() || g == wxS("."))
+    {
+        error = wxS("the pattern names no file or folder");
+        return false;
+    }
+
+    const size_t lastSep = g.rfind(wxS('\\'));
+    wxString folder; // the rule's folder part, "\\...\\", empty for any folder
+    wxString name = g;
+    if (lastSep != wxString::npos)
+    {
+        folder = g.Left(lastSep);
+        name = g.Mid(lastSep + 1);
+        // A folder part that ends in a lone star would read as "and every
+        // folder below" in the rules; two stars mean the same as one here.
+        if (folder == wxS("*") || folder.EndsWith(wxS("\\*")))
+            folder += wxS("*");
+        if (folder == wxS("**"))
+            folder = wxS("*"); // "*/name": that name at any depth
+        folder = wxS("\\") + folder + wxS("\\");
+    }
+    else if (anchored)
+        folder = wxS("\\");
+
+    // Folders the pattern names: left out whole, with everything below them.
+    // A name without a folder part is looked for at any depth ("\\*\\").
+    folderRule = wxS("~") + (folder.empty() ? wxString(wxS("\\*\\")) : folder) + name + wxS("\\*\\*");
+    fileRules.clear();
+    if (foldersOnly)
+        return true;
+
+    // Files the pattern names. The rules' file masks treat a leading "." as
+    // "*." and test names without a dot with one appended, so a name part
+    // beginning with "." cannot be expressed, and one without a dot needs the
+    // appended form as well.
+    if (name.StartsWith(wxS(".")))
+    {
+        error = wxString::Format(wxS("the mask's rules cannot name files whose name begins with '.'; "
+                                     "'%s/' leaves out such folders"),
+                                 glob);
+        return false;
+    }
+    wxArrayString masks;
+    if (name.Contains(wxS(".")))
+        masks.Add(name);
+    else
+    {
+        masks.Add(name + wxS("."));
+        if (name.Contains(wxS("*")) && !name.EndsWith(wxS("*")))
+            masks.Add(name);
+    }
+    for (const wxString& mask : masks)
+        fileRules += (fileRules.empty() ? wxS("~") : wxS(";~")) + folder + mask;
+    return true;
+}
+
+wxString MaskWithBackslashes(const wxString& mask)
+{
+    wxString out = mask;
+    out.Replace(wxS("/"), wxS("\\"));
+    return out;
+}
+
 wxString CliPathFromArgument(const char* arg)
 {
     return FileNameFromBytes(arg, std::strlen(arg));
@@ -223,6 +379,11 @@ wxString CliPathFromArgument(const char* arg)
 
 bool ParseCliArguments(int argc, char** argv, CCliOptions& options, wxString& error)
 {
+    // Exclusions only ever exclude, so their order among themselves does not
+    // matter; the folder rules go last because the pruning of whole folders
+    // looks at the rules from the last one back and stops at the first rule
+    // that is not a folder rule.
+    wxString fileExcludes, folderExcludes;
     optind = 0; // full re-initialisation, so that the parser can run twice
     opterr = 0;
     for (;;)
@@ -258,8 +419,9 @@ bool ParseCliArguments(int argc, char** argv, CCliOptions& options, wxString& er
             if (!ParseSizeArgument(value,
                                    c == OPT_MIN_SIZE ? options.filter.m_minSize : options.filter.m_maxSize))
             {
-                error = wxString::Format(wxS("invalid size '%s' for %s: give a whole number of bytes"), value,
-                                         OptionName(c));
+                error = wxString::Format(wxS("invalid size '%s' for %s: give a whole number of bytes, "
+                                             "or of K, M, G or T (powers of 1024)"),
+                                         value, OptionName(c));
                 return false;
             }
             break;
@@ -308,6 +470,31 @@ bool ParseCliArguments(int argc, char** argv, CCliOptions& options, wxString& er
         case OPT_SUMMARY:
             options.summary = true;
             break;
+        case OPT_JSON:
+            options.json = true;
+            break;
+        case '0':
+            options.nullSeparated = true;
+            break;
+        case OPT_OMIT_FIRST:
+            options.omitFirst = true;
+            break;
+        case OPT_EXCLUDE:
+        {
+            wxString folderRule, fileRules, reason;
+            if (!ExcludeGlobToRules(value, folderRule, fileRules, reason))
+            {
+                error = wxString::Format(wxS("invalid pattern '%s' for --exclude: %s"), value, reason);
+                return false;
+            }
+            if (!fileRules.empty())
+                fileExcludes += wxS(";") + fileRules;
+            folderExcludes += wxS(";") + folderRule;
+            break;
+        }
+        case 'v':
+            options.verbose = true;
+            break;
         case 'h':
             options.help = true;
             break;
@@ -328,6 +515,7 @@ bool ParseCliArguments(int argc, char** argv, CCliOptions& options, wxString& er
 
     for (int i = optind; i < argc; ++i)
         options.dirs.push_back(CliPathFromArgument(argv[i]));
+    options.mask = MaskWithBackslashes(options.mask) + fileExcludes + folderExcludes;
 
     if (options.help || options.version)
         return true;
@@ -336,9 +524,34 @@ bool ParseCliArguments(int argc, char** argv, CCliOptions& options, wxString& er
         error = wxS("no folder given (try --help)");
         return false;
     }
-    if (options.summary && options.csv && options.csvPath == wxS("-"))
+    // One output per stream: standard output takes the listing, --json,
+    // --summary or --csv -.
+    const bool csvOut = options.csv && options.csvPath == wxS("-");
+    const struct
     {
-        error = wxS("--summary cannot share standard output with --csv -");
+        bool given;
+        const char* name;
+    } stdoutUsers[] = {
+        {csvOut, "--csv -"},
+        {options.json, "--json"},
+        {options.nullSeparated, "-0"},
+        {options.summary, "--summary"},
+    };
+    const char* first = nullptr;
+    for (const auto& user : stdoutUsers)
+    {
+        if (!user.given)
+            continue;
+        if (first)
+        {
+            error = wxString::Format(wxS("%s cannot share standard output with %s"), user.name, first);
+            return false;
+        }
+        first = user.name;
+    }
+    if (options.omitFirst && !options.json && !options.nullSeparated && (options.csv || options.summary))
+    {
+        error = wxS("--omit-first applies to the listing and to --json, not to --csv or --summary");
         return false;
     }
     return true;
@@ -352,16 +565,31 @@ wxString CliUsageText()
                "\n"
                "Search:\n"
                "  -m, --mask TEXT         include/exclude rules separated by ';', a leading '~'\n"
-               "                          excluding, '\\' separating folders (default \"*.*\";\n"
-               "                          e.g. \"*.*;~\\*\\cache\\*\\*.*\" leaves out cache folders)\n"
+               "                          excluding, '\\' (or '/') separating folders (default\n"
+               "                          \"*.*\"; e.g. \"*.*;~\\*\\cache\\*\\*.*\" leaves out cache\n"
+               "                          folders); letters match without regard to case\n"
+               "      --exclude GLOB      leave out the files and folders GLOB names (a folder\n"
+               "                          with everything below it); GLOB is matched against\n"
+               "                          the path below the start folder, '/' between names,\n"
+               "                          '*' any run of characters, '?' one character; a GLOB\n"
+               "                          without '/' names that name at any depth, a leading\n"
+               "                          '*/' any depth including the start folder, a\n"
+               "                          trailing '/' folders only. As in the mask's rules,\n"
+               "                          letters match without regard to case, and '*' and\n"
+               "                          '?' may span a '/' except in a file's own name. A\n"
+               "                          last name beginning with '.' needs the trailing\n"
+               "                          '/'. Repeatable; added to the mask as exclusion\n"
+               "                          rules (--verbose shows them), e.g.\n"
+               "                          --exclude '*/node_modules' --exclude '*.bak'\n"
                "  -a, --algorithm ALG     md5 (default) or crc (CRC-32 and byte sum)\n"
                "  -s, --sort ORDER        path (default), path-desc, date, date-desc, size or\n"
                "                          size-desc: the order of the files in a group and of\n"
                "                          the groups (size-desc keeps the order of discovery)\n"
                "\n"
                "Filter (files that meet a test are left out):\n"
-               "      --min-size BYTES    files smaller than BYTES\n"
-               "      --max-size BYTES    files larger than BYTES\n"
+               "      --min-size SIZE     files smaller than SIZE\n"
+               "      --max-size SIZE     files larger than SIZE; a SIZE is a number of bytes,\n"
+               "                          or of K, M, G or T (1024, 1024^2, ...), e.g. 512K\n"
                "      --before DATE       files modified before DATE (YYYY-MM-DD)\n"
                "      --after DATE        files modified after the day DATE (YYYY-MM-DD)\n"
                "      --attr NAME=STATE   attribute pattern: NAME is read-only, hidden, system,\n"
@@ -373,9 +601,22 @@ wxString CliUsageText()
                "\n"
                "Output (default: each group's paths one per line, a blank line after each\n"
                "group; --csv and --summary replace it):\n"
+               "  -0, --null              the listing with a NUL after each path and another\n"
+               "                          after each group, names exactly as they are\n"
+               "      --json              the groups as one UTF-8 JSON object: each group's\n"
+               "                          \"size\", digests (\"md5\", or \"crc32\" and\n"
+               "                          \"checksum\") and \"files\", each with \"path\" and\n"
+               "                          \"modified\" (ISO 8601, local time with UTC offset);\n"
+               "                          a path that is not valid UTF-8 has U+FFFD for each\n"
+               "                          offending byte in \"path\" and its exact bytes in\n"
+               "                          \"path_base64\"\n"
+               "      --omit-first        leave out the first file of each group (the one\n"
+               "                          Select All Duplicates keeps) from the listing and\n"
+               "                          from --json\n"
                "      --csv FILE          write the results as CSV (UTF-16, as the window's\n"
                "                          Save As writes them); FILE - is standard output\n"
                "      --summary           print \"Found N duplicate files, SIZE\"\n"
+               "  -v, --verbose           also tell which mask rules are used\n"
                "  -h, --help              show this help and exit\n"
                "  -V, --version           show the version and exit\n"
                "\n"

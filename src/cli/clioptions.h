@@ -14,7 +14,7 @@
 enum
 {
     CLI_EXIT_OK = 0,
-    CLI_EXIT_UNREADABLE = 1, // a start folder cannot be read at all
+    CLI_EXIT_UNREADABLE = 1, // something could not be searched; the results cover the rest
     CLI_EXIT_USAGE = 2,
     CLI_EXIT_INTERRUPTED = 130
 };
@@ -24,6 +24,8 @@ enum
 // bound to the midnight that starts the day after the chosen one.
 struct CCliOptions
 {
+    // The rules the search applies: --mask (with "/" read as "\\"), then the
+    // exclusion rules of every --exclude, in order.
     wxString mask = wxS("*.*");
     MatchAlgorithm matchAlgorithm = MATCH_MD5;
     SortOrder sortField = SORT_PATH_ASC;
@@ -32,6 +34,10 @@ struct CCliOptions
     bool csv = false;
     wxString csvPath; // "-" for standard output
     bool summary = false;
+    bool json = false;
+    bool nullSeparated = false; // -0: NUL after each path, another after each group
+    bool omitFirst = false;
+    bool verbose = false;
     bool help = false;
     bool version = false;
 
@@ -43,7 +49,8 @@ struct CCliOptions
 bool ParseCliArguments(int argc, char** argv, CCliOptions& options, wxString& error);
 
 // The value parsers behind the options, each strict: the whole text must be
-// valid. Sizes are decimal bytes; dates are YYYY-MM-DD (a real calendar day),
+// valid. Sizes are decimal bytes, optionally followed by K, M, G or T (powers
+// of 1024, either case); dates are YYYY-MM-DD (a real calendar day),
 // giving local midnight at the start of that day.
 bool ParseSizeArgument(const wxString& text, uint64_t& bytes);
 bool ParseDateArgument(const wxString& text, wxDateTime& date);
@@ -53,6 +60,18 @@ bool ParseAlgorithmArgument(const wxString& text, MatchAlgorithm& algorithm);
 // STATE set, clear or any (the three states of the Filter page's boxes);
 // updates the two masks.
 bool ParseAttributeArgument(const wxString& text, uint32_t& attrMask, uint32_t& ignoreAttrs);
+
+// The mask rules that leave out what an --exclude glob names: the one rule
+// for the folders it names and the rules for its files (";"-joined, empty
+// when a trailing "/" names folders only), each with its leading "~". The glob is matched against the path
+// below the start folder with "/" between names; without a "/" it names files and folders of that name at any
+// depth; a folder it names is left out with everything below it; a trailing "/" names folders only. False
+// with a one-line reason when the rules cannot express the glob.
+bool ExcludeGlobToRules(const wxString& glob, wxString& folderRule, wxString& fileRules, wxString& error);
+
+// A mask text with "/" written for the folder separator: "/" can never match
+// anything in a rule (no name holds it), so it is read as "\".
+wxString MaskWithBackslashes(const wxString& mask);
 
 // Text of --help.
 wxString CliUsageText();

@@ -139,18 +139,18 @@ CMatchResult RunSearch(const CCliOptions& options, CFileArray& files, CCliProgre
     return result;
 }
 
-std::string FormatGroupListing(const CMatchResult& result)
+std::string FormatGroupListing(const CMatchResult& result, bool omitFirst, char terminator)
 {
     std::string out;
     for (const std::vector<CFileData*>& group : result.groups)
     {
-        for (const CFileData* record : group)
+        for (size_t i = omitFirst ? 1 : 0; i < group.size(); ++i)
         {
-            const CPathBytes& path = record->GetPathBytes();
+            const CPathBytes& path = group[i]->GetPathBytes();
             out.append(path.data(), path.size());
-            out += '\n';
+            out += terminator;
         }
-        out += '\n';
+        out += terminator;
     }
     return out;
 }

@@ -45,8 +45,10 @@ CMatchResult RunSearch(const CCliOptions& options, CFileArray& files, CCliProgre
                        CCliTimings* timings = nullptr);
 
 // The default output: each group's paths one per line (the file-name bytes as
-// they are), a blank line after each group.
-std::string FormatGroupListing(const CMatchResult& result);
+// they are), a blank line after each group. With terminator '\0' (-0) every
+// path ends in a NUL and every group in another. omitFirst leaves out each
+// group's first file (the one "Select All Duplicates" keeps).
+std::string FormatGroupListing(const CMatchResult& result, bool omitFirst = false, char terminator = '\n');
 
 // The rows of the results list for a result: the cells the window shows.
 std::vector<wxArrayString> ResultRows(const CMatchResult& result, MatchAlgorithm matchAlgorithm);

@@ -1,5 +1,6 @@
 // kestrine-cli: the duplicate search of Kestrine for scripts and for machines
 // without a display. The engine is the window's; only the front end differs.
+#include "cli/clijson.h"
 #include "cli/clioptions.h"
 #include "cli/cliprogress.h"
 #include "cli/clisearch.h"
@@ -84,6 +85,9 @@ int main(int argc, char** argv)
         return CLI_EXIT_UNREADABLE;
     }
 
+    if (options.verbose)
+        PrintError(wxS("mask rules: ") + options.mask);
+
     const bool timesWanted = std::getenv("KESTRINE_CLI_TIMES") != nullptr;
     CCliProgress progress(stderr, isatty(STDERR_FILENO) != 0, TerminalWidth());
     CCliProgress::InstallInterruptHandler();
@@ -128,7 +132,14 @@ int main(int argc, char** argv)
             status = CLI_EXIT_UNREADABLE;
         }
     }
-    if (!options.csv && !options.summary && !WriteOut(FormatGroupListing(result)))
+    std::string listing;
+    if (options.json)
+        listing = FormatJson(result, options.matchAlgorithm, options.omitFirst);
+    else if (options.nullSeparated)
+        listing = FormatGroupListing(result, options.omitFirst, '\0');
+    else if (!options.csv && !options.summary)
+        listing = FormatGroupListing(result, options.omitFirst);
+    if (!listing.empty() && !WriteOut(listing))
     {
         PrintError(wxS("cannot write to standard output"));
         status = CLI_EXIT_UNREADABLE;

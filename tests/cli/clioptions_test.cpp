@@ -1,7 +1,8 @@
 #include "cli/clioptions.h"
 #include "cli/clisearch.h"
-#include "engine/scanfilter.h"
 #include "engine/filenames.h"
+#include "engine/maskrules.h"
+#include "engine/scanfilter.h"
 
 #include <gtest/gtest.h>
 
@@ -135,6 +136,23 @@ TEST(CliOptions, SizeTexts)
         {"abc", false, 0},
         {"1.5", false, 0},
         {"1e3", false, 0},
+        {"1K", true, 1024},
+        {"1k", true, 1024},
+        {"512K", true, 512 * 1024},
+        {"3M", true, 3 * 1024 * 1024},
+        {"2G", true, 2ull << 30},
+        {"5t", true, 5ull << 40},
+        {"0T", true, 0},
+        {"16777215T", true, 16777215ull << 40},
+        {"16777216T", false, 0}, // 2^64: one past the largest size
+        {"18014398509481984K", false, 0},
+        {"K", false, 0},
+        {"1KB", false, 0},
+        {"1KiB", false, 0},
+        {"1.5M", false, 0},
+        {"1 M", false, 0},
+        {"-1K", false, 0},
+        {"1P", false, 0},
     };
     for (const auto& c : cases)
     {
@@ -287,6 +305,21 @@ TEST(CliOptions, UsageErrorsGiveOneClearLine)
         {{"--attr", "hidden=maybe", "d"}, "invalid attribute state 'hidden=maybe'"},
         {{"--csv", "", "d"}, "--csv needs a file name"},
         {{"--csv", "-", "--summary", "d"}, "--summary cannot share standard output"},
+        {{"--csv", "-", "--json", "d"}, "--json cannot share standard output with --csv -"},
+        {{"--json", "-0", "d"}, "-0 cannot share standard output with --json"},
+        {{"--null", "--summary", "d"}, "--summary cannot share standard output with -0"},
+        {{"--omit-first", "--csv", "x.csv", "d"}, "--omit-first applies to the listing and to --json"},
+        {{"--omit-first", "--summary", "d"}, "--omit-first applies to the listing and to --json"},
+        {{"--exclude", "", "d"}, "invalid pattern '' for --exclude: the pattern names no file or folder"},
+        {{"--exclude", "/", "d"}, "invalid pattern '/' for --exclude: the pattern names no file or folder"},
+        {{"--exclude", "a;b", "d"}, "invalid pattern 'a;b' for --exclude: ';' separates"},
+        {{"--exclude", "a\\*", "d"},
+         "invalid pattern 'a\\*' for --exclude: the mask's rules have no escapes"},
+        {{"--exclude", "*/.git", "d"},
+         "invalid pattern '*/.git' for --exclude: the mask's rules cannot name "
+         "files whose name begins with '.'; '*/.git/' leaves out such folders"},
+        {{"--max-size", "2X", "d"},
+         "invalid size '2X' for --max-size: give a whole number of bytes, or of K"},
     };
     for (const auto& c : cases)
     {
@@ -310,8 +343,153 @@ TEST(CliOptions, FolderNameBytesSurvive)
 TEST(CliOptions, HelpNamesEveryOption)
 {
     const wxString help = CliUsageText();
-    for (const char* name :
-         {"--mask", "--algorithm", "--sort", "--min-size", "--max-size", "--before", "--after", "--attr",
-          "--reverse-filters", "--csv", "--summary", "--help", "--version"})
+    for (const char* name : {"--mask", "--algorithm", "--sort", "--min-size", "--max-size", "--before",
+                             "--after", "--attr", "--reverse-filters", "--csv", "--summary", "--help",
+                             "--version", "--json", "--null", "-0", "--omit-first", "--exclude", "--verbose"})
         EXPECT_NE(help.Find(wxString::FromAscii(name)), wxNOT_FOUND) << name;
+}
+
+// The outputs that may go together, and what each option sets.
+TEST(CliOptions, ScriptOutputsAndTheirCompanions)
+{
+    const struct
+    {
+        std::vector<std::string> args;
+        bool json, null, omitFirst, csv, summary;
+    } cases[] = {
+        {{"--json", "d"}, true, false, false, false, false},
+        {{"-0", "d"}, false, true, false, false, false},
+        {{"--null", "--omit-first", "d"}, false, true, true, false, false},
+        {{"--json", "--omit-first", "--csv", "out.csv", "d"}, true, false, true, true, false},
+        {{"-0", "--csv", "out.csv", "d"}, false, true, false, true, false},
+        {{"--omit-first", "d"}, false, false, true, false, false},
+        {{"--csv", "out.csv", "--summary", "d"}, false, false, false, true, true},
+    };
+    for (const auto& c : cases)
+    {
+        const Parsed p = Parse(c.args);
+        ASSERT_TRUE(p.ok) << c.args[0] << ": " << p.error;
+        EXPECT_EQ(p.options.json, c.json) << c.args[0];
+        EXPECT_EQ(p.options.nullSeparated, c.null) << c.args[0];
+        EXPECT_EQ(p.options.omitFirst, c.omitFirst) << c.args[0];
+        EXPECT_EQ(p.options.csv, c.csv) << c.args[0];
+        EXPECT_EQ(p.options.summary, c.summary) << c.args[0];
+    }
+}
+
+// A rule written with "/" for the folder separator does what the same rule
+// with "\\" does, instead of silently matching nothing; --exclude adds its
+// rules after the mask, in order.
+TEST(CliOptions, MaskSlashesAndExcludesBuildTheRules)
+{
+    EXPECT_EQ(Parse({"--mask", "*.*;~*/node_modules/*/*.*", "d"}).options.mask,
+              wxS("*.*;~*\\node_modules\\*\\*.*"));
+    EXPECT_EQ(Parse({"--mask", "*.txt", "--exclude", "*.bak", "--exclude", "tmp/", "d"}).options.mask,
+              wxS("*.txt;~*.bak;~\\*\\*.bak\\*\\*;~\\*\\tmp\\*\\*"));
+}
+
+namespace
+{
+
+// Whether the scan keeps a file at a path below the start folder ("a/b.txt")
+// under a mask text: the file test, and the pruning of each folder on the way,
+// as the scan applies them.
+bool ScanKeeps(const wxString& maskText, const std::string& relPath)
+{
+    const CMaskRules rules = ParseMaskRules(maskText);
+    const wxString start = wxS("/start");
+    wxString relDir = wxS("\\");
+    size_t from = 0;
+    for (size_t slash; (slash = relPath.find('/', from)) != std::string::npos; from = slash + 1)
+    {
+        const wxString folder = wxString::FromUTF8(relPath.substr(0, slash));
+        if (DirExcludedWhole(start + wxS("/") + folder, rules, start.length()))
+            return false;
+        relDir += wxString::FromUTF8(relPath.substr(from, slash - from)) + wxS("\\");
+    }
+    wxString name = wxString::FromUTF8(relPath.substr(from));
+    if (!name.Contains(wxS(".")))
+        name += wxS(".");
+    return FileMatchesRules(name, relDir, rules);
+}
+
+} // namespace
+
+// What an --exclude pattern leaves out, file by file: names at any depth
+// without a "/", anchored paths with one, folders with everything below.
+TEST(CliOptions, ExcludePatternsLeaveOutWhatTheyName)
+{
+    const struct
+    {
+        const char* glob;
+        const char* path;
+        bool kept;
+    } cases[] = {
+        {"*.bak", "x.bak", false},
+        {"*.bak", "a/b/x.bak", false},
+        {"*.bak", "a/x.bak.txt", true},
+        {"*.bak", "old.bak/inside.txt", false}, // a folder it names goes whole
+        {"*.bak", "x.BAK", false},              // the rules ignore case
+        {"*/node_modules", "node_modules/x.js", false},
+        {"*/node_modules", "a/node_modules/x.js", false},
+        {"*/node_modules", "a/b/node_modules/c/d.js", false},
+        {"*/node_modules", "a/node_modules.js", true},
+        {"*/node_modules", "a/my_node_modules/x.js", true},
+        {"**/node_modules", "node_modules/x.js", false},
+        {"node_modules", "a/b/node_modules/x.js", false},
+        {"node_modules", "a/node_modules", false}, // a file of that name
+        {"/node_modules", "node_modules/x.js", false},
+        {"/node_modules", "a/node_modules/x.js", true},
+        {"./build", "build/out.o", false},
+        {"./build", "src/build/out.o", true},
+        {"src/*.o", "src/a.o", false},
+        {"src/*.o", "lib/a.o", true},
+        {"src/*.o", "src/sub/a.o", true},  // a file's name is matched on its own
+        {"src/*.o", "src/x.o/a.c", false}, // a folder's name may be matched across "/"
+        {"src/gen/", "src/gen/a.c", false},
+        {"src/gen/", "src/gen", true}, // a trailing "/" names folders only
+        {"src/gen/", "src/general/a.c", true},
+        {"a/*/x.txt", "a/b/x.txt", false},
+        {"a/*/x.txt", "a/x.txt", true},
+        {"a/*", "a/f", false},
+        {"a/*", "a/b/c/f", false},
+        {"a/*", "ab/f", true},
+        {"Makefile", "sub/Makefile", false},
+        {"Makefile", "sub/Makefile.am", true},
+        {"*file", "Makefile", false}, // the name without a dot
+        {"*file", "my.file", false},
+        {"*file", "files", true},
+        {"core", "core", false},
+        {"core", "core.c", true},
+        {".cache/", "a/.cache/x", false},
+        {".cache/", "a/x.cache/y", true},
+        {"*", "x", false},
+        {"*", "a/b/x", false},
+    };
+    for (const auto& c : cases)
+    {
+        const Parsed p = Parse({"--exclude", c.glob, "d"});
+        ASSERT_TRUE(p.ok) << c.glob << ": " << p.error;
+        EXPECT_EQ(ScanKeeps(p.options.mask, c.path), c.kept)
+            << "--exclude '" << c.glob << "' on " << c.path << " (mask " << p.options.mask << ")";
+        // Without the exclusion the default mask keeps every one of them.
+        EXPECT_TRUE(ScanKeeps(wxS("*.*"), c.path)) << c.path;
+    }
+}
+
+// Folders a pattern names are not even listed, also when several patterns
+// are given: the scan prunes them.
+TEST(CliOptions, ExcludedFoldersArePruned)
+{
+    const Parsed p =
+        Parse({"--exclude", "*/node_modules", "--exclude", "*.bak", "--exclude", "/build/", "d"});
+    ASSERT_TRUE(p.ok) << p.error;
+    const CMaskRules rules = ParseMaskRules(p.options.mask);
+    const size_t startLen = wxStrlen(wxS("/s"));
+    EXPECT_TRUE(DirExcludedWhole(wxS("/s/node_modules"), rules, startLen));
+    EXPECT_TRUE(DirExcludedWhole(wxS("/s/a/b/node_modules"), rules, startLen));
+    EXPECT_TRUE(DirExcludedWhole(wxS("/s/a/old.bak"), rules, startLen));
+    EXPECT_TRUE(DirExcludedWhole(wxS("/s/build"), rules, startLen));
+    EXPECT_FALSE(DirExcludedWhole(wxS("/s/a/build"), rules, startLen));
+    EXPECT_FALSE(DirExcludedWhole(wxS("/s/a/src"), rules, startLen));
 }

@@ -77,6 +77,24 @@ TEST(CliSearch, ListingPrintsEachGroupThenABlankLine)
     }
 }
 
+// -0 and --omit-first: the same groups, a name with a newline kept whole.
+TEST(CliSearch, NulListingAndOmitFirst)
+{
+    Tree t;
+    t.File("a", "hello");
+    t.File("b\nc", "hello");
+    t.File("d", "hello");
+    t.File("e1", "");
+    t.File("e2", "");
+    Search s(OptionsFor(t, 1, 0));
+    const std::string& r = t.root;
+    using namespace std::string_literals;
+    EXPECT_EQ(FormatGroupListing(s.result, false, '\0'),
+              r + "/a\0"s + r + "/b\nc\0"s + r + "/d\0\0"s + r + "/e1\0"s + r + "/e2\0\0"s);
+    EXPECT_EQ(FormatGroupListing(s.result, true, '\0'), r + "/b\nc\0"s + r + "/d\0\0"s + r + "/e2\0\0"s);
+    EXPECT_EQ(FormatGroupListing(s.result, true), r + "/b\nc\n" + r + "/d\n\n" + r + "/e2\n\n");
+}
+
 TEST(CliSearch, ListingKeepsFileNameBytes)
 {
     Tree t;

@@ -1,0 +1,35 @@
+#ifndef KESTRINE_CLI_CLIJSON_H
+#define KESTRINE_CLI_CLIJSON_H
+
+#include "engine/duplicates.h"
+
+#include <wx/datetime.h>
+
+#include <cstddef>
+#include <string>
+
+// --json: one UTF-8 object, one group per line:
+//   {"algorithm":"md5","duplicates":N,"duplicate_bytes":B,"groups":[
+//   {"size":S,"md5":"...","files":[{"path":"...","modified":"..."},...]},
+//   ...]}
+// A group carries the digests its first row shows ("md5", or "crc32" and
+// "checksum", lowercase hexadecimal). A path that is not valid UTF-8 is
+// written as a readable "path" (each offending byte as U+FFFD) and, beside
+// it, "path_base64": the exact bytes, base64-encoded. "modified" is local
+// time in ISO 8601 with its UTC offset, or null when it cannot be written.
+// omitFirst leaves each group's first file out of "files".
+std::string FormatJson(const CMatchResult& result, MatchAlgorithm matchAlgorithm, bool omitFirst);
+
+// Strict UTF-8: no overlong forms, no encoded surrogates, nothing above
+// U+10FFFF.
+bool IsValidUtf8(const char* bytes, size_t size);
+// The bytes as UTF-8 text, each byte of an invalid sequence as U+FFFD.
+std::string LossyUtf8(const char* bytes, size_t size);
+std::string Base64(const char* bytes, size_t size);
+// A JSON string literal (quotes included) for UTF-8 text.
+std::string JsonString(const std::string& utf8);
+// "2024-01-02T03:04:05+01:00" in the local time zone; empty when the time
+// is not valid or the system cannot convert it.
+std::string IsoLocalTime(const wxDateTime& time);
+
+#endif

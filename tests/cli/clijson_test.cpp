@@ -1,0 +1,176 @@
+#include "cli/clijson.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <ctime>
+#include <string>
+
+namespace
+{
+
+// Sets the time zone for one test and puts the old one back.
+struct TimeZone
+{
+    std::string old;
+    bool had;
+    explicit TimeZone(const char* tz)
+    {
+        const char* o = std::getenv("TZ");
+        had = o != nullptr;
+        old = o ? o : "";
+        setenv("TZ", tz, 1);
+        tzset();
+    }
+    ~TimeZone()
+    {
+        if (had)
+            setenv("TZ", old.c_str(), 1);
+        else
+            unsetenv("TZ");
+        tzset();
+    }
+};
+
+} // namespace
+
+// The byte sequences that trip conversions: only real UTF-8 passes, and the
+// readable form replaces each offending byte, keeping the valid ones.
+TEST(CliJson, Utf8CheckAndReadableForm)
+{
+    const struct
+    {
+        std::string bytes;
+        bool valid;
+        std::string lossy;
+    } cases[] = {
+        {"plain.txt", true, "plain.txt"},
+        {"caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80", true, "caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80"},
+        {"\xF4\x8F\xBF\xBF", true, "\xF4\x8F\xBF\xBF"}, // U+10FFFF, the last code point
+        {"\xC3\x28", false, "\xEF\xBF\xBD("},
+        {"\x80", false, "\xEF\xBF\xBD"},
+        {"\xFF\xFE", false, "\xEF\xBF\xBD\xEF\xBF\xBD"},
+        {"\xED\xA0\x80", false, "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"}, // an encoded surrogate
+        {"\xF4\x90\x80\x80", false, "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"}, // beyond U+10FFFF
+        {"\xC0\xAF", false, "\xEF\xBF\xBD\xEF\xBF\xBD"},                                 // overlong "/"
+        {"a\xE2\x82", false, "a\xEF\xBF\xBD\xEF\xBF\xBD"},                               // cut short
+        {"\xFE\xB3\xB4\xB4\xB4\xB4\x96\x7FV", false,
+         "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\x7FV"},
+    };
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ(IsValidUtf8(c.bytes.data(), c.bytes.size()), c.valid) << c.bytes;
+        EXPECT_EQ(LossyUtf8(c.bytes.data(), c.bytes.size()), c.lossy) << c.bytes;
+    }
+}
+
+TEST(CliJson, Base64OfTheExactBytes)
+{
+    // The test vectors of RFC 4648, and bytes no text conversion keeps.
+    const std::pair<std::string, std::string> cases[] = {
+        {"", ""},
+        {"f", "Zg=="},
+        {"fo", "Zm8="},
+        {"foo", "Zm9v"},
+        {"foob", "Zm9vYg=="},
+        {"fooba", "Zm9vYmE="},
+        {"foobar", "Zm9vYmFy"},
+        {std::string("\xFF\xFE\x00\x80", 4), "//4AgA=="},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Base64(c.first.data(), c.first.size()), c.second) << c.first;
+}
+
+TEST(CliJson, StringEscapes)
+{
+    EXPECT_EQ(JsonString("a\"b\\c/d"), "\"a\\\"b\\\\c/d\"");
+    EXPECT_EQ(JsonString("line\nnext\r\ttab"), "\"line\\nnext\\r\\ttab\"");
+    EXPECT_EQ(JsonString(std::string("\x01\x1f\x7f", 3)), "\"\\u0001\\u001f\x7f\"");
+    EXPECT_EQ(JsonString("caf\xC3\xA9"), "\"caf\xC3\xA9\"");
+}
+
+// Local time with its offset from UTC, east and west, before 1970 too.
+TEST(CliJson, IsoTimesCarryTheirOffset)
+{
+    const struct
+    {
+        const char* tz;
+        long long seconds;
+        const char* text;
+    } cases[] = {
+        {"UTC0", 1704164645, "2024-01-02T03:04:05+00:00"},
+        {"IST-5:30", 1704164645, "2024-01-02T08:34:05+05:30"},
+        {"XST+3", 1704164645, "2024-01-02T00:04:05-03:00"},
+        {"UTC0", -1, "1969-12-31T23:59:59+00:00"},
+        {"UTC0", 0, "1970-01-01T00:00:00+00:00"},
+    };
+    for (const auto& c : cases)
+    {
+        TimeZone zone(c.tz);
+        wxDateTime t(wxLongLong(c.seconds * 1000));
+        EXPECT_EQ(IsoLocalTime(t), c.text) << c.tz << " " << c.seconds;
+    }
+    // Just before a second ends still counts as that second.
+    TimeZone zone("UTC0");
+    EXPECT_EQ(IsoLocalTime(wxDateTime(wxLongLong(-1))), "1969-12-31T23:59:59+00:00");
+    EXPECT_EQ(IsoLocalTime(wxDateTime(wxLongLong(1999))), "1970-01-01T00:00:01+00:00");
+    EXPECT_EQ(IsoLocalTime(wxDateTime()), "");
+}
+
+namespace
+{
+
+CFileData* Record(const std::string& path, time_t modTime, uint64_t size)
+{
+    CFileEntry entry;
+    entry.modTime.tv_sec = modTime;
+    entry.size = size;
+    return new CFileData(CFileData::FromBytes(), path, entry);
+}
+
+} // namespace
+
+// The whole object for a hand-made result: the digests as the first row shows
+// them, every file with its time, an undecodable path both readable and
+// exact, and --omit-first dropping each group's first file only.
+TEST(CliJson, ObjectHoldsTheGroups)
+{
+    TimeZone zone("UTC0");
+    CMatchResult result;
+    result.groups.push_back({Record("/t/a \"1\"", 1704164645, 5), Record("/t/\xFF\n.txt", 0, 5)});
+    result.groups.push_back(
+        {Record("/t/e1", 86400, 0), Record("/t/e2", 86400, 0), Record("/t/e3", 86400, 0)});
+    result.duplicateCount = 3;
+    result.duplicateBytes = 5;
+    result.groups[0][0]->m_md5.reset(new CMd5Digest{0x5d, 0x41, 0x40, 0x2a, 0xbc, 0x4b, 0x2a, 0x76, 0xb9,
+                                                    0x71, 0x9d, 0x91, 0x10, 0x17, 0xc5, 0x92});
+    result.groups[1][0]->m_md5.reset(new CMd5Digest{});
+    result.groups[0][0]->m_crc32 = 0x3610a686;
+    result.groups[0][0]->m_byteSum = 0x214;
+    result.groups[1][0]->m_crc32 = 0;
+    result.groups[1][0]->m_byteSum = 0;
+
+    EXPECT_EQ(FormatJson(result, MATCH_MD5, false),
+              "{\"algorithm\":\"md5\",\"duplicates\":3,\"duplicate_bytes\":5,\"groups\":[\n"
+              "{\"size\":5,\"md5\":\"5d41402abc4b2a76b9719d911017c592\",\"files\":["
+              "{\"path\":\"/t/a \\\"1\\\"\",\"modified\":\"2024-01-02T03:04:05+00:00\"},"
+              "{\"path\":\"/t/\xEF\xBF\xBD\\n.txt\",\"path_base64\":\"L3Qv/woudHh0\","
+              "\"modified\":\"1970-01-01T00:00:00+00:00\"}]},\n"
+              "{\"size\":0,\"md5\":\"00000000000000000000000000000000\",\"files\":["
+              "{\"path\":\"/t/e1\",\"modified\":\"1970-01-02T00:00:00+00:00\"},"
+              "{\"path\":\"/t/e2\",\"modified\":\"1970-01-02T00:00:00+00:00\"},"
+              "{\"path\":\"/t/e3\",\"modified\":\"1970-01-02T00:00:00+00:00\"}]}\n"
+              "]}\n");
+    EXPECT_EQ(FormatJson(result, MATCH_CRC32, true),
+              "{\"algorithm\":\"crc\",\"duplicates\":3,\"duplicate_bytes\":5,\"groups\":[\n"
+              "{\"size\":5,\"crc32\":\"3610a686\",\"checksum\":\"214\",\"files\":["
+              "{\"path\":\"/t/\xEF\xBF\xBD\\n.txt\",\"path_base64\":\"L3Qv/woudHh0\","
+              "\"modified\":\"1970-01-01T00:00:00+00:00\"}]},\n"
+              "{\"size\":0,\"crc32\":\"0\",\"checksum\":\"0\",\"files\":["
+              "{\"path\":\"/t/e2\",\"modified\":\"1970-01-02T00:00:00+00:00\"},"
+              "{\"path\":\"/t/e3\",\"modified\":\"1970-01-02T00:00:00+00:00\"}]}\n"
+              "]}\n");
+    EXPECT_EQ(FormatJson(CMatchResult(), MATCH_MD5, false),
+              "{\"algorithm\":\"md5\",\"duplicates\":0,\"duplicate_bytes\":0,\"groups\":[\n]}\n");
+    result.DeleteRecords();
+}

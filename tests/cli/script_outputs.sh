@@ -1,0 +1,183 @@
+#!/usr/bin/env bash
+# kestrine-cli's outputs for scripts, checked from outside the program:
+# --json read back with Python's json module holds the same groups as the plain
+# listing and as -0 (whose groups keep names with newlines whole, and an
+# undecodable name's exact bytes); --omit-first; --exclude leaves out what the
+# equivalent --mask leaves out; sizes with units.
+# Usage: script_outputs.sh path/to/kestrine-cli
+set -uo pipefail
+CLI=${1:?usage: $0 path/to/kestrine-cli}
+export LC_ALL=C.UTF-8 TZ=UTC
+command -v python3 >/dev/null || { echo "python3 is missing (scripts/deps.sh installs it)"; exit 77; }
+
+WORK=$(mktemp -d /tmp/kestrine-cli-XXXXXX)
+trap 'rm -rf "$WORK"' EXIT
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+
+# groups FORMAT FILE: the groups of an output, one line per group holding the
+# group's paths as a Python list of byte strings, so that outputs compare as text.
+groups() {
+    python3 - "$1" "$2" <<'PY'
+import base64, json, sys
+form, name = sys.argv[1], sys.argv[2]
+data = open(name, "rb").read()
+if form == "json":
+    obj = json.loads(data.decode("utf-8"))  # strict: the output must be UTF-8 JSON
+    groups = []
+    for g in obj["groups"]:
+        paths = []
+        for f in g["files"]:
+            p = base64.b64decode(f["path_base64"]) if "path_base64" in f else f["path"].encode("utf-8")
+            if "path_base64" in f and f["path"].encode("utf-8", "surrogateescape") == p:
+                sys.exit("path_base64 given for a valid UTF-8 path")
+            paths.append(p)
+        groups.append(paths)
+elif form == "plain":
+    assert data == b"" or data.endswith(b"\n\n"), "listing does not end with a blank line"
+    groups = [g.split(b"\n") for g in data[:-2].split(b"\n\n")] if data else []
+else:
+    assert data == b"" or data.endswith(b"\0\0"), "-0 listing does not end with two NULs"
+    groups = [g.split(b"\0") for g in data[:-2].split(b"\0\0")] if data else []
+for g in groups:
+    print(repr(g))
+PY
+}
+
+# The tree: groups of two and three, an undecodable name, a name with double
+# quotes and one with a backslash, files of their own.
+T="$WORK/tree"
+mkdir -p "$T/sub/deeper"
+printf 'hello' >"$T/a.txt"
+printf 'hello' >"$T/sub/say \"hi\".txt"
+printf 'hello' >"$T/sub/deeper/back\\slash"
+printf 'other' >"$T/$(printf 'caf\xe9')"
+printf 'other' >"$T/sub/caf.txt"
+printf 'solo!' >"$T/solo"
+
+for alg in md5 crc; do
+    "$CLI" --algorithm $alg "$T" >"$WORK/plain" || fail "plain listing ($alg) failed"
+    "$CLI" --algorithm $alg --json "$T" >"$WORK/json" || fail "--json ($alg) failed"
+    groups plain "$WORK/plain" >"$WORK/plain.groups" || fail "plain listing ($alg) unreadable"
+    groups json "$WORK/json" >"$WORK/json.groups" || fail "--json ($alg) does not parse: $(head -c 300 "$WORK/json")"
+    [ "$(wc -l <"$WORK/plain.groups")" = 2 ] || fail "expected 2 groups ($alg): $(cat "$WORK/plain.groups")"
+    cmp -s "$WORK/plain.groups" "$WORK/json.groups" || fail "--json ($alg) groups differ from the listing:
+$(diff "$WORK/plain.groups" "$WORK/json.groups")"
+done
+
+# Each group's size and digests as the CSV's first row of the group shows them,
+# and every file's time in ISO 8601 with its offset.
+python3 - "$WORK/json" "$T" <<'PY' || fail "--json fields"
+import json, sys, hashlib, os, datetime
+obj = json.load(open(sys.argv[1], encoding="utf-8"))
+assert obj["algorithm"] == "crc", obj["algorithm"]
+assert obj["duplicates"] == 3 and obj["duplicate_bytes"] == 15, obj
+for g in obj["groups"]:
+    assert g["size"] == 5 and set(g) == {"size", "crc32", "checksum", "files"}, g
+    for f in g["files"]:
+        when = datetime.datetime.fromisoformat(f["modified"])
+        assert when.utcoffset() is not None, f
+        path = f["path"].encode() if "path_base64" not in f else None
+        if path:
+            assert int(when.timestamp()) == int(os.stat(path).st_mtime), f
+PY
+"$CLI" --json "$T" >"$WORK/json" && python3 - "$WORK/json" <<'PY' || fail "--json md5 digests"
+import json, sys, hashlib, base64
+obj = json.load(open(sys.argv[1], encoding="utf-8"))
+for g in obj["groups"]:
+    for f in g["files"]:
+        p = base64.b64decode(f["path_base64"]) if "path_base64" in f else f["path"].encode()
+        assert hashlib.md5(open(p, "rb").read()).hexdigest() == g["md5"], (p, g["md5"])
+PY
+
+# A name with a newline: -0 keeps it whole, and -0 agrees with --json.
+printf 'hello' >"$T/sub/two
+lines.txt"
+"$CLI" -0 "$T" >"$WORK/null" || fail "-0 failed"
+"$CLI" --json "$T" >"$WORK/json" || fail "--json failed"
+groups null "$WORK/null" >"$WORK/null.groups" || fail "-0 output unreadable"
+groups json "$WORK/json" >"$WORK/json.groups" || fail "--json does not parse"
+cmp -s "$WORK/null.groups" "$WORK/json.groups" || fail "-0 groups differ from --json:
+$(diff "$WORK/null.groups" "$WORK/json.groups")"
+grep -qF "two\\nlines.txt" "$WORK/null.groups" || fail "-0 lost the name with a newline: $(cat "$WORK/null.groups")"
+[ "$(head -1 "$WORK/null.groups" | python3 -c 'import ast,sys; print(len(ast.literal_eval(sys.stdin.read())))')" = 4 ] ||
+    fail "-0: the group of hello is not 4 files: $(cat "$WORK/null.groups")"
+
+# --omit-first: every group without its first file, in each output.
+without_firsts() { # FULL-GROUPS OMITTED-GROUPS
+    python3 - "$1" "$2" <<'PY'
+import ast, sys
+full = [ast.literal_eval(l) for l in open(sys.argv[1])]
+omitted = [ast.literal_eval(l) for l in open(sys.argv[2])]
+assert omitted == [g[1:] for g in full], (full, omitted)
+PY
+}
+"$CLI" -0 --omit-first "$T" >"$WORK/null-omit"
+groups null "$WORK/null-omit" >"$WORK/null-omit.groups"
+without_firsts "$WORK/null.groups" "$WORK/null-omit.groups" || fail "-0 --omit-first is not -0 without each first file"
+"$CLI" --json --omit-first "$T" >"$WORK/json-omit"
+groups json "$WORK/json-omit" >"$WORK/json-omit.groups"
+cmp -s "$WORK/null-omit.groups" "$WORK/json-omit.groups" || fail "--json --omit-first differs from -0 --omit-first"
+rm "$T/sub/two
+lines.txt"
+"$CLI" --omit-first "$T" >"$WORK/plain-omit"
+groups plain "$WORK/plain-omit" >"$WORK/plain-omit.groups"
+without_firsts "$WORK/plain.groups" "$WORK/plain-omit.groups" || fail "--omit-first is not the listing without each first file"
+
+# --exclude against the mask rules it stands for, on a tree with node_modules
+# folders at three depths, .bak files and files that merely look alike.
+X="$WORK/ex"
+for d in . a a/b/c; do
+    mkdir -p "$X/$d/node_modules/pkg"
+    printf 'same' >"$X/$d/node_modules/pkg/index.js"
+    printf 'same' >"$X/$d/node_modules/top.js"
+    printf 'same' >"$X/$d/keep.js"
+    printf 'same' >"$X/$d/old.bak"
+done
+printf 'same' >"$X/a/node_modules.js"
+printf 'same' >"$X/a/my_node_modules"
+printf 'same' >"$X/a/x.bak.txt"
+"$CLI" --exclude '*/node_modules' --exclude '*.bak' "$X" >"$WORK/ex-glob" 2>&1 || fail "--exclude failed: $(cat "$WORK/ex-glob")"
+"$CLI" --mask '*.*;~*.bak;~\*\node_modules\*\*' "$X" >"$WORK/ex-mask" || fail "--mask failed"
+"$CLI" --mask '*.*;~*.bak;~*/node_modules/*/*' "$X" >"$WORK/ex-slash" || fail "--mask with / failed"
+cmp -s "$WORK/ex-glob" "$WORK/ex-mask" || fail "--exclude differs from --mask:
+$(diff "$WORK/ex-glob" "$WORK/ex-mask")"
+cmp -s "$WORK/ex-slash" "$WORK/ex-mask" || fail "a mask written with / differs from the one with \\:
+$(diff "$WORK/ex-slash" "$WORK/ex-mask")"
+expected="$X/keep.js
+$X/a/keep.js
+$X/a/my_node_modules
+$X/a/node_modules.js
+$X/a/x.bak.txt
+$X/a/b/c/keep.js"
+[ "$(cat "$WORK/ex-glob")" = "$expected" ] || fail "--exclude kept:
+$(cat "$WORK/ex-glob")"
+
+# Sizes with units: pairs of 1023, 1024 and 2048 bytes.
+S="$WORK/sizes"
+mkdir "$S"
+for n in 1023 1024 2048; do
+    head -c $n /dev/zero >"$S/$n-a"
+    head -c $n /dev/zero >"$S/$n-b"
+done
+check_sizes() { # expected-listing-of-sizes ARGS...
+    local expected=$1 got
+    shift
+    got=$("$CLI" "$@" "$S" | sed -n 's|^.*/\([0-9]*\)-a$|\1|p' | tr '\n' ' ')
+    [ "$got" = "$expected" ] || fail "kestrine-cli $*: groups of sizes '$got', expected '$expected'"
+}
+check_sizes "1023 1024 2048 "
+check_sizes "1024 2048 " --min-size 1K
+check_sizes "1024 2048 " --min-size 1k
+check_sizes "1024 2048 " --min-size 1024
+check_sizes "1023 1024 " --max-size 1K
+check_sizes "2048 " --min-size 2K --max-size 2K
+check_sizes "1023 1024 2048 " --max-size 1M
+check_sizes "" --min-size 1G
+check_sizes "1023 1024 2048 " --max-size 16777215T
+
+if [ $failures -gt 0 ]; then
+    echo "$failures failure(s)"
+    exit 1
+fi
+echo "ok"
