@@ -10,7 +10,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 namespace
 {
@@ -48,6 +50,27 @@ long ProcessMemoryKb(bool peak)
     }
     std::fclose(f);
     return kb;
+}
+
+bool PrepareCsvTarget(const wxString& path, bool& created, wxString& error)
+{
+    const std::string name = FileNameToBytes(path);
+    created = true;
+    int fd = name.empty() ? -1 : ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0 && errno == EEXIST)
+    {
+        created = false;
+        fd = ::open(name.c_str(), O_WRONLY | O_CLOEXEC);
+    }
+    if (fd < 0)
+    {
+        const int err = name.empty() ? ENOENT : errno;
+        error =
+            wxString::Format(wxS("cannot create '%s': %s"), path, wxString(std::strerror(err), wxConvLibc));
+        return false;
+    }
+    ::close(fd);
+    return true;
 }
 
 std::vector<wxString> UnreadableStartFolders(const std::vector<wxString>& dirs)

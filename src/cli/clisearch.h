@@ -17,6 +17,12 @@ class CFileArray;
 // ("cannot read folder 'X': reason"); empty when every one can be read.
 std::vector<wxString> UnreadableStartFolders(const std::vector<wxString>& dirs);
 
+// Makes sure before a search that the --csv file can be written: creates it
+// when missing (created is then true, so that a search that writes no list
+// can remove it again), otherwise opens it for writing without changing it.
+// False with a one-line reason ("cannot create 'X': ...") when it cannot be.
+bool PrepareCsvTarget(const wxString& path, bool& created, wxString& error);
+
 // Seconds spent in each phase of a search, for KESTRINE_CLI_TIMES: wall
 // clock, and processor time (user plus system) of the process.
 struct CCliTimings

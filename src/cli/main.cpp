@@ -77,6 +77,15 @@ int main(int argc, char** argv)
         return CLI_EXIT_OK;
     }
 
+    // A list that cannot be written is found out before the search, not after.
+    bool csvCreated = false;
+    const bool csvFile = options.csv && options.csvPath != wxS("-");
+    if (csvFile && !PrepareCsvTarget(options.csvPath, csvCreated, error))
+    {
+        PrintError(error);
+        return CLI_EXIT_UNREADABLE;
+    }
+
     const std::vector<wxString> unreadable = UnreadableStartFolders(options.dirs);
     if (!unreadable.empty())
     {
@@ -100,6 +109,8 @@ int main(int argc, char** argv)
     if (cancelled || CCliProgress::Interrupted())
     {
         result.DeleteRecords();
+        if (csvCreated)
+            ::unlink(FileNameToBytes(options.csvPath).c_str());
         PrintError(wxS("interrupted"));
         return CLI_EXIT_INTERRUPTED;
     }
