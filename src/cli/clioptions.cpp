@@ -65,7 +65,8 @@ const NamedValue kSortNames[] = {
 const NamedValue kAlgorithmNames[] = {{"crc", MATCH_CRC32}, {"crc32", MATCH_CRC32}, {"md5", MATCH_MD5}};
 
 const NamedValue kAttributeNames[] = {
-    {"read-only", 0x01}, {"hidden", 0x02}, {"system", 0x04}, {"directory", 0x10}, {"archive", 0x20},
+    {"read-only", FILE_ATTR_READONLY},  {"hidden", FILE_ATTR_HIDDEN},   {"system", FILE_ATTR_SYSTEM},
+    {"directory", FILE_ATTR_DIRECTORY}, {"archive", FILE_ATTR_ARCHIVE},
 };
 
 template <size_t N> bool LookUp(const NamedValue (&table)[N], const wxString& text, int& value)

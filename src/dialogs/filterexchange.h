@@ -9,16 +9,7 @@
 #include <wx/datetime.h>
 #include <wx/string.h>
 
-// Attribute bits of the five attribute boxes, in the order the page lays them out.
-enum
-{
-    kAttrReadOnly = 0x01,
-    kAttrHidden = 0x02,
-    kAttrSystem = 0x04,
-    kAttrDirectory = 0x10,
-    kAttrArchive = 0x20,
-    kAttrAllFilter = 0x37
-};
+#include "engine/attributes.h"
 
 // Decimal text of a size bound ("0" for no bound; the sheet shows "0" as empty).
 wxString SizeBoundToText(std::uint64_t size);

@@ -223,22 +223,22 @@ void SearchSheet::CreateFilterPage()
 void SearchSheet::SetAttributes(int values, int ignoreMask)
 {
     m_ignoreAttributes = ignoreMask;
-    m_readOnlyCheck->Set3StateValue(AttributeBoxState(kAttrReadOnly, values, ignoreMask));
-    m_hiddenCheck->Set3StateValue(AttributeBoxState(kAttrHidden, values, ignoreMask));
-    m_directoryCheck->Set3StateValue(AttributeBoxState(kAttrDirectory, values, ignoreMask));
-    m_archiveCheck->Set3StateValue(AttributeBoxState(kAttrArchive, values, ignoreMask));
-    m_systemCheck->Set3StateValue(AttributeBoxState(kAttrSystem, values, ignoreMask));
+    m_readOnlyCheck->Set3StateValue(AttributeBoxState(FILE_ATTR_READONLY, values, ignoreMask));
+    m_hiddenCheck->Set3StateValue(AttributeBoxState(FILE_ATTR_HIDDEN, values, ignoreMask));
+    m_directoryCheck->Set3StateValue(AttributeBoxState(FILE_ATTR_DIRECTORY, values, ignoreMask));
+    m_archiveCheck->Set3StateValue(AttributeBoxState(FILE_ATTR_ARCHIVE, values, ignoreMask));
+    m_systemCheck->Set3StateValue(AttributeBoxState(FILE_ATTR_SYSTEM, values, ignoreMask));
 }
 
 int SearchSheet::GetAttributes(int& ignoreMask)
 {
     int values = 0;
     ignoreMask = 0;
-    CollectAttributeBox(m_readOnlyCheck->Get3StateValue(), kAttrReadOnly, values, ignoreMask);
-    CollectAttributeBox(m_hiddenCheck->Get3StateValue(), kAttrHidden, values, ignoreMask);
-    CollectAttributeBox(m_directoryCheck->Get3StateValue(), kAttrDirectory, values, ignoreMask);
-    CollectAttributeBox(m_archiveCheck->Get3StateValue(), kAttrArchive, values, ignoreMask);
-    CollectAttributeBox(m_systemCheck->Get3StateValue(), kAttrSystem, values, ignoreMask);
+    CollectAttributeBox(m_readOnlyCheck->Get3StateValue(), FILE_ATTR_READONLY, values, ignoreMask);
+    CollectAttributeBox(m_hiddenCheck->Get3StateValue(), FILE_ATTR_HIDDEN, values, ignoreMask);
+    CollectAttributeBox(m_directoryCheck->Get3StateValue(), FILE_ATTR_DIRECTORY, values, ignoreMask);
+    CollectAttributeBox(m_archiveCheck->Get3StateValue(), FILE_ATTR_ARCHIVE, values, ignoreMask);
+    CollectAttributeBox(m_systemCheck->Get3StateValue(), FILE_ATTR_SYSTEM, values, ignoreMask);
     m_ignoreAttributes = ignoreMask;
     return values;
 }
@@ -327,7 +327,7 @@ void SearchSheet::OnResetFilter(wxCommandEvent& WXUNUSED(event))
 {
     m_lessThanText.clear();
     m_greaterThanText.clear();
-    m_ignoreAttributes = kAttrAllFilter;
+    m_ignoreAttributes = FILE_ATTR_ALL;
     m_attributeValues = 0;
     m_reverseFilters = false;
     m_beforeDatePicker->SetValue(wxDefaultDateTime);

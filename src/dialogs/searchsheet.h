@@ -5,6 +5,7 @@
 #include <wx/intl.h>
 #include <wx/string.h>
 
+#include "engine/attributes.h"
 #include "wxext/propertysheetdialogex.h"
 
 class wxCheckBox;
@@ -100,7 +101,7 @@ public:
     wxString m_lessThanText;    // minimum size in bytes, free text
     wxString m_greaterThanText; // maximum size in bytes, free text
     bool m_reverseFilters = false;
-    int m_ignoreAttributes = 0x37;
+    int m_ignoreAttributes = FILE_ATTR_ALL;
     int m_attributeValues = 0;
 
     // --- controls (owned by the sheet; null until created) ---

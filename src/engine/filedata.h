@@ -14,19 +14,8 @@
 
 #include <time.h>
 
+#include "engine/attributes.h"
 #include "engine/matchoptions.h"
-
-// Attribute bits of a record. The values are stored in the settings (the
-// filter's masks), so they never change.
-enum : uint32_t
-{
-    FILE_ATTR_READONLY = 0x01,
-    FILE_ATTR_HIDDEN = 0x02,
-    FILE_ATTR_SYSTEM = 0x04,
-    FILE_ATTR_DIRECTORY = 0x10,
-    FILE_ATTR_ARCHIVE = 0x20,
-    FILE_ATTR_ALL = 0x37
-};
 
 // Which digests ComputeDigests produces. One setting for the whole process;
 // the matcher sets it at the start of every run.

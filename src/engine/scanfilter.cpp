@@ -75,12 +75,12 @@ void CScanFilter::Reset()
     m_maxSize = 0;
     m_reverse = false;
     m_attrMask = 0;
-    m_ignoreAttrs = ALL_ATTRS;
+    m_ignoreAttrs = FILE_ATTR_ALL;
 }
 
 bool CScanFilter::IsActive() const
 {
-    return m_minDate.IsValid() || m_maxDate.IsValid() || m_ignoreAttrs != ALL_ATTRS || m_minSize != 0 ||
+    return m_minDate.IsValid() || m_maxDate.IsValid() || m_ignoreAttrs != FILE_ATTR_ALL || m_minSize != 0 ||
            m_maxSize != 0;
 }
 
@@ -91,8 +91,8 @@ bool CScanFilter::IsExcluded(const CFileData& record) const
 
 bool CScanFilter::IsExcluded(const wxDateTime& modTime, uint64_t size, uint32_t attributes) const
 {
-    const bool attrTestOn = (m_ignoreAttrs & ALL_ATTRS) != ALL_ATTRS;
-    const uint32_t attrs = attributes & ~m_ignoreAttrs & ALL_ATTRS;
+    const bool attrTestOn = (m_ignoreAttrs & FILE_ATTR_ALL) != FILE_ATTR_ALL;
+    const uint32_t attrs = attributes & ~m_ignoreAttrs & FILE_ATTR_ALL;
 
     if (!m_reverse)
     {

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "engine/attributes.h"
+
 class CFileData;
 class wxConfigBase;
 
@@ -35,8 +37,6 @@ public:
     bool m_reverse;         // exclude what lies inside the bounds instead
     uint32_t m_attrMask;    // attribute pattern of files to exclude
     uint32_t m_ignoreAttrs; // bits that take no part in the attribute test
-
-    static const uint32_t ALL_ATTRS = 0x37;
 };
 
 #endif

@@ -107,7 +107,8 @@ TEST_F(FilterExchangeDates, NoDateStaysNoDate)
 
 TEST(FilterExchangeAttributes, BoxStatesAndBackAgain)
 {
-    const int bits[] = {kAttrReadOnly, kAttrHidden, kAttrDirectory, kAttrArchive, kAttrSystem};
+    const int bits[] = {FILE_ATTR_READONLY, FILE_ATTR_HIDDEN, FILE_ATTR_DIRECTORY, FILE_ATTR_ARCHIVE,
+                        FILE_ATTR_SYSTEM};
     const struct
     {
         int values, ignore;
@@ -136,6 +137,6 @@ TEST(FilterExchangeAttributes, BoxStatesAndBackAgain)
         EXPECT_EQ(ignore, c.ignore);
     }
     // A bit that is both ignored and set shows the third state and comes back ignored only.
-    EXPECT_EQ(AttributeBoxState(kAttrHidden, kAttrHidden, kAttrHidden), wxCHK_UNDETERMINED);
+    EXPECT_EQ(AttributeBoxState(FILE_ATTR_HIDDEN, FILE_ATTR_HIDDEN, FILE_ATTR_HIDDEN), wxCHK_UNDETERMINED);
 }
 } // namespace
