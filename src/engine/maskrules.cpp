@@ -10,6 +10,17 @@ bool IsExclusion(const wxString& fileMask)
 {
     return !fileMask.empty() && fileMask[0] == '~';
 }
+
+// A rule from its file mask as written (with the "~" of an exclusion).
+void AddRule(CMaskRules& rules, const wxString& fileMask, const wxString& dirMask, bool anyDepth)
+{
+    CMaskRule rule;
+    rule.exclude = IsExclusion(fileMask);
+    rule.fileMask = rule.exclude ? fileMask.Mid(1) : fileMask;
+    rule.dirMask = dirMask;
+    rule.anyDepth = anyDepth;
+    rules.m_rules.push_back(rule);
+}
 } // namespace
 
 wxString NormalizeFileMask(const wxString& mask)
@@ -89,9 +100,7 @@ CMaskRules ParseMaskRules(const wxString& maskText)
         bool anyDepth = false;
         if (t.find(kRuleSep) == wxString::npos)
         {
-            rules.m_fileMasks.Add(NormalizeFileMask(t));
-            rules.m_dirMasks.Add(wxString());
-            rules.m_anyDepth.push_back(false);
+            AddRule(rules, NormalizeFileMask(t), wxString(), false);
             continue;
         }
         const bool exclusion = IsExclusion(t);
@@ -102,9 +111,7 @@ CMaskRules ParseMaskRules(const wxString& maskText)
             t.erase(0, 1);
         if (t.empty())
         {
-            rules.m_fileMasks.Add(tilde + "*");
-            rules.m_dirMasks.Add(wxString(kRuleSep));
-            rules.m_anyDepth.push_back(false);
+            AddRule(rules, tilde + "*", wxString(kRuleSep), false);
             continue;
         }
         wxString d;
@@ -118,9 +125,7 @@ CMaskRules ParseMaskRules(const wxString& maskText)
             const size_t last = t.rfind(kRuleSep);
             if (last == wxString::npos)
             {
-                rules.m_fileMasks.Add(NormalizeFileMask(tilde + t));
-                rules.m_dirMasks.Add(wxString(kRuleSep));
-                rules.m_anyDepth.push_back(false);
+                AddRule(rules, NormalizeFileMask(tilde + t), wxString(kRuleSep), false);
                 continue;
             }
             fileMask = NormalizeFileMask(tilde + t.Mid(last + 1));
@@ -149,9 +154,7 @@ CMaskRules ParseMaskRules(const wxString& maskText)
             d += '*';
         dirMask = d;
 
-        rules.m_fileMasks.Add(fileMask);
-        rules.m_dirMasks.Add(dirMask);
-        rules.m_anyDepth.push_back(anyDepth);
+        AddRule(rules, fileMask, dirMask, anyDepth);
     }
     return rules;
 }
@@ -179,16 +182,14 @@ bool MatchRule(const wxString& name, const wxString& fileMask, const wxString& r
 
 bool FileMatchesRules(const wxString& name, const wxString& relDir, const CMaskRules& rules)
 {
+    // Once included, only an exclusion can change the outcome, and the other
+    // way round.
     bool included = false;
-    const size_t count = rules.GetCount();
-    for (size_t i = 0; i < count; ++i)
+    for (const CMaskRule& rule : rules.m_rules)
     {
-        const wxString& mask = rules.m_fileMasks[i];
-        const bool exclusion = IsExclusion(mask);
-        if (exclusion != included)
+        if (rule.exclude != included)
             continue;
-        const wxString fileMask = exclusion ? mask.Mid(1) : mask;
-        if (MatchRule(name, fileMask, relDir, rules.m_dirMasks[i], rules.m_anyDepth[i]))
+        if (MatchRule(name, rule.fileMask, relDir, rule.dirMask, rule.anyDepth))
             included = !included;
     }
     return included;
@@ -202,11 +203,11 @@ bool DirExcludedWhole(const wxString& dirPath, const CMaskRules& rules, size_t s
 
     for (size_t i = rules.GetCount(); i-- > 0;)
     {
-        const wxString& mask = rules.m_fileMasks[i];
-        const wxString& dirMask = rules.m_dirMasks[i];
-        if (dirMask.empty() || !IsExclusion(mask))
+        const CMaskRule& rule = rules.m_rules[i];
+        const wxString& dirMask = rule.dirMask;
+        if (dirMask.empty() || !rule.exclude)
             return false;
-        if (mask != "~*" && mask != "~*.*")
+        if (rule.fileMask != "*" && rule.fileMask != "*.*")
             continue;
         // The form \name\* : one name, then the subdirectory star.
         if (dirMask.length() < 4 || dirMask[0] != kRuleSep || !dirMask.EndsWith("\\*"))
@@ -214,7 +215,7 @@ bool DirExcludedWhole(const wxString& dirPath, const CMaskRules& rules, size_t s
         const wxString name = dirMask.Mid(1, dirMask.length() - 3);
         if (name.empty() || name.find(kRuleSep) != wxString::npos)
             continue;
-        if (WildcardMatch(name, lastComponent) && (rules.m_anyDepth[i] || directlyInStart))
+        if (WildcardMatch(name, lastComponent) && (rule.anyDepth || directlyInStart))
             return true;
     }
     return false;

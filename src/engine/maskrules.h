@@ -6,17 +6,22 @@
 
 #include <vector>
 
-// The include/exclude rules of a mask text, parsed once per search: three
-// lists of equal length, one entry per rule in text order. A file mask with a
-// leading "~" belongs to an exclusion rule. Directory masks use "\" as their
-// separator on every platform.
+// One include/exclude rule of a mask text, parsed. Directory masks use "\"
+// as their separator on every platform.
+struct CMaskRule
+{
+    wxString fileMask;     // without the rule's "~"
+    wxString dirMask;      // empty: any directory
+    bool anyDepth = false; // the directory mask may match below any directory
+    bool exclude = false;  // the text began with "~"
+};
+
+// The rules of a mask text, parsed once per search, in text order.
 struct CMaskRules
 {
-    wxArrayString m_fileMasks;
-    wxArrayString m_dirMasks;
-    std::vector<bool> m_anyDepth;
+    std::vector<CMaskRule> m_rules;
 
-    size_t GetCount() const { return m_fileMasks.GetCount(); }
+    size_t GetCount() const { return m_rules.size(); }
 };
 
 // Splits the ";"-separated mask text into rules.

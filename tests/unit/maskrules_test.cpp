@@ -21,18 +21,19 @@ class ParseMaskRulesTest : public ::testing::TestWithParam<ParseCase>
 {
 };
 
-TEST_P(ParseMaskRulesTest, GivesTheThreeLists)
+TEST_P(ParseMaskRulesTest, GivesTheRulesInTextOrder)
 {
     const ParseCase& c = GetParam();
     const CMaskRules rules = ParseMaskRules(wxString::FromUTF8(c.text));
     ASSERT_EQ(rules.GetCount(), c.rules.size()) << c.text;
-    ASSERT_EQ(rules.m_dirMasks.GetCount(), c.rules.size());
-    ASSERT_EQ(rules.m_anyDepth.size(), c.rules.size());
     for (size_t i = 0; i < c.rules.size(); ++i)
     {
-        EXPECT_EQ(rules.m_fileMasks[i], wxString(c.rules[i].fileMask)) << c.text << " rule " << i;
-        EXPECT_EQ(rules.m_dirMasks[i], wxString(c.rules[i].dirMask)) << c.text << " rule " << i;
-        EXPECT_EQ(rules.m_anyDepth[i], c.rules[i].anyDepth) << c.text << " rule " << i;
+        // The table writes an exclusion's file mask with its "~".
+        const CMaskRule& rule = rules.m_rules[i];
+        EXPECT_EQ((rule.exclude ? "~" : "") + rule.fileMask, wxString(c.rules[i].fileMask))
+            << c.text << " rule " << i;
+        EXPECT_EQ(rule.dirMask, wxString(c.rules[i].dirMask)) << c.text << " rule " << i;
+        EXPECT_EQ(rule.anyDepth, c.rules[i].anyDepth) << c.text << " rule " << i;
     }
 }
 
