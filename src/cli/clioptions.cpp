@@ -617,10 +617,16 @@ wxString CliUsageText()
                "      --csv FILE          write the results as CSV (UTF-16, as the window's\n"
                "                          Save As writes them); FILE - is standard output\n"
                "      --summary           print \"Found N duplicate files, SIZE\"\n"
-               "  -v, --verbose           also tell which mask rules are used\n"
+               "  -v, --verbose           also name what is passed over on purpose (kernel\n"
+               "                          file systems, Trash folders) and the mask rules\n"
                "  -h, --help              show this help and exit\n"
                "  -V, --version           show the version and exit\n"
                "\n"
                "A progress line is shown on standard error while it is a terminal.\n"
-               "Exit status: 0 success, 1 a folder cannot be read, 2 bad usage.\n");
+               "Every folder or file that cannot be read is named on standard error, and\n"
+               "the search goes on with the rest.\n"
+               "\n"
+               "Exit status: 0 everything was searched; 1 the results are complete for what\n"
+               "could be read, but something could not be read or a start path is bad (or\n"
+               "the results could not be written); 2 bad usage; 130 interrupted (Ctrl+C).\n");
 }

@@ -3,6 +3,8 @@
 #include <signal.h>
 
 volatile std::sig_atomic_t CCliProgress::s_interrupted = 0;
+std::atomic<bool> CCliProgress::s_interruptFlag{false};
+static_assert(std::atomic<bool>::is_always_lock_free, "the interrupt flag is set in a signal handler");
 
 namespace
 {
@@ -44,6 +46,7 @@ CCliProgress::~CCliProgress()
 void CCliProgress::OnInterrupt(int)
 {
     s_interrupted = 1;
+    s_interruptFlag.store(true, std::memory_order_relaxed);
 }
 
 void CCliProgress::InstallInterruptHandler()

@@ -73,23 +73,24 @@ bool PrepareCsvTarget(const wxString& path, bool& created, wxString& error)
     return true;
 }
 
-std::vector<wxString> UnreadableStartFolders(const std::vector<wxString>& dirs)
+std::vector<std::string> SkippedItemLines(const CSkippedItems& items, bool verbose, bool* failures)
 {
-    std::vector<wxString> messages;
-    for (const wxString& dir : dirs)
+    std::vector<std::string> lines;
+    bool failed = false;
+    for (const CSkippedItem& item : items)
     {
-        const std::string bytes = FileNameToBytes(dir);
-        DIR* d = bytes.empty() ? nullptr : ::opendir(bytes.c_str());
-        const int err = bytes.empty() ? ENOENT : errno;
-        if (d)
-        {
-            ::closedir(d);
+        if (item.deliberate && !verbose)
             continue;
-        }
-        messages.push_back(wxString::Format(wxS("cannot read folder '%s': %s"), dir,
-                                            wxString(std::strerror(err), wxConvLibc)));
+        failed = failed || !item.deliberate;
+        std::string line = item.deliberate ? "passed over " : "cannot read ";
+        line += item.path;
+        line += ": ";
+        line += FileNameToBytes(item.reason);
+        lines.push_back(line);
     }
-    return messages;
+    if (failures)
+        *failures = failed;
+    return lines;
 }
 
 namespace

@@ -13,9 +13,12 @@
 class CCliProgress;
 class CFileArray;
 
-// The start folders that cannot be listed at all, one message line each
-// ("cannot read folder 'X': reason"); empty when every one can be read.
-std::vector<wxString> UnreadableStartFolders(const std::vector<wxString>& dirs);
+// The lines (without the program's name) that tell on standard error what a
+// search did not search: "cannot read PATH: REASON" for each item that could
+// not be read and, when verbose, "passed over PATH: REASON" for each one
+// passed over on purpose (kernel file systems, Trash folders). failures (when
+// given) tells whether any item could not be read.
+std::vector<std::string> SkippedItemLines(const CSkippedItems& items, bool verbose, bool* failures);
 
 // Makes sure before a search that the --csv file can be written: creates it
 // when missing (created is then true, so that a search that writes no list

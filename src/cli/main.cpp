@@ -86,14 +86,6 @@ int main(int argc, char** argv)
         return CLI_EXIT_UNREADABLE;
     }
 
-    const std::vector<wxString> unreadable = UnreadableStartFolders(options.dirs);
-    if (!unreadable.empty())
-    {
-        for (const wxString& message : unreadable)
-            PrintError(message);
-        return CLI_EXIT_UNREADABLE;
-    }
-
     if (options.verbose)
         PrintError(wxS("mask rules: ") + options.mask);
 
@@ -104,7 +96,12 @@ int main(int argc, char** argv)
     CFileArray files;
     bool cancelled = false;
     CCliTimings timings;
-    CMatchResult result = RunSearch(options, files, &progress, cancelled, &timings);
+    CMatchResult result;
+    {
+        // The digests stop between two chunks of a file on Ctrl+C.
+        CDigestAbortScope stopOnInterrupt(CCliProgress::InterruptFlag());
+        result = RunSearch(options, files, &progress, cancelled, &timings);
+    }
     progress.Clear();
     if (cancelled || CCliProgress::Interrupted())
     {
@@ -117,7 +114,12 @@ int main(int argc, char** argv)
 
     const auto outputStart = std::chrono::steady_clock::now();
     const double outputCpuStart = ProcessCpuSeconds();
-    int status = CLI_EXIT_OK;
+    // Every item that could not be read gets its line, whether or not
+    // standard error is a terminal; the results cover the rest.
+    bool skippedFailures = false;
+    for (const std::string& line : SkippedItemLines(result.skipped, options.verbose, &skippedFailures))
+        std::fprintf(stderr, "kestrine-cli: %s\n", line.c_str());
+    int status = skippedFailures ? CLI_EXIT_UNREADABLE : CLI_EXIT_OK;
     if (options.csv)
     {
         const std::vector<wxArrayString> rows = ResultRows(result, options.matchAlgorithm);

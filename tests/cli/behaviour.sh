@@ -51,9 +51,9 @@ usage_error 2 "invalid size '-1' for --max-size" --max-size -1 "$WORK/tree"
 usage_error 2 "invalid algorithm 'sha1'" --algorithm sha1 "$WORK/tree"
 usage_error 2 "option '--mask' needs a value" "$WORK/tree" --mask
 usage_error 2 "no folder given"
-usage_error 1 "cannot read folder '$WORK/missing': No such file or directory" "$WORK/tree" "$WORK/missing"
+usage_error 1 "cannot read $WORK/missing: No such file or directory" "$WORK/tree" "$WORK/missing"
 : >"$WORK/plainfile"
-usage_error 1 "cannot read folder '$WORK/plainfile': Not a directory" "$WORK/plainfile"
+usage_error 1 "cannot read $WORK/plainfile: Not a directory" "$WORK/plainfile"
 usage_error 1 "cannot create '$WORK/no/dir/out.csv'" --csv "$WORK/no/dir/out.csv" "$WORK/tree"
 
 run 0 --help && case "$out" in "Usage: kestrine-cli [OPTIONS] DIR..."*) ;; *) fail "--help: $out" ;; esac

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <wx/filename.h>
 
+#include <cerrno>
 #include <fstream>
 #include <string>
 #include <sys/stat.h>
@@ -181,26 +182,56 @@ TEST(CliSearch, OptionsReachTheScanAndTheMatching)
     }
 }
 
-TEST(CliSearch, UnreadableStartFoldersAreNamed)
+// A bad start path among good ones: the others are still searched, and the
+// bad one gets its line; items passed over on purpose only when verbose.
+TEST(CliSearch, BadStartPathsAreNamedAndTheRestSearched)
 {
     Tree t;
+    t.File("a/1", "same");
+    t.File("b/2", "same");
     t.File("file", "x");
-    EXPECT_TRUE(UnreadableStartFolders({t.Root(), t.Root() + wxS("/")}).empty());
-
     const struct
     {
-        wxString dir;
+        std::string bad;
         const char* reason;
     } cases[] = {
-        {t.Root() + wxS("/missing"), "No such file or directory"},
-        {t.Root() + wxS("/file"), "Not a directory"},
-        {wxS(""), "No such file or directory"},
+        {t.root + "/missing", "No such file or directory"},
+        {t.root + "/file", "Not a directory"},
     };
     for (const auto& c : cases)
     {
-        const std::vector<wxString> messages = UnreadableStartFolders({t.Root(), c.dir});
-        ASSERT_EQ(messages.size(), 1u) << c.dir;
-        EXPECT_TRUE(messages[0].StartsWith(wxS("cannot read folder '") + c.dir + wxS("'"))) << messages[0];
-        EXPECT_NE(messages[0].Find(wxString::FromUTF8(c.reason)), wxNOT_FOUND) << messages[0];
+        CCliOptions o = OptionsFor(t, MATCH_MD5, SORT_PATH_ASC);
+        o.dirs = {t.Root() + wxS("/a"), FileNameFromBytes(c.bad), t.Root() + wxS("/b")};
+        Search s(o);
+        EXPECT_EQ(FormatGroupListing(s.result), t.root + "/a/1\n" + t.root + "/b/2\n\n") << c.bad;
+        bool failures = false;
+        const std::vector<std::string> lines = SkippedItemLines(s.result.skipped, false, &failures);
+        EXPECT_TRUE(failures) << c.bad;
+        ASSERT_EQ(lines.size(), 1u) << c.bad;
+        EXPECT_EQ(lines[0], "cannot read " + c.bad + ": " + c.reason);
     }
+}
+
+TEST(CliSearch, SkippedItemLines)
+{
+    const CSkippedItems items = {
+        CSkippedItem::Failure("/d/locked", EACCES, true),
+        CSkippedItem::OnPurpose("/proc", wxS("kernel file system"), true),
+        CSkippedItem::Failure("/d/caf\xE9", EIO, false),
+    };
+    bool failures = false;
+    EXPECT_EQ(SkippedItemLines(items, false, &failures),
+              (std::vector<std::string>{"cannot read /d/locked: Permission denied",
+                                        "cannot read /d/caf\xE9: I/O error"}));
+    EXPECT_TRUE(failures);
+    EXPECT_EQ(SkippedItemLines(items, true, nullptr),
+              (std::vector<std::string>{"cannot read /d/locked: Permission denied",
+                                        "passed over /proc: kernel file system",
+                                        "cannot read /d/caf\xE9: I/O error"}));
+    // Only items passed over on purpose: no failure, and silence by default.
+    const CSkippedItems deliberate = {CSkippedItem::OnPurpose("/proc", wxS("kernel file system"), true)};
+    EXPECT_TRUE(SkippedItemLines(deliberate, false, &failures).empty());
+    EXPECT_FALSE(failures);
+    EXPECT_EQ(SkippedItemLines(deliberate, true, &failures).size(), 1u);
+    EXPECT_FALSE(failures);
 }

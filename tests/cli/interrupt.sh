@@ -1,0 +1,53 @@
+#!/usr/bin/env bash
+# Ctrl+C (SIGINT) while kestrine-cli reads a large file: it stops within a
+# second, between two chunks of that file, with exit status 130, "interrupted"
+# on standard error, no results, and no CSV file left behind that it created.
+# The two files are sparse: 64 GiB each that take no disk space, and reading
+# them takes far longer than the test waits.
+# Usage: interrupt.sh path/to/kestrine-cli
+set -uo pipefail
+CLI=${1:?usage: $0 path/to/kestrine-cli}
+export LC_ALL=C.UTF-8
+
+WORK=$(mktemp -d /tmp/kestrine-cli-XXXXXX)
+trap 'rm -rf "$WORK"' EXIT
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+
+mkdir "$WORK/tree"
+truncate -s 64G "$WORK/tree/big1" "$WORK/tree/big2" || { echo "no sparse files here"; exit 77; }
+
+for algorithm in md5 crc; do
+    rm -f "$WORK/out.csv"
+    "$CLI" --algorithm $algorithm --csv "$WORK/out.csv" "$WORK/tree" >"$WORK/out" 2>"$WORK/err" &
+    pid=$!
+    # Long enough for the scan to end and the reading to start.
+    sleep 1.5
+    if ! kill -0 $pid 2>/dev/null; then
+        fail "$algorithm: the search ended before the interrupt: $(cat "$WORK/err")"
+        continue
+    fi
+    [ -e "$WORK/out.csv" ] || fail "$algorithm: the CSV file was not created before the search"
+    start=$(date +%s%N)
+    kill -INT $pid
+    # A program that does not stop is ended after ten seconds.
+    (sleep 10 && kill -KILL $pid 2>/dev/null) &
+    watchdog=$!
+    wait $pid
+    status=$?
+    elapsed_ms=$((($(date +%s%N) - start) / 1000000))
+    kill $watchdog 2>/dev/null
+    wait $watchdog 2>/dev/null
+    echo "$algorithm: stopped ${elapsed_ms} ms after SIGINT, exit status $status"
+    [ "$status" = 130 ] || fail "$algorithm: exit status $status, expected 130"
+    [ "$elapsed_ms" -lt 1000 ] || fail "$algorithm: took ${elapsed_ms} ms to stop"
+    [ "$(cat "$WORK/err")" = "kestrine-cli: interrupted" ] || fail "$algorithm: standard error: $(cat "$WORK/err")"
+    [ ! -s "$WORK/out" ] || fail "$algorithm: results printed: $(cat "$WORK/out")"
+    [ ! -e "$WORK/out.csv" ] || fail "$algorithm: the CSV file it created was left behind"
+done
+
+if [ $failures -gt 0 ]; then
+    echo "$failures failure(s)"
+    exit 1
+fi
+echo "ok"
