@@ -12,6 +12,10 @@ if(TARGET kestrine-cli)
         PROPERTIES ENVIRONMENT "LC_ALL=C.UTF-8")
 
     # Exit status 77: jdupes is not installed (scripts/deps.sh installs it).
+    add_test(NAME cli_one_row_per_file
+        COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/cli/one_row_per_file.sh $<TARGET_FILE:kestrine-cli>)
+    set_tests_properties(cli_one_row_per_file PROPERTIES
+        SKIP_RETURN_CODE 77 TIMEOUT 300 ENVIRONMENT "LC_ALL=C.UTF-8;TZ=UTC")
     add_test(NAME cli_matches_jdupes
         COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/cli/matches_jdupes.sh $<TARGET_FILE:kestrine-cli>)
     add_test(NAME cli_behaviour

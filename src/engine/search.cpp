@@ -2,6 +2,7 @@
 
 #include "engine/dirtraverser.h"
 #include "engine/filedata.h"
+#include "engine/samefile.h"
 
 #include <iterator>
 
@@ -15,10 +16,12 @@ bool ScanAndMatch(const CSearchRequest& request, CFileArray& files, CSearchProgr
                                         progress ? progress->BeginScan() : nullptr, cancel);
         // A cancelled traverser ends every later walk at once, so the paths
         // need no cancel test of their own.
-        for (const wxString& path : request.startPaths)
+        for (const wxString& path : NormalizeStartPaths(request.startPaths))
             traverser.TraverseDir(path);
         skipped = traverser.TakeSkipped();
     }
+    // One file reached by two paths is one row, not a group of itself.
+    KeepOneRecordPerFile(files);
     if (progress)
         progress->EndScan(files.GetCount());
     if (cancel && *cancel)

@@ -40,12 +40,13 @@ public:
     virtual CProgressSink* BeginMatch(size_t files) = 0;
 };
 
-// Scans the start paths into files, applying the rules and the filter, then,
-// unless the scan was cancelled, matches them into result. result.skipped
-// lists what the scan could not read or passed over; a start path that cannot
-// be read is one of them, and the other start paths are still searched.
-// False when the scan was cancelled: nothing was matched and result holds
-// no groups (only the items skipped so far). A cancel
+// Scans the start paths (normalised, each once) into files, applying the
+// rules and the filter, keeps one record per file, then, unless the scan was
+// cancelled, matches them into result. result.skipped lists what the scan
+// could not read or passed over; a start path that cannot be read is one of
+// them, and the other start paths are still searched. False when the scan was
+// cancelled: nothing was matched and result holds no groups (only the items
+// skipped so far). A cancel
 // during the matching still gives the groups found so far (and true).
 // progress may be null; cancel may be null, otherwise it is set when a sink
 // reports Cancel.

@@ -245,24 +245,25 @@ TEST_F(SearchTest, FileMaskOfTheSheetSelectsTheFiles)
     EXPECT_EQ(StatusText(), "Found 1 duplicate files, 1.95 KB");
 }
 
-TEST_F(SearchTest, OverlappingStartPathsNeverPairAFileWithItself)
+TEST_F(SearchTest, OverlappingStartPathsShowEachFileOnce)
 {
-    // The tree and its own subfolder: files below "b" are listed twice.
+    // The tree and its own subfolder: files below "b" are reached twice.
     wxArrayString roots = Roots();
+    const size_t rowsOnce = [&]
+    {
+        EXPECT_TRUE(SearchPaths(roots, 1));
+        return static_cast<size_t>(List()->GetItemCount());
+    }();
+    const wxString foundOnce = StatusText();
     roots.Add(m_root + "/b");
     ASSERT_TRUE(SearchPaths(roots, 1));
+    std::vector<wxString> paths;
     for (long row = 0; row < List()->GetItemCount(); ++row)
-    {
-        if (List()->GetGroupMark(row) != 0)
-            continue;
-        // No group is made of one path twice.
-        long next = row + 1;
-        std::vector<wxString> members = {List()->GetItemText(row, 0)};
-        while (next < List()->GetItemCount() && List()->GetGroupMark(next) != 0)
-            members.push_back(List()->GetItemText(next++, 0));
-        std::sort(members.begin(), members.end());
-        EXPECT_NE(std::unique(members.begin(), members.end()), members.begin() + 1)
-            << "a group of one file listed twice at row " << row;
-    }
+        paths.push_back(List()->GetItemText(row, 0));
+    EXPECT_EQ(paths.size(), rowsOnce);
+    std::sort(paths.begin(), paths.end());
+    EXPECT_EQ(std::adjacent_find(paths.begin(), paths.end()), paths.end()) << "a file shown twice";
+    // The counts are those of one search of the tree.
+    EXPECT_EQ(StatusText(), foundOnce);
 }
 } // namespace

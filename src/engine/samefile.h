@@ -1,0 +1,28 @@
+#ifndef KESTRINE_ENGINE_SAMEFILE_H
+#define KESTRINE_ENGINE_SAMEFILE_H
+
+#include <wx/string.h>
+
+#include <cstddef>
+#include <vector>
+
+class CFileArray;
+
+// A start path as the user typed it, with repeated separators collapsed and a
+// trailing one dropped ("dir//" and "dir/" become "dir"; "/" and "//" stay
+// "/"), so that the paths shown below it are clean.
+wxString NormalizeStartPath(const wxString& path);
+
+// The start paths normalised, each text once, in their first order: walking
+// the same folder twice would only find the same files again.
+std::vector<wxString> NormalizeStartPaths(const std::vector<wxString>& paths);
+
+// Keeps one record per file: of records with the same device and inode (one
+// folder reached twice, through nested start paths, a bind mount or hard
+// links) the first in list order stays and the later ones are deleted. Two
+// names of one file are not two copies: deleting one frees nothing, and
+// listing both would let a user delete "every duplicate" of the only copy.
+// Records of unknown inode (0) are all kept. Returns the number removed.
+size_t KeepOneRecordPerFile(CFileArray& files);
+
+#endif
