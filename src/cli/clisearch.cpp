@@ -12,6 +12,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace
@@ -55,21 +56,40 @@ long ProcessMemoryKb(bool peak)
 bool PrepareCsvTarget(const wxString& path, bool& created, wxString& error)
 {
     const std::string name = FileNameToBytes(path);
-    created = true;
-    int fd = name.empty() ? -1 : ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0 && errno == EEXIST)
+    created = false;
+    int err = name.empty() ? ENOENT : 0;
+    struct stat st;
+    if (err == 0 && ::stat(name.c_str(), &st) == 0)
     {
-        created = false;
-        fd = ::open(name.c_str(), O_WRONLY | O_CLOEXEC);
+        // An existing file is opened without being changed; anything else (a
+        // named pipe, a device) is not opened at all, since opening and closing
+        // a pipe would end its reader.
+        if (S_ISREG(st.st_mode))
+        {
+            const int fd = ::open(name.c_str(), O_WRONLY | O_CLOEXEC);
+            err = fd < 0 ? errno : 0;
+            if (fd >= 0)
+                ::close(fd);
+        }
+        else if (::access(name.c_str(), W_OK) != 0)
+            err = errno;
     }
-    if (fd < 0)
+    else if (err == 0)
     {
-        const int err = name.empty() ? ENOENT : errno;
+        const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        err = fd < 0 ? errno : 0;
+        if (fd >= 0)
+        {
+            ::close(fd);
+            created = true;
+        }
+    }
+    if (err != 0)
+    {
         error =
             wxString::Format(wxS("cannot create '%s': %s"), path, wxString(std::strerror(err), wxConvLibc));
         return false;
     }
-    ::close(fd);
     return true;
 }
 

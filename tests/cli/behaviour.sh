@@ -116,6 +116,12 @@ done
 "$CLI" --algorithm crc --sort path-desc --csv - "$T" | tail -c +3 | iconv -f UTF-16LE -t UTF-8 | head -1 |
     grep -q '^"'"$T"'/sub/say ""hi"".txt",' || fail "--sort path-desc did not lead with the subfolder's file"
 
+# A named pipe as the CSV file: checked without blocking, written once read.
+mkfifo "$WORK/pipe.csv"
+"$CLI" --csv "$WORK/pipe.csv" "$T" >/dev/null 2>"$WORK/pipe-err" &
+timeout 20 cat "$WORK/pipe.csv" | cmp -s - "$WORK/expected-md5.csv" || fail "--csv into a named pipe: $(cat "$WORK/pipe-err")"
+wait
+
 # No duplicates at all: a file of the byte-order mark alone.
 mkdir "$WORK/lonely"
 printf 'x' >"$WORK/lonely/x"
