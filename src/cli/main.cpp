@@ -18,10 +18,6 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
-#ifndef KESTRINE_VERSION
-#define KESTRINE_VERSION "3.7"
-#endif
-
 namespace
 {
 

@@ -17,7 +17,6 @@
 
 #include "dialogs/filterexchange.h"
 #include "dialogs/includeexcludedlg.h"
-#include "view/vmlistview.h"
 #include "wxext/dialogex.h"
 
 wxIMPLEMENT_DYNAMIC_CLASS(SearchSheet, wxPropertySheetDialog);
@@ -73,8 +72,6 @@ void SearchSheet::CreateControls()
     wxWindow* useCheckboxes = FindWindow(ID_USE_CHECKBOXES);
     useCheckboxes->SetValidator(wxGenericValidator(&m_useCheckboxes));
     FindWindow(ID_NATIVE_FILEOPS)->SetValidator(wxGenericValidator(&m_useNativeFileOps));
-    // Created disabled; the results list decides whether it can show boxes.
-    useCheckboxes->Enable(CVmListView::CanShowCheckBoxes());
 
     FindWindow(ID_LESS_THAN)->SetValidator(wxTextValidator(wxFILTER_NONE, &m_lessThanText));
     FindWindow(ID_GREATER_THAN)->SetValidator(wxTextValidator(wxFILTER_NONE, &m_greaterThanText));
@@ -249,6 +246,9 @@ void SearchSheet::OnInitDialog(wxInitDialogEvent& WXUNUSED(event))
     for (size_t i = 0; i < m_paths.size(); ++i)
         m_pathList->InsertItem(static_cast<long>(i), m_paths[i]);
     SelectFirstAndFitColumn(m_pathList);
+    // Created disabled; whoever shows the sheet knows whether the results
+    // list can show boxes.
+    FindWindow(ID_USE_CHECKBOXES)->Enable(m_checkBoxesAvailable);
 
     // An index the choices do not have (a damaged settings file) would come
     // back as -1; show the first entry instead.

@@ -44,11 +44,6 @@ public:
     wxArrayString m_dirs;
 };
 
-struct ProgressDestroyer
-{
-    void operator()(wxProgressDialogEx* window) const { delete window; }
-};
-
 // The copy of one source. The progress window moves from base to base + 100
 // over the file; a Cancel there cancels the copy, which then fails, also
 // when the window's update gate swallowed the update that would report it.
@@ -259,7 +254,7 @@ bool CFileOperation::Run(int operation, wxWindow* parent, bool prompts, bool pre
             return false;
     }
 
-    std::unique_ptr<wxProgressDialogEx, ProgressDestroyer> progress;
+    std::unique_ptr<wxProgressDialogEx> progress;
     if ((!(m_shellOp.flags & FOF_SILENT) && m_sources.size() > 3) || s_removableTest(m_sources[0]))
     {
         progress.reset(new wxProgressDialogEx(

@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "wxext/artregistry.h"
+#include "view/groupmark.h"
 
 // What to do to the results list once files are gone.
 struct RowRemovalPlan

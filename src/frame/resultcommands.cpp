@@ -3,7 +3,6 @@
 // extended context menu, help and about.
 #include "frame/resultcommands.h"
 
-#include "app/kinscopeapp.h"
 #include "engine/csvwriter.h"
 #include "engine/formatting.h"
 #include "frame/filepropertiesdlg.h"
@@ -111,7 +110,7 @@ wxAboutDialogInfo MakeAboutInfo()
 {
     wxAboutDialogInfo info;
     info.SetName(wxTheApp ? wxTheApp->GetAppName() : wxString("Kestrine"));
-    info.SetVersion("3.7");
+    info.SetVersion(KESTRINE_VERSION);
     wxString notice = _("Copyright (C) Velmora Software Inc. <CUR_YEAR>");
     notice.Replace("<CUR_YEAR>", GetCurrentYearText());
     info.SetCopyright(notice);
@@ -206,13 +205,9 @@ void Kestrine::OnListContextMenu(wxContextMenuEvent& event)
 
 void Kestrine::OnHelpContents(wxCommandEvent& WXUNUSED(event))
 {
-    // The installed help provider holds the application's help controller.
+    // The application hands its help controller to the help provider it
+    // installs, for as long as both live.
     wxHelpControllerBase* help = wxDialogContextHelpProvider::GetGlobalController();
-    if (!help)
-    {
-        if (auto* app = dynamic_cast<KinscopeApp*>(wxTheApp))
-            help = app->GetHelpController();
-    }
     if (help)
         help->DisplayContents();
 }

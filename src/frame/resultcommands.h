@@ -38,8 +38,9 @@ wxPoint ContextMenuPosition(const wxPoint& eventScreenPos, const wxSize& frameSi
 // Select All Duplicates, Explore Directory and Properties. The caller owns it.
 wxMenu* CreateListContextMenu(CVmListView* list);
 
-// What the about box shows: the application name, version "3.7", the
-// maker's notice ending with the current year, and the maker's web site.
+// What the about box shows: the application name, the version the build
+// gives the project (KESTRINE_VERSION), the maker's notice ending with the
+// current year, and the maker's web site.
 wxAboutDialogInfo MakeAboutInfo();
 
 #endif

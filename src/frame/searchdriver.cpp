@@ -10,8 +10,8 @@
 #include "engine/search.h"
 #include "frame/kestrine.h"
 #include "frame/progresssink.h"
+#include "view/groupmark.h"
 #include "view/vmlistview.h"
-#include "wxext/artregistry.h"
 #include "wxext/progressdialogex.h"
 
 #include <wx/datectrl.h>
@@ -61,7 +61,7 @@ private:
     std::unique_ptr<CProgressDialogSink> m_sink;
 };
 
-int GroupMarkOf(size_t member, size_t count)
+GroupMark GroupMarkOf(size_t member, size_t count)
 {
     if (member == 0)
         return GROUP_MARK_FIRST;
@@ -110,6 +110,7 @@ void Kestrine::OnSearch(wxCommandEvent& WXUNUSED(event))
     sheet.m_matchAlgorithm = m_matchAlgorithm;
     sheet.m_sortField = m_sortOrder;
     sheet.m_useCheckboxes = m_useCheckboxes;
+    sheet.m_checkBoxesAvailable = CVmListView::CanShowCheckBoxes();
     sheet.m_useNativeFileOps = m_useNativeFileOps;
     sheet.SetAttributes(filter.m_attrMask, filter.m_ignoreAttrs);
     sheet.m_beforeDatePicker->SetValue(filter.m_minDate);

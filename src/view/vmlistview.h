@@ -5,6 +5,8 @@
 #include <wx/fdrepdlg.h>
 #include <wx/listctrl.h>
 
+#include "view/groupmark.h"
+
 class CFileData;
 class wxMenu;
 
@@ -21,7 +23,7 @@ struct CListPrintSettings
 //
 // Rows: column 0 the full path, column 1 the date, columns 2.. size and
 // digests (first row of a group only). The row's small image is its group
-// mark (GroupMark in wxext/artregistry.h: 0 first, 1 inner, 2 last). The item
+// mark (GroupMark in view/groupmark.h: 0 first, 1 inner, 2 last). The item
 // data is the row's CFileData*; the list does not delete records: whoever
 // removes rows decides what happens to them (the frame's ClearResults deletes
 // them all).

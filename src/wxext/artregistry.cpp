@@ -75,7 +75,7 @@ wxBitmap GetGroupMarkBitmap(int mark)
 wxImageList* CreateGroupMarkImageList()
 {
     auto* images = new wxImageList(16, 16, true, 1);
-    for (int mark = GROUP_MARK_FIRST; mark <= GROUP_MARK_NONE; ++mark)
+    for (int mark = 0; mark < static_cast<int>(WXSIZEOF(kGroupMarks)); ++mark)
         images->Add(GetGroupMarkBitmap(mark));
     return images;
 }

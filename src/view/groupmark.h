@@ -1,0 +1,14 @@
+#ifndef KESTRINE_VIEW_GROUPMARK_H
+#define KESTRINE_VIEW_GROUPMARK_H
+
+// Group marks of the result rows, the image indices of the results list
+// (wxext/artregistry.h draws them).
+enum GroupMark : int
+{
+    GROUP_MARK_FIRST = 0, // a small document with a stem down to the next row
+    GROUP_MARK_INNER = 1, // vertical line through the row with a branch right
+    GROUP_MARK_LAST = 2,  // vertical line ending in a branch right
+    GROUP_MARK_NONE = 3   // empty
+};
+
+#endif
