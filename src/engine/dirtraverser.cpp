@@ -23,9 +23,9 @@
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
-#include "engine/digestprefetch.h"
 #include "engine/filenames.h"
 #include "engine/listingprefetch.h"
+#include "engine/pseudofs.h"
 #include "engine/progress.h"
 
 namespace
@@ -33,52 +33,6 @@ namespace
 // Progress is reported every this many files (and at every directory), so a
 // tree of small files is not slowed down by the progress display.
 const uint64_t kFilesPerProgressReport = 50;
-
-// File system types that hold no user files: entering them reads kernel
-// state (and /proc even contains files that never end).
-const char* const kPseudoFsNames[] = {
-    "proc",      "sysfs",       "devtmpfs", "devpts",    "cgroup",   "cgroup2",    "debugfs",
-    "tracefs",   "securityfs",  "pstore",   "bpf",       "configfs", "fusectl",    "mqueue",
-    "hugetlbfs", "binfmt_misc", "efivarfs", "selinuxfs", "nsfs",     "rpc_pipefs", "nfsd"};
-
-bool IsPseudoFsName(const std::string& name)
-{
-    for (const char* pseudo : kPseudoFsNames)
-    {
-        if (name == pseudo)
-            return true;
-    }
-    return false;
-}
-
-// devtmpfs reports the type of tmpfs to statfs, so the mount table is read
-// once to know it (and the others) by device number.
-std::vector<std::pair<uint64_t, bool>> PseudoDevicesFromMountTable()
-{
-    std::vector<std::pair<uint64_t, bool>> devices;
-    std::ifstream in("/proc/self/mountinfo");
-    std::string line;
-    while (std::getline(in, line))
-    {
-        std::istringstream fields(line);
-        std::string id, parent, majorMinor, field;
-        if (!(fields >> id >> parent >> majorMinor))
-            continue;
-        // The file system type follows the "-" separator field.
-        while (fields >> field && field != "-")
-        {
-        }
-        std::string fsType;
-        if (!(fields >> fsType))
-            continue;
-        unsigned major = 0, minor = 0;
-        if (std::sscanf(majorMinor.c_str(), "%u:%u", &major, &minor) != 2)
-            continue;
-        if (IsPseudoFsName(fsType))
-            devices.emplace_back(static_cast<uint64_t>(makedev(major, minor)), true);
-    }
-    return devices;
-}
 
 // Folders held open for opening their subfolders: no more than this, and no
 // more than a quarter of the descriptors the process may still open. Deeper
@@ -147,76 +101,6 @@ CDirFileDataTraverser::CDirFileDataTraverser(CFileDataArray& files, const wxStri
 
 CDirFileDataTraverser::~CDirFileDataTraverser() = default;
 
-CDirFileDataTraverser::Identity CDirFileDataTraverser::CurrentIdentity()
-{
-    Identity who;
-    who.euid = geteuid();
-    who.groups.push_back(getegid());
-    const int n = getgroups(0, nullptr);
-    if (n > 0)
-    {
-        std::vector<gid_t> groups(static_cast<size_t>(n));
-        const int got = getgroups(n, groups.data());
-        if (got > 0)
-            who.groups.insert(who.groups.end(), groups.begin(), groups.begin() + got);
-    }
-    return who;
-}
-
-uint32_t CDirFileDataTraverser::DeriveAttributes(mode_t mode, uid_t owner, gid_t group, const wxString& name,
-                                                 const Identity& who)
-{
-    uint32_t attrs = S_ISDIR(mode) ? FILE_ATTR_DIRECTORY : FILE_ATTR_ARCHIVE;
-    if (!name.empty() && name[0] == '.')
-        attrs |= FILE_ATTR_HIDDEN;
-    if (owner == 0 && who.euid != 0)
-        attrs |= FILE_ATTR_SYSTEM;
-    // The permission classes are exclusive: the owner's bits decide for the
-    // owner even when the group or others could write. Root writes anything.
-    bool writable;
-    if (who.euid == 0)
-        writable = true;
-    else if (owner == who.euid)
-        writable = (mode & S_IWUSR) != 0;
-    else if (std::find(who.groups.begin(), who.groups.end(), group) != who.groups.end())
-        writable = (mode & S_IWGRP) != 0;
-    else
-        writable = (mode & S_IWOTH) != 0;
-    if (!writable)
-        attrs |= FILE_ATTR_READONLY;
-    return attrs;
-}
-
-bool CDirFileDataTraverser::IsPseudoFileSystemType(unsigned long fsType)
-{
-    switch (fsType)
-    {
-    case PROC_SUPER_MAGIC:
-    case SYSFS_MAGIC:
-    case DEVPTS_SUPER_MAGIC:
-    case CGROUP_SUPER_MAGIC:
-    case CGROUP2_SUPER_MAGIC:
-    case DEBUGFS_MAGIC:
-    case TRACEFS_MAGIC:
-    case SECURITYFS_MAGIC:
-    case PSTOREFS_MAGIC:
-    case BPF_FS_MAGIC:
-    case 0x62656570: // configfs
-    case 0x65735543: // fusectl
-    case 0x19800202: // mqueue
-    case HUGETLBFS_MAGIC:
-    case BINFMTFS_MAGIC:
-    case EFIVARFS_MAGIC:
-    case SELINUX_MAGIC:
-    case NSFS_MAGIC:
-    case 0x67596969: // rpc_pipefs
-    case 0x6e667364: // nfsd
-        return true;
-    default:
-        return false;
-    }
-}
-
 bool CDirFileDataTraverser::IsPseudoDevice(uint64_t device, const std::string& bytePath)
 {
     for (const auto& known : m_deviceKinds)
@@ -242,7 +126,7 @@ uint64_t CDirFileDataTraverser::TraverseDir(const wxString& startDir)
     m_curDir = m_startDir;
     // Helpers read the folders ahead only for a recursive scan: a single
     // folder is one listing anyway.
-    const unsigned helpers = m_recursive ? CDigestPrefetcher::DefaultHelpers() : 0;
+    const unsigned helpers = m_recursive ? CDirListingPrefetcher::DefaultHelpers() : 0;
     m_keepLimit = m_recursive ? HeldFolderLimit() : 0;
     if (helpers > 0)
         m_listings.reset(new CDirListingPrefetcher(m_recursive, helpers, m_keepLimit));
@@ -470,26 +354,9 @@ wxDirTraverseResult CDirFileDataTraverser::OnFile(const wxString& path)
     if (!FileMatchesRules(name, m_relDir, m_rules))
         return wxDIR_CONTINUE;
 
-    CFileEntry statEntry;
-    const CFileEntry* entry = m_entry;
-    if (!entry)
-    {
-        // Called from outside a listing: ask the file system itself.
-        struct stat st;
-        const std::string bytes = FileNameToBytes(path);
-        if (lstat(bytes.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
-            return wxDIR_CONTINUE;
-        statEntry.attributes =
-            DeriveAttributes(st.st_mode, st.st_uid, st.st_gid, path.Mid(lastSep + 1), m_identity);
-        statEntry.modTime = st.st_mtim;
-        statEntry.size = static_cast<uint64_t>(st.st_size);
-        statEntry.device = st.st_dev;
-        statEntry.inode = st.st_ino;
-        entry = &statEntry;
-    }
-
-    CFileData* record = m_entry && m_entryBytes ? new CFileData(CFileData::FromBytes(), *m_entryBytes, *entry)
-                                                : new CFileData(path, *entry);
+    // The listing that calls this supplies the file's entry and path bytes.
+    wxCHECK_MSG(m_entry && m_entryBytes, wxDIR_CONTINUE, "OnFile() outside a listing");
+    CFileData* record = new CFileData(CFileData::FromBytes(), *m_entryBytes, *m_entry);
     if (m_filterActive && m_filter.IsExcluded(*record))
     {
         delete record;

@@ -15,6 +15,7 @@
 #include "engine/dirlisting.h"
 #include "engine/filedata.h"
 #include "engine/maskrules.h"
+#include "engine/posixattributes.h"
 #include "engine/scanfilter.h"
 #include "engine/skippeditems.h"
 
@@ -49,18 +50,6 @@ public:
     const CSkippedItems& GetSkipped() const { return m_skipped; }
     CSkippedItems TakeSkipped() { return std::move(m_skipped); }
 
-    // Attribute bits of a file for the user who runs the program.
-    struct Identity
-    {
-        uid_t euid = 0;
-        std::vector<gid_t> groups; // effective and supplementary groups
-    };
-    static Identity CurrentIdentity();
-    static uint32_t DeriveAttributes(mode_t mode, uid_t owner, gid_t group, const wxString& name,
-                                     const Identity& who);
-    // True for the file system types that hold no user files (proc, sysfs...).
-    static bool IsPseudoFileSystemType(unsigned long fsType);
-
 private:
     bool ReportProgress();
     bool IsPseudoDevice(uint64_t device, const std::string& bytePath);
@@ -90,7 +79,7 @@ private:
 
     // Linux specifics: who runs the scan, which devices are pseudo file
     // systems, and the relative directory of m_curDir in rule form.
-    Identity m_identity;
+    CUserIdentity m_identity;
     std::vector<std::pair<uint64_t, bool>> m_deviceKinds;
     wxString m_relDir;
     wxString m_relDirOf;

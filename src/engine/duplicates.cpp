@@ -515,6 +515,9 @@ private:
                                    FormatFoundText(result.duplicateCount, result.duplicateBytes));
     }
 
+    // Runs while the digest helpers may still be writing digests into other
+    // records of the list: the group orders read paths, sizes, times and the
+    // directory flag, never a digest.
     void CloseGroup(CMatchResult& result)
     {
         if (m_openGroup)

@@ -18,7 +18,9 @@
 #include "engine/matchoptions.h"
 
 // Which digests ComputeDigests produces. One setting for the whole process;
-// the matcher sets it at the start of every run.
+// the matcher sets it at the start of every run, before it starts the digest
+// helper threads (CDigestPrefetcher), which read it without a lock: it must
+// not change while a prefetcher lives.
 class DigestMode
 {
 public:

@@ -1,5 +1,33 @@
 #include "engine/listingprefetch.h"
 
+#include <algorithm>
+
+namespace
+{
+// Listing is system calls (getdents, one fstatat per entry) that mostly wait
+// on the directory's locks and the inode cache, and the scan's one thread
+// takes the listings in order; a few helpers keep it fed. Three is the cap
+// the read-ahead had while it borrowed the digest helpers' count; it has not
+// been measured on its own.
+const unsigned kMaxListingHelpers = 3;
+
+std::atomic<int> s_helperOverride{-1};
+} // namespace
+
+unsigned CDirListingPrefetcher::DefaultHelpers()
+{
+    const int forced = s_helperOverride.load();
+    if (forced >= 0)
+        return static_cast<unsigned>(forced);
+    const unsigned processors = std::thread::hardware_concurrency();
+    return processors <= 1 ? 0 : std::min(processors - 1, kMaxListingHelpers);
+}
+
+void CDirListingPrefetcher::SetHelperOverride(int helpers)
+{
+    s_helperOverride = helpers;
+}
+
 CDirListingPrefetcher::CDirListingPrefetcher(bool withDirs, unsigned helpers, unsigned keepLimit)
     : m_withDirs(withDirs), m_keepLimit(keepLimit)
 {

@@ -31,6 +31,12 @@ public:
     CDirListingPrefetcher(const CDirListingPrefetcher&) = delete;
     CDirListingPrefetcher& operator=(const CDirListingPrefetcher&) = delete;
 
+    // Helper threads for a recursive scan: one fewer than the processors, at
+    // most kMaxListingHelpers. SetHelperOverride(n) makes it n (tests use it
+    // to exercise the threads on any machine); -1 returns to the default.
+    static unsigned DefaultHelpers();
+    static void SetHelperOverride(int helpers);
+
     // Queues folders in the order they will be asked for.
     void Enqueue(const std::vector<CDirPlace>& dirs);
     // The listing of a folder: a helper's when one has it or is reading it,

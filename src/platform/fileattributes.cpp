@@ -1,6 +1,7 @@
 #include "platform/fileattributes.h"
 
-#include "engine/dirtraverser.h"
+#include "engine/attributes.h"
+#include "engine/posixattributes.h"
 
 #include <wx/log.h>
 
@@ -21,9 +22,8 @@ PathState GetPathState(const wxString& path)
     // has no write permission was still meant to be left alone.
     const size_t slash = path.find_last_of('/');
     const wxString name = slash == wxString::npos ? path : path.Mid(slash + 1);
-    static const CDirFileDataTraverser::Identity who = CDirFileDataTraverser::CurrentIdentity();
-    const uint32_t attributes =
-        CDirFileDataTraverser::DeriveAttributes(st.st_mode, st.st_uid, st.st_gid, name, who);
+    static const CUserIdentity who = CurrentIdentity();
+    const uint32_t attributes = DeriveAttributes(st.st_mode, st.st_uid, st.st_gid, name, who);
     state.isProtected = (attributes & (FILE_ATTR_READONLY | FILE_ATTR_HIDDEN | FILE_ATTR_SYSTEM)) != 0 ||
                         (st.st_mode & S_IWUSR) == 0;
     return state;

@@ -21,6 +21,7 @@
 #include "engine/digestprefetch.h"
 #include "engine/filedata.h"
 #include "engine/filenames.h"
+#include "engine/listingprefetch.h"
 
 namespace enginetest
 {
@@ -153,12 +154,21 @@ inline std::string RunAsNobody(const std::function<std::string()>& work, bool* s
     return out;
 }
 
-// Makes matching use this many digest helper threads while it lives.
+// Makes matching (digests) and the scan (folder read-ahead) use this many
+// helper threads while it lives.
 class HelperThreads
 {
 public:
-    explicit HelperThreads(int helpers) { CDigestPrefetcher::SetHelperOverride(helpers); }
-    ~HelperThreads() { CDigestPrefetcher::SetHelperOverride(-1); }
+    explicit HelperThreads(int helpers)
+    {
+        CDigestPrefetcher::SetHelperOverride(helpers);
+        CDirListingPrefetcher::SetHelperOverride(helpers);
+    }
+    ~HelperThreads()
+    {
+        CDigestPrefetcher::SetHelperOverride(-1);
+        CDirListingPrefetcher::SetHelperOverride(-1);
+    }
     HelperThreads(const HelperThreads&) = delete;
     HelperThreads& operator=(const HelperThreads&) = delete;
 };

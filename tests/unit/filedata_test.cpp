@@ -11,6 +11,7 @@
 #include "engine_testutil.h"
 #include "engine/dirtraverser.h"
 #include "engine/filenames.h"
+#include "engine/posixattributes.h"
 
 namespace
 {
@@ -200,10 +201,10 @@ TEST(CFileData, FieldsAndPathViews)
 
 TEST(DeriveAttributes, FromModeOwnerAndGroups)
 {
-    CDirFileDataTraverser::Identity user;
+    CUserIdentity user;
     user.euid = 1000;
     user.groups = {1000, 27};
-    CDirFileDataTraverser::Identity root;
+    CUserIdentity root;
     root.euid = 0;
     root.groups = {0};
     const uint32_t A = FILE_ATTR_ARCHIVE, R = FILE_ATTR_READONLY, H = FILE_ATTR_HIDDEN, S = FILE_ATTR_SYSTEM;
@@ -214,7 +215,7 @@ TEST(DeriveAttributes, FromModeOwnerAndGroups)
         uid_t owner;
         gid_t group;
         const char* name;
-        const CDirFileDataTraverser::Identity& who;
+        const CUserIdentity& who;
         uint32_t attrs;
     };
     const Case cases[] = {
@@ -232,8 +233,7 @@ TEST(DeriveAttributes, FromModeOwnerAndGroups)
         {"dot inside the name is not hidden", S_IFREG | 0644, 1000, 1000, "a.b", user, A},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(CDirFileDataTraverser::DeriveAttributes(c.mode, c.owner, c.group, c.name, c.who), c.attrs)
-            << c.what;
+        EXPECT_EQ(DeriveAttributes(c.mode, c.owner, c.group, c.name, c.who), c.attrs) << c.what;
 }
 
 TEST(FileNames, BytesThatAreNotUtf8SurviveTheRoundTrip)

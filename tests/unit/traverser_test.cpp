@@ -18,6 +18,7 @@
 #include "engine_testutil.h"
 #include "engine/dirtraverser.h"
 #include "engine/filenames.h"
+#include "engine/pseudofs.h"
 
 namespace
 {
@@ -260,10 +261,10 @@ TEST(ScanPseudo, KernelFileSystemsAreNotEntered)
         EXPECT_EQ(files.GetCount(), 0u) << start;
         EXPECT_EQ(walker.GetFilesSeen(), 0u) << start;
     }
-    EXPECT_TRUE(CDirFileDataTraverser::IsPseudoFileSystemType(0x9fa0));      // proc
-    EXPECT_TRUE(CDirFileDataTraverser::IsPseudoFileSystemType(0x62656572));  // sysfs
-    EXPECT_FALSE(CDirFileDataTraverser::IsPseudoFileSystemType(0xEF53));     // ext4
-    EXPECT_FALSE(CDirFileDataTraverser::IsPseudoFileSystemType(0x01021994)); // tmpfs holds real files
+    EXPECT_TRUE(IsPseudoFileSystemType(0x9fa0));      // proc
+    EXPECT_TRUE(IsPseudoFileSystemType(0x62656572));  // sysfs
+    EXPECT_FALSE(IsPseudoFileSystemType(0xEF53));     // ext4
+    EXPECT_FALSE(IsPseudoFileSystemType(0x01021994)); // tmpfs holds real files
 }
 
 // Counts pulses and asks to cancel at a chosen one.
@@ -411,7 +412,7 @@ TEST(ScanDeep, TreeDeeperThanTheOpenFileLimitIsWalkedToTheBottom)
         ASSERT_GE(child, 0);
         if (child == 0)
         {
-            CDigestPrefetcher::SetHelperOverride(helpers);
+            CDirListingPrefetcher::SetHelperOverride(helpers);
             // Room for what is open already and a few more, far fewer than
             // the depth of the tree.
             // (New descriptors take the lowest free numbers.)
