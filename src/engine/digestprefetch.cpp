@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/helperthreads.h"
+
 namespace
 {
 // Readers of one file system stop gaining after a few at once (one device's
@@ -15,11 +17,8 @@ std::atomic<int> s_helperOverride{-1};
 
 unsigned CDigestPrefetcher::DefaultHelpers()
 {
-    const int forced = s_helperOverride.load();
-    if (forced >= 0)
-        return static_cast<unsigned>(forced);
-    const unsigned processors = std::thread::hardware_concurrency();
-    return processors <= 1 ? 0 : std::min(processors, kMaxReaders) - 1;
+    // The matcher's own thread is one of the readers.
+    return HelperThreadCount(s_helperOverride, kMaxReaders - 1);
 }
 
 void CDigestPrefetcher::SetHelperOverride(int helpers)

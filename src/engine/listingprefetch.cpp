@@ -1,6 +1,6 @@
 #include "engine/listingprefetch.h"
 
-#include <algorithm>
+#include "engine/helperthreads.h"
 
 namespace
 {
@@ -16,11 +16,7 @@ std::atomic<int> s_helperOverride{-1};
 
 unsigned CDirListingPrefetcher::DefaultHelpers()
 {
-    const int forced = s_helperOverride.load();
-    if (forced >= 0)
-        return static_cast<unsigned>(forced);
-    const unsigned processors = std::thread::hardware_concurrency();
-    return processors <= 1 ? 0 : std::min(processors - 1, kMaxListingHelpers);
+    return HelperThreadCount(s_helperOverride, kMaxListingHelpers);
 }
 
 void CDirListingPrefetcher::SetHelperOverride(int helpers)
