@@ -1,6 +1,7 @@
 #include "engine/digestprefetch.h"
 
 #include <algorithm>
+#include <functional>
 
 #include "engine/helperthreads.h"
 
@@ -26,13 +27,43 @@ void CDigestPrefetcher::SetHelperOverride(int helpers)
     s_helperOverride = helpers;
 }
 
-CDigestPrefetcher::CDigestPrefetcher(const std::vector<CFileData*>& items, std::vector<size_t> work,
+CDigestPrefetcher::CDigestPrefetcher(const std::vector<CFileData*>& items, std::vector<Run> runs,
                                      unsigned helpers)
-    : m_items(items), m_work(std::move(work)), m_helperCount(m_work.empty() ? 0 : helpers),
-      m_state(new std::atomic<unsigned char>[items.size()])
+    : m_items(items), m_runs(std::move(runs)), m_helperCount(m_runs.empty() ? 0 : helpers),
+      m_state(new std::atomic<unsigned char>[items.size()]),
+      m_blockState(new std::atomic<unsigned char>[items.size()]),
+      m_missing(new std::atomic<size_t>[m_runs.size()]), m_planned(new std::atomic<bool>[m_runs.size()])
 {
     for (size_t i = 0; i < items.size(); ++i)
+    {
         m_state[i].store(STATE_OPEN, std::memory_order_relaxed);
+        m_blockState[i].store(STATE_OPEN, std::memory_order_relaxed);
+    }
+    bool anyCheck = false;
+    size_t jobs = 0;
+    for (size_t r = 0; r < m_runs.size(); ++r)
+    {
+        m_missing[r].store(m_runs[r].hi - m_runs[r].lo, std::memory_order_relaxed);
+        // A run without the check needs no plan.
+        m_planned[r].store(!m_runs[r].blockCheck, std::memory_order_relaxed);
+        if (m_runs[r].blockCheck)
+        {
+            anyCheck = true;
+            ++m_unplanned;
+        }
+        jobs += m_runs[r].hi - m_runs[r].lo;
+    }
+    if (anyCheck)
+    {
+        m_keys.assign(items.size(), 0);
+        m_candidate.assign(items.size(), 0);
+    }
+    m_firstJobs.reserve(jobs);
+    for (const Run& run : m_runs)
+    {
+        for (size_t i = run.lo; i < run.hi; ++i)
+            m_firstJobs.push_back(i);
+    }
     m_helpers.reserve(m_helperCount);
     // Started last: the helpers see every member set.
     for (unsigned i = 0; i < m_helperCount; ++i)
@@ -41,7 +72,11 @@ CDigestPrefetcher::CDigestPrefetcher(const std::vector<CFileData*>& items, std::
 
 CDigestPrefetcher::~CDigestPrefetcher()
 {
-    m_stop = true;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_stop = true;
+    }
+    m_changed.notify_all();
     for (std::thread& helper : m_helpers)
         helper.join();
 }
@@ -52,10 +87,31 @@ std::vector<std::pair<size_t, int>> CDigestPrefetcher::Failures()
     return m_failures;
 }
 
-bool CDigestPrefetcher::Claim(size_t index)
+size_t CDigestPrefetcher::RunOf(size_t index) const
+{
+    const auto it = std::upper_bound(m_runs.begin(), m_runs.end(), index,
+                                     [](size_t i, const Run& run) { return i < run.lo; });
+    if (it == m_runs.begin())
+        return kNoRun;
+    const size_t r = static_cast<size_t>(it - m_runs.begin()) - 1;
+    return index < m_runs[r].hi ? r : kNoRun;
+}
+
+bool CDigestPrefetcher::Claim(std::atomic<unsigned char>& state)
 {
     unsigned char expected = STATE_OPEN;
-    return m_state[index].compare_exchange_strong(expected, STATE_CLAIMED, std::memory_order_acq_rel);
+    return state.compare_exchange_strong(expected, STATE_CLAIMED, std::memory_order_acq_rel);
+}
+
+void CDigestPrefetcher::Notify()
+{
+    if (m_helperCount == 0)
+        return;
+    {
+        // Taking the lock orders the stores before a waiter's next check.
+        std::lock_guard<std::mutex> lock(m_mutex);
+    }
+    m_changed.notify_all();
 }
 
 void CDigestPrefetcher::Compute(size_t index)
@@ -81,13 +137,70 @@ void CDigestPrefetcher::Compute(size_t index)
         }
     }
     m_state[index].store(readable ? STATE_READABLE : STATE_UNREADABLE, std::memory_order_release);
-    if (m_helperCount == 0)
-        return;
+    Notify();
+}
+
+void CDigestPrefetcher::ComputeFirst(size_t index)
+{
+    const size_t r = RunOf(index);
+    if (r == kNoRun || !m_runs[r].blockCheck)
     {
-        // Taking the lock orders this store before a waiter's next check.
-        std::lock_guard<std::mutex> lock(m_mutex);
+        if (Claim(m_state[index]))
+            Compute(index);
+        return;
     }
-    m_done.notify_all();
+    const CFileData& record = *m_items[index];
+    uint64_t key = 0;
+    const bool readable = ReadBlockKey(record.GetPathBytes().c_str(), record.m_size, &key);
+    if (!readable)
+    {
+        if (const int error = LastDigestError())
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_failures.emplace_back(index, error);
+        }
+    }
+    m_keys[index] = key;
+    m_blockState[index].store(readable ? STATE_READABLE : STATE_UNREADABLE, std::memory_order_release);
+    // The thread that brings the run's last key plans it; the read-modify-
+    // write chain makes every key of the run visible to it.
+    if (m_missing[r].fetch_sub(1, std::memory_order_acq_rel) == 1)
+        PlanRun(r);
+    else
+        Notify();
+}
+
+void CDigestPrefetcher::PlanRun(size_t r)
+{
+    const Run& run = m_runs[r];
+    std::vector<std::pair<uint64_t, size_t>> keyed;
+    keyed.reserve(run.hi - run.lo);
+    for (size_t i = run.lo; i < run.hi; ++i)
+    {
+        if (m_blockState[i].load(std::memory_order_acquire) == STATE_READABLE)
+            keyed.emplace_back(m_keys[i], i);
+    }
+    std::sort(keyed.begin(), keyed.end());
+    std::vector<size_t> candidates;
+    for (size_t k = 0; k < keyed.size(); ++k)
+    {
+        const bool meets = (k > 0 && keyed[k - 1].first == keyed[k].first) ||
+                           (k + 1 < keyed.size() && keyed[k + 1].first == keyed[k].first);
+        if (meets)
+        {
+            m_candidate[keyed[k].second] = 1;
+            candidates.push_back(keyed[k].second);
+        }
+    }
+    // In list order: the order the matcher will ask for them.
+    std::sort(candidates.begin(), candidates.end());
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_wholeJobs.insert(m_wholeJobs.end(), candidates.begin(), candidates.end());
+        m_planned[r].store(true, std::memory_order_release);
+        --m_unplanned;
+    }
+    m_changed.notify_all();
 }
 
 bool CDigestPrefetcher::ComputeNextQueued()
@@ -96,12 +209,28 @@ bool CDigestPrefetcher::ComputeNextQueued()
     {
         if (m_stop.load(std::memory_order_relaxed))
             return false;
-        const size_t k = m_next.fetch_add(1, std::memory_order_relaxed);
-        if (k >= m_work.size())
-            return false;
-        if (Claim(m_work[k]))
+        size_t whole = kNoRun;
         {
-            Compute(m_work[k]);
+            std::lock_guard<std::mutex> lock(m_mutex);
+            if (m_nextWhole < m_wholeJobs.size())
+                whole = m_wholeJobs[m_nextWhole++];
+        }
+        if (whole != kNoRun)
+        {
+            if (Claim(m_state[whole]))
+            {
+                Compute(whole);
+                return true;
+            }
+            continue;
+        }
+        const size_t k = m_nextFirst.fetch_add(1, std::memory_order_relaxed);
+        if (k >= m_firstJobs.size())
+            return false;
+        const size_t index = m_firstJobs[k];
+        if (Claim(m_blockState[index]))
+        {
+            ComputeFirst(index);
             return true;
         }
     }
@@ -110,29 +239,55 @@ bool CDigestPrefetcher::ComputeNextQueued()
 void CDigestPrefetcher::HelperLoop()
 {
     CDigestAbortScope abort(&m_stop);
-    while (ComputeNextQueued())
+    for (;;)
     {
+        if (ComputeNextQueued())
+            continue;
+        // Nothing open now; runs still being planned may queue more.
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_changed.wait(lock, [this]
+                       { return m_stop.load() || m_nextWhole < m_wholeJobs.size() || m_unplanned == 0; });
+        if (m_stop.load() || (m_nextWhole >= m_wholeJobs.size() && m_unplanned == 0))
+            return;
+    }
+}
+
+void CDigestPrefetcher::WaitUntil(const std::function<bool()>& done)
+{
+    while (!done())
+    {
+        // Someone else is on it: help with the queues meanwhile, then wait.
+        if (ComputeNextQueued())
+            continue;
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_changed.wait(lock, done);
     }
 }
 
 bool CDigestPrefetcher::Digest(size_t index)
 {
-    if (Claim(index))
-        Compute(index);
-    for (;;)
+    const size_t r = RunOf(index);
+    if (r != kNoRun && m_runs[r].blockCheck)
     {
-        const unsigned char state = m_state[index].load(std::memory_order_acquire);
-        if (state == STATE_READABLE || state == STATE_UNREADABLE)
-            return state == STATE_READABLE;
-        // A helper is reading it: help with the queue meanwhile, then wait.
-        if (ComputeNextQueued())
-            continue;
-        std::unique_lock<std::mutex> lock(m_mutex);
-        m_done.wait(lock,
-                    [this, index]
-                    {
-                        const unsigned char s = m_state[index].load(std::memory_order_acquire);
-                        return s == STATE_READABLE || s == STATE_UNREADABLE;
-                    });
+        if (!m_planned[r].load(std::memory_order_acquire))
+        {
+            for (size_t i = m_runs[r].lo; i < m_runs[r].hi; ++i)
+            {
+                if (Claim(m_blockState[i]))
+                    ComputeFirst(i);
+            }
+            WaitUntil([this, r] { return m_planned[r].load(std::memory_order_acquire); });
+        }
+        if (!m_candidate[index])
+            return false;
     }
+    if (Claim(m_state[index]))
+        Compute(index);
+    WaitUntil(
+        [this, index]
+        {
+            const unsigned char s = m_state[index].load(std::memory_order_acquire);
+            return s == STATE_READABLE || s == STATE_UNREADABLE;
+        });
+    return m_state[index].load(std::memory_order_acquire) == STATE_READABLE;
 }

@@ -4,6 +4,8 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstddef>
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -12,31 +14,54 @@
 
 #include "engine/filedata.h"
 
-// Computes the digests of records ahead of the matcher on helper threads.
+// Computes what the matcher needs of each record ahead of it, on helper
+// threads: block keys and whole digests.
 //
 // Reading and hashing is nearly all of the matching time, and on a warm page
 // cache it is processor work (system calls, CRC, MD5), so a second core
-// halves it. The matcher still asks for each record's outcome in its own
-// order and gets exactly what ComputeDigests returned; only who computed it
-// and when differs. A record is computed once, by whichever thread claims it
-// first; the matcher's own thread computes what it needs itself when no
-// helper has taken it yet, and helps with the queue while it waits.
+// halves it. The matcher works through runs of records of one size. In a run
+// with the block check, every record's block key is read first; once the
+// last key of the run is in, whoever read it plans the run: the records
+// whose keys meet another's are the run's candidates and are queued for
+// their whole digests; the others cannot have a duplicate and are never read
+// whole. In a run without the check every record is read whole at once.
+//
+// The matcher still asks for each record's outcome in its own order and gets
+// exactly what ComputeDigests returned (false for a record that is no
+// candidate); only who computed it and when differs. Each key and each digest
+// is computed once, by whichever thread claims it first; the matcher's own
+// thread computes what it needs itself when no helper has taken it yet, and
+// helps with the queues while it waits.
+//
+// Threads: the records' digest fields are written by the thread that claimed
+// the record and read by others only after its state is published (release
+// store, acquire load); keys and candidate flags likewise, through the block
+// state and the run's planned flag. The queue of whole digests is under the
+// mutex.
 class CDigestPrefetcher
 {
 public:
-    // items: the matcher's list; work: indexes into it of the records whose
-    // digests will be wanted, in the order they will be wanted. helpers: the
+    struct Run
+    {
+        size_t lo; // first record (index into items)
+        size_t hi; // one past the last
+        bool blockCheck;
+    };
+
+    // items: the matcher's list; runs: the runs whose records will be asked
+    // for, in the order they will be asked, not overlapping. helpers: the
     // number of helper threads (0 computes everything on demand).
-    CDigestPrefetcher(const std::vector<CFileData*>& items, std::vector<size_t> work, unsigned helpers);
+    CDigestPrefetcher(const std::vector<CFileData*>& items, std::vector<Run> runs, unsigned helpers);
     // Stops the helpers; a file being read is abandoned between chunks.
     ~CDigestPrefetcher();
 
     CDigestPrefetcher(const CDigestPrefetcher&) = delete;
     CDigestPrefetcher& operator=(const CDigestPrefetcher&) = delete;
 
-    // The outcome of ComputeDigests for items[index]: computed here when no
-    // helper has taken it, else waited for. Any index may be asked, listed in
-    // work or not; each is computed at most once.
+    // The outcome of ComputeDigests for items[index], or false for a record
+    // of a checked run whose block key met no other's. Any index may be
+    // asked, in a run or not (then it is read whole); each is computed at
+    // most once.
     bool Digest(size_t index);
 
     // Helper threads for a run of the matcher: one fewer than the processors,
@@ -57,22 +82,43 @@ private:
         STATE_READABLE,
         STATE_UNREADABLE
     };
+    static const size_t kNoRun = static_cast<size_t>(-1);
 
-    bool Claim(size_t index);
+    size_t RunOf(size_t index) const;
+    bool Claim(std::atomic<unsigned char>& state);
+    // Whole digests.
     void Compute(size_t index);
-    // Takes the next open record of the work list and computes it; false when
-    // none is left.
+    // The block key, or for a run without the check the whole digest; the
+    // last record of a run plans it.
+    void ComputeFirst(size_t index);
+    void PlanRun(size_t run);
+    // One job from the queues (whole digests first); false when none is open.
     bool ComputeNextQueued();
+    void WaitUntil(const std::function<bool()>& done);
+    void Notify();
     void HelperLoop();
 
     const std::vector<CFileData*>& m_items;
-    const std::vector<size_t> m_work;
+    const std::vector<Run> m_runs;
     const unsigned m_helperCount;
+    // Per record: whole digest state, block state, block key, candidate.
     std::unique_ptr<std::atomic<unsigned char>[]> m_state;
-    std::atomic<size_t> m_next{0};
+    std::unique_ptr<std::atomic<unsigned char>[]> m_blockState;
+    std::vector<uint64_t> m_keys;
+    std::vector<char> m_candidate;
+    // Per run: block keys still missing; planned.
+    std::unique_ptr<std::atomic<size_t>[]> m_missing;
+    std::unique_ptr<std::atomic<bool>[]> m_planned;
+    std::atomic<size_t> m_unplanned{0};
+    // The first jobs: every record of every run, in order.
+    std::vector<size_t> m_firstJobs;
+    std::atomic<size_t> m_nextFirst{0};
+    // Whole digests of planned runs' candidates (under m_mutex).
+    std::vector<size_t> m_wholeJobs;
+    size_t m_nextWhole = 0;
     std::atomic<bool> m_stop{false};
     std::mutex m_mutex;
-    std::condition_variable m_done;
+    std::condition_variable m_changed;
     std::vector<std::thread> m_helpers;
     std::vector<std::pair<size_t, int>> m_failures; // guarded by m_mutex
 };

@@ -429,19 +429,24 @@ public:
         // those records will all be read, so helpers may start on them now.
         const size_t n = m_items.size();
         std::vector<std::pair<size_t, size_t>> runs;
-        std::vector<size_t> work;
+        std::vector<CDigestPrefetcher::Run> work;
         for (size_t lo = 0; lo < n;)
         {
             size_t hi = lo + 1;
             bool severalFiles = false;
+            bool digestsKnown = m_items[lo]->HasDigests();
             while (hi < n && m_items[hi]->m_size == m_items[lo]->m_size)
             {
                 severalFiles = severalFiles || !m_items[hi]->IsSameFileAs(*m_items[lo]);
+                digestsKnown = digestsKnown || m_items[hi]->HasDigests();
                 ++hi;
             }
             runs.emplace_back(lo, severalFiles ? hi : lo);
-            for (size_t i = lo; severalFiles && i < hi; ++i)
-                work.push_back(i);
+            // Files of one block are read whole at once: their block is
+            // all of them. A run where some digests are known already
+            // compares digests only.
+            if (severalFiles)
+                work.push_back({lo, hi, m_items[lo]->m_size > kCheckBlockSize && !digestsKnown});
             lo = hi;
         }
         {
@@ -528,7 +533,8 @@ private:
         }
     }
 
-    // 1 readable, -1 unreadable.
+    // 1 readable, -1 unreadable or, after the block check, without any
+    // possible duplicate.
     signed char Digest(size_t index) { return m_digests->Digest(index) ? 1 : -1; }
 
     // severalFiles: the run holds more than one file (not only several names

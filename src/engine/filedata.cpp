@@ -66,12 +66,20 @@ bool Aborted()
     return t_abortFlag && t_abortFlag->load(std::memory_order_relaxed);
 }
 
+std::atomic<CContentReadObserver*> s_readObserver{nullptr};
+
+void ReportRead(const char* path, uint64_t offset, size_t bytes, bool block)
+{
+    if (CContentReadObserver* observer = s_readObserver.load(std::memory_order_acquire))
+        observer->OnContentRead(path, offset, bytes, block);
+}
+
 // An open file of a digest pass. Only regular files: a name that has become
 // a FIFO or a device since the scan must not block or be read.
 class CContentReader
 {
 public:
-    explicit CContentReader(const char* bytes) : m_fd(open(bytes, kFlags))
+    explicit CContentReader(const char* bytes) : m_path(bytes), m_fd(open(bytes, kFlags))
     {
         // A file below a path longer than PATH_MAX is opened piece by piece.
         if (m_fd < 0 && errno == ENAMETOOLONG)
@@ -96,6 +104,24 @@ public:
 
     bool IsOpen() const { return m_fd >= 0; }
 
+    // Up to `bytes` bytes from `offset` on (fewer only at the end of the
+    // file or on an error); no effect on Next.
+    size_t ReadAt(unsigned char* buffer, size_t bytes, uint64_t offset)
+    {
+        size_t done = 0;
+        while (done < bytes)
+        {
+            const ssize_t n = pread(m_fd, buffer + done, bytes - done, static_cast<off_t>(offset + done));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                break;
+            done += static_cast<size_t>(n);
+        }
+        ReportRead(m_path, offset, done, true);
+        return done;
+    }
+
     // Reads the next chunk; 0 at the end of the file or on a read error
     // (which ends the input like the end of the file). A short read that
     // reaches the size the file had when opened is its end: asking again
@@ -116,6 +142,7 @@ public:
                 m_atEnd = true;
                 return 0;
             }
+            ReportRead(m_path, m_total, static_cast<size_t>(n), false);
             m_total += static_cast<uint64_t>(n);
             if (static_cast<size_t>(n) < kReadChunk && m_total >= m_expected)
                 m_atEnd = true;
@@ -126,6 +153,7 @@ public:
 private:
     static const int kFlags = O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY;
 
+    const char* m_path;
     int m_fd;
     uint64_t m_expected = 0;
     uint64_t m_total = 0;
@@ -153,6 +181,32 @@ CDigestAbortScope::CDigestAbortScope(const std::atomic<bool>* flag) : m_previous
 CDigestAbortScope::~CDigestAbortScope()
 {
     t_abortFlag = m_previous;
+}
+
+void SetContentReadObserver(CContentReadObserver* observer)
+{
+    s_readObserver.store(observer, std::memory_order_release);
+}
+
+bool ReadBlockKey(const char* pathBytes, uint64_t size, uint64_t* key)
+{
+    CContentReader file(pathBytes);
+    if (!file.IsOpen())
+        return false;
+    // Each block's length goes into its CRC's start value, so a file that
+    // shrank since the scan does not meet one that did not.
+    unsigned char* buffer = ReadBuffer();
+    const size_t firstLen = static_cast<size_t>(std::min<uint64_t>(size, kCheckBlockSize));
+    size_t n = file.ReadAt(buffer, firstLen, 0);
+    uint64_t first = crc32(static_cast<uLong>(n), buffer, static_cast<uInt>(n));
+    uint64_t last = 0;
+    if (size > 2 * kCheckBlockSize)
+    {
+        n = file.ReadAt(buffer, kCheckBlockSize, size - kCheckBlockSize);
+        last = crc32(static_cast<uLong>(n), buffer, static_cast<uInt>(n));
+    }
+    *key = (first << 32) | (last & 0xffffffffu);
+    return true;
 }
 
 bool SumAndCrcPass(const wxString& path, uint32_t* sum, uint32_t* crc)
@@ -278,6 +332,15 @@ wxString CFileData::GetStartDir() const
 }
 
 CFileData::~CFileData() = default;
+
+bool CFileData::HasDigests() const
+{
+    if (DigestMode::Md5())
+        return m_md5 != nullptr;
+    if (DigestMode::ByteSum() || DigestMode::Crc32())
+        return (m_byteSum != 0 && m_crc32 != 0) || m_isDir;
+    return false;
+}
 
 bool CFileData::ComputeDigests()
 {

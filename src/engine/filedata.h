@@ -70,9 +70,30 @@ private:
     const std::atomic<bool>* m_previous;
 };
 
-// The errno of the last digest pass of this thread that could not open its
-// file; 0 when that pass read the file or was stopped.
+// The errno of the last digest pass (or block check) of this thread that
+// could not open its file; 0 when that pass read the file or was stopped.
 int LastDigestError();
+
+// The block check of matching: files larger than one block are first
+// compared by a key of their first block and, beyond two blocks, their last
+// block; equal contents always give equal keys, so only records whose keys
+// meet another's need their whole digests. A key never decides a match.
+const size_t kCheckBlockSize = 4096;
+
+// The key of a file of `size` bytes (the size the scan saw): CRC-32 of the
+// first block in the high half, of the last block (when the file is longer
+// than two blocks) in the low half. False when the file cannot be read.
+bool ReadBlockKey(const char* pathBytes, uint64_t size, uint64_t* key);
+
+// Tests: sees every read of file content (block checks and digest passes)
+// on every thread; null stops it. block: a read of the block check.
+class CContentReadObserver
+{
+public:
+    virtual ~CContentReadObserver() = default;
+    virtual void OnContentRead(const char* pathBytes, uint64_t offset, size_t bytes, bool block) = 0;
+};
+void SetContentReadObserver(CContentReadObserver* observer);
 
 // One pass over a file: byte sum and/or CRC-32 (either output may be null).
 bool SumAndCrcPass(const wxString& path, uint32_t* sum, uint32_t* crc);
@@ -134,6 +155,9 @@ public:
     // Computes the digests DigestMode asks for; true when the record can take
     // part in matching.
     virtual bool ComputeDigests();
+    // True when ComputeDigests would read nothing: the digests DigestMode
+    // asks for are known.
+    bool HasDigests() const;
 
     // The path as the system's bytes: what open() and friends want.
     const CPathBytes& GetPathBytes() const { return m_pathBytes; }

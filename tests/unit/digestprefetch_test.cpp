@@ -93,11 +93,9 @@ TEST_F(PrefetchTest, HelpersGiveWhatComputeDigestsGivesAlone)
             std::vector<CFileData*> items;
             for (auto& r : records)
                 items.push_back(r.get());
-            // The work list leaves out the last ten; they are asked anyway,
-            // and some records are asked out of the work order.
-            std::vector<size_t> work;
-            for (size_t i = 0; i + 10 < kFiles; ++i)
-                work.push_back(i);
+            // The runs leave out the last ten; they are asked anyway, and
+            // some records are asked out of the runs' order.
+            const std::vector<CDigestPrefetcher::Run> work = {{0, kFiles - 10, false}};
             std::vector<size_t> asks = {7, 3, 59};
             for (size_t i = 0; i < kFiles; ++i)
                 asks.push_back(i);
@@ -127,14 +125,10 @@ TEST_F(PrefetchTest, StoppingEarlyLeavesEachRecordWholeOrUntouched)
     DigestMode::SetForAlgorithm(MATCH_MD5);
     auto records = MakeRecords(m_dir, kFiles);
     std::vector<CFileData*> items;
-    std::vector<size_t> work;
     for (size_t i = 0; i < kFiles; ++i)
-    {
         items.push_back(records[i].get());
-        work.push_back(i);
-    }
     {
-        CDigestPrefetcher prefetch(items, work, 3);
+        CDigestPrefetcher prefetch(items, {{0, kFiles, false}}, 3);
         ASSERT_TRUE(prefetch.Digest(1));
     } // the helpers are stopped here, most likely in the middle of the list
     for (size_t i = 0; i < kFiles; ++i)

@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <chrono>
 #include <functional>
+#include <map>
+#include <mutex>
 #include <random>
 
+#include <fcntl.h>
 #include <sys/mount.h>
 #include <unistd.h>
 
@@ -271,6 +274,182 @@ TEST_F(MatchFilesTest, OverlappingStartPathsNeverMatchAFileWithItself)
 // ---------------------------------------------------------------------------
 // Orders
 
+// ---------------------------------------------------------------------------
+// The block check: same-size files are compared by their first block (and
+// last block, beyond two blocks) before any whole digest; the whole digests
+// still decide every match.
+
+// Counts the reads of each file; can change a file right after a chosen
+// block read, as if someone wrote to it between the check and the digest.
+class ReadCounter : public CContentReadObserver
+{
+public:
+    ReadCounter() { SetContentReadObserver(this); }
+    ~ReadCounter() override { SetContentReadObserver(nullptr); }
+    void OnContentRead(const char* path, uint64_t offset, size_t, bool block) override
+    {
+        std::function<void()> change;
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            (block ? m_blockReads : m_wholeReads)[path] += 1;
+            if (block && path == m_changePath && offset == m_changeAfterOffset && m_change)
+                std::swap(change, m_change);
+        }
+        if (change)
+            change();
+    }
+    int BlockReads(const std::string& path) { return m_blockReads[path]; }
+    int WholeReads(const std::string& path) { return m_wholeReads[path]; }
+    void ChangeAfterBlockRead(const std::string& path, uint64_t offset, std::function<void()> change)
+    {
+        m_changePath = path;
+        m_changeAfterOffset = offset;
+        m_change = std::move(change);
+    }
+
+private:
+    std::mutex m_mutex;
+    std::map<std::string, int> m_blockReads;
+    std::map<std::string, int> m_wholeReads;
+    std::string m_changePath;
+    uint64_t m_changeAfterOffset = 0;
+    std::function<void()> m_change;
+};
+
+// Content of a test file: a pattern that differs from block to block.
+std::string Pattern(size_t size)
+{
+    std::string s(size, '\0');
+    for (size_t i = 0; i < size; ++i)
+        s[i] = static_cast<char>((i * 7 + i / 4096) & 0xff);
+    return s;
+}
+
+bool Overwrite(const std::string& path, size_t offset, char byte)
+{
+    const int fd = open(path.c_str(), O_WRONLY);
+    const bool ok = fd >= 0 && pwrite(fd, &byte, 1, static_cast<off_t>(offset)) == 1;
+    if (fd >= 0)
+        close(fd);
+    return ok;
+}
+
+TEST_F(MatchFilesTest, BlockCheckNeverSplitsEqualFilesNorJoinsDifferentOnes)
+{
+    const size_t B = kCheckBlockSize;
+    struct Case
+    {
+        const char* what;
+        size_t size;
+        long differAt;  // byte of b that differs from a; -1: equal
+        bool whole;     // a and b are read whole
+        int blockReads; // of each file
+    };
+    const Case cases[] = {
+        {"differ in the first byte", 3 * B + 100, 0, false, 2},
+        {"differ in the last byte", 3 * B + 100, 3 * B + 99, false, 2},
+        {"differ in the middle only", 5 * B, static_cast<long>(2 * B + 7), true, 2},
+        {"equal, many blocks", 5 * B + 1, -1, true, 2},
+        {"equal, just over one block", B + 1, -1, true, 1},
+        {"just over one block, differ in the last byte", B + 1, static_cast<long>(B), true, 1},
+        {"two blocks, differ in the last byte", 2 * B, static_cast<long>(2 * B - 1), true, 1},
+        {"two blocks, differ in the first byte", 2 * B, 0, false, 1},
+        {"just over two blocks, differ in the last byte", 2 * B + 1, static_cast<long>(2 * B), false, 2},
+        {"one block, equal", B, -1, true, 0},
+        {"one block, differ", B, static_cast<long>(B / 2), true, 0},
+        {"tiny, equal", 10, -1, true, 0},
+        {"empty", 0, -1, true, 0},
+    };
+    for (int helpers : {0, 2})
+    {
+        const enginetest::HelperThreads forced(helpers);
+        for (const Case& c : cases)
+        {
+            for (MatchAlgorithm algorithm : {MATCH_CRC32, MATCH_MD5})
+            {
+                const std::string where = std::string(c.what) + ", algorithm " + std::to_string(static_cast<int>(algorithm)) +
+                                          ", helpers " + std::to_string(helpers);
+                const std::string a = Pattern(c.size);
+                std::string b = a;
+                if (c.differAt >= 0)
+                    b[static_cast<size_t>(c.differAt)] ^= 0x55;
+                ASSERT_TRUE(m_dir.Write("a", a));
+                ASSERT_TRUE(m_dir.Write("b", b));
+                ReadCounter reads;
+                CFileArray files = ScanAll();
+                CMatchResult result = MatchDuplicates(files, algorithm, SORT_PATH_ASC, nullptr, nullptr);
+                EXPECT_EQ(result.groups.size(), c.differAt < 0 ? 1u : 0u) << where;
+                for (const char* name : {"a", "b"})
+                {
+                    const std::string path = m_dir.Bytes(name);
+                    EXPECT_EQ(reads.BlockReads(path), c.blockReads) << where << " " << name;
+                    if (c.whole)
+                    {
+                        EXPECT_GE(reads.WholeReads(path), c.size == 0 ? 0 : 1) << where << " " << name;
+                    }
+                    else
+                    {
+                        EXPECT_EQ(reads.WholeReads(path), 0) << where << " " << name;
+                    }
+                }
+                // A group shows the digests of the whole content.
+                if (!result.groups.empty())
+                {
+                    CFileData probe(m_dir.Path("a"), CFileEntry());
+                    ASSERT_TRUE(probe.ComputeDigests());
+                    const CFileData& leader = *result.groups[0][0];
+                    if (algorithm == MATCH_MD5)
+                    {
+                        ASSERT_TRUE(leader.m_md5);
+                        EXPECT_EQ(*leader.m_md5, *probe.m_md5) << where;
+                    }
+                    else
+                    {
+                        EXPECT_EQ(leader.m_crc32, probe.m_crc32) << where;
+                        EXPECT_EQ(leader.m_byteSum, probe.m_byteSum) << where;
+                    }
+                }
+                result.DeleteRecords();
+            }
+        }
+    }
+}
+
+TEST_F(MatchFilesTest, FileChangedBetweenBlockCheckAndDigestIsJudgedByItsNewContent)
+{
+    const size_t B = kCheckBlockSize;
+    const size_t size = 6 * B;
+    // Where the change falls: the first block, the middle, the last block.
+    for (size_t changeAt : {size_t(5), 3 * B, size - 3})
+    {
+        for (int helpers : {0, 2})
+        {
+            const enginetest::HelperThreads forced(helpers);
+            for (MatchAlgorithm algorithm : {MATCH_CRC32, MATCH_MD5})
+            {
+                const std::string where = "change at " + std::to_string(changeAt) + ", algorithm " +
+                                          std::to_string(static_cast<int>(algorithm)) + ", helpers " + std::to_string(helpers);
+                const std::string same = Pattern(size);
+                ASSERT_TRUE(m_dir.Write("a", same));
+                ASSERT_TRUE(m_dir.Write("b", same));
+                ASSERT_TRUE(m_dir.Write("c", same));
+                ReadCounter reads;
+                // b changes right after its last block was checked, so its
+                // blocks still met the others'.
+                const std::string b = m_dir.Bytes("b");
+                reads.ChangeAfterBlockRead(b, size - B,
+                                           [b, changeAt] { ASSERT_TRUE(Overwrite(b, changeAt, '\x01')); });
+                CFileArray files = ScanAll();
+                CMatchResult result = MatchDuplicates(files, algorithm, SORT_PATH_ASC, nullptr, nullptr);
+                ASSERT_EQ(result.groups.size(), 1u) << where;
+                EXPECT_EQ(Names(result.groups[0]), (std::vector<std::string>{"/a", "/c"})) << where;
+                EXPECT_GE(reads.WholeReads(b), 1) << where;
+                result.DeleteRecords();
+            }
+        }
+    }
+}
+
 TEST(ComparePath, FilesOfAFolderBeforeItsSubfolders)
 {
     struct Case
@@ -532,7 +711,7 @@ TEST(MatchAgainstPlainAlgorithm, SameGroupsOrderTotalsAndSteps)
                         bool cancel = false;
                         CMatchResult got = MatchDuplicates(list, algorithm, sortField, &sink, &cancel);
                         const std::string where =
-                            "seed " + std::to_string(seed) + " algorithm " + std::to_string(algorithm) +
+                            "seed " + std::to_string(seed) + " algorithm " + std::to_string(static_cast<int>(algorithm)) +
                             " sort " + std::to_string(sortField) + " cancel at " + std::to_string(cancelAt) +
                             " helpers " + std::to_string(helpers);
                         ASSERT_EQ(got.groups, expected.groups) << where;
