@@ -1,77 +1,66 @@
 #include "fileops/removedrows.h"
 
-#include <algorithm>
-
 namespace
 {
-struct Row
-{
-    size_t original;
-    int mark;
-    bool marked;
-    bool gone;
-};
-
-// The nearest marked row above row (row may be the row count), or -1.
-long PrevMarked(const std::vector<Row>& rows, long row)
-{
-    for (long r = std::min<long>(row, static_cast<long>(rows.size())) - 1; r >= 0; --r)
-    {
-        if (rows[static_cast<size_t>(r)].marked)
-            return r;
-    }
-    return -1;
-}
+const size_t kNone = static_cast<size_t>(-1);
 } // namespace
 
+// One walk from the last row up. The rows still present form a doubly
+// linked list, so "the row below" and "the row above" are the nearest
+// surviving neighbours, and removing a row costs nothing: the plan is linear
+// in the number of rows. A row removed above the current one (a first row
+// whose last row went) is passed over when the walk reaches it.
 RowRemovalPlan PlanRowRemoval(const std::vector<int>& marks, const std::vector<bool>& marked,
                               const std::vector<bool>& gone)
 {
-    std::vector<Row> rows;
-    for (size_t i = 0; i < marks.size(); ++i)
-        rows.push_back({i, marks[i], i < marked.size() && marked[i], i < gone.size() && gone[i]});
-
-    RowRemovalPlan plan;
-    for (long r = PrevMarked(rows, static_cast<long>(rows.size())); r >= 0; r = PrevMarked(rows, r))
+    const size_t n = marks.size();
+    std::vector<int> mark = marks;
+    std::vector<size_t> prev(n), next(n);
+    std::vector<char> alive(n, 1);
+    for (size_t i = 0; i < n; ++i)
     {
-        size_t row = static_cast<size_t>(r);
-        if (!rows[row].gone)
+        prev[i] = i == 0 ? kNone : i - 1;
+        next[i] = i + 1 == n ? kNone : i + 1;
+    }
+    auto remove = [&](size_t i)
+    {
+        alive[i] = 0;
+        if (prev[i] != kNone)
+            next[prev[i]] = next[i];
+        if (next[i] != kNone)
+            prev[next[i]] = prev[i];
+    };
+
+    for (size_t i = n; i-- > 0;)
+    {
+        if (!alive[i] || i >= marked.size() || !marked[i] || i >= gone.size() || !gone[i])
             continue;
-        if (rows[row].mark == GROUP_MARK_FIRST && row + 1 < rows.size())
+        if (mark[i] == GROUP_MARK_FIRST && next[i] != kNone)
         {
-            if (rows[row + 1].mark == GROUP_MARK_LAST)
-            {
-                plan.removedRows.push_back(rows[row + 1].original);
-                rows.erase(rows.begin() + static_cast<long>(row) + 1);
-            }
+            const size_t below = next[i];
+            if (mark[below] == GROUP_MARK_LAST)
+                remove(below); // a group of one is no group
             else
-            {
-                rows[row + 1].mark = GROUP_MARK_FIRST;
-            }
+                mark[below] = GROUP_MARK_FIRST;
         }
-        else if (rows[row].mark == GROUP_MARK_LAST && row > 0)
+        else if (mark[i] == GROUP_MARK_LAST && prev[i] != kNone)
         {
-            if (rows[row - 1].mark != GROUP_MARK_FIRST)
-            {
-                rows[row - 1].mark = GROUP_MARK_LAST;
-            }
+            const size_t above = prev[i];
+            if (mark[above] != GROUP_MARK_FIRST)
+                mark[above] = GROUP_MARK_LAST;
             else
-            {
-                plan.removedRows.push_back(rows[row - 1].original);
-                rows.erase(rows.begin() + static_cast<long>(row) - 1);
-                --row;
-            }
+                remove(above);
         }
-        plan.removedRows.push_back(rows[row].original);
-        rows.erase(rows.begin() + static_cast<long>(row));
-        r = static_cast<long>(row);
+        remove(i);
     }
 
-    std::sort(plan.removedRows.begin(), plan.removedRows.end());
-    for (const Row& row : rows)
+    RowRemovalPlan plan;
+    for (size_t i = 0; i < n; ++i)
     {
-        if (row.mark != marks[row.original])
-            plan.changedMarks.emplace_back(row.original, row.mark);
+        if (!alive[i])
+            plan.removedRows.push_back(i);
+        else if (mark[i] != marks[i])
+            plan.changedMarks.emplace_back(i, mark[i]);
     }
     return plan;
 }
