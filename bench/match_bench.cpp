@@ -115,7 +115,8 @@ int main(int argc, char** argv)
                     cpu, result.groups.size(), static_cast<unsigned long long>(result.duplicateCount),
                     list.GetCount());
         if (result.duplicateCount != records - contents)
-            status = 1; // every record of the second half is a duplicate
+            status = 1;        // every record of the second half is a duplicate
+        result.groups.clear(); // the records belong to `all`, used by the next run
     }
     return status;
 }

@@ -722,6 +722,32 @@ CFileDataArray::CMPFUNC GetGroupComparator(SortOrder order)
     return order == SORT_SIZE_DESC ? nullptr : ComparatorOf(order);
 }
 
+CMatchResult::CMatchResult(CMatchResult&& other) noexcept
+    : groups(std::move(other.groups)), duplicateCount(other.duplicateCount),
+      duplicateBytes(other.duplicateBytes), skipped(std::move(other.skipped))
+{
+    other.groups.clear();
+}
+
+CMatchResult& CMatchResult::operator=(CMatchResult&& other) noexcept
+{
+    if (this != &other)
+    {
+        DeleteRecords();
+        groups = std::move(other.groups);
+        other.groups.clear();
+        duplicateCount = other.duplicateCount;
+        duplicateBytes = other.duplicateBytes;
+        skipped = std::move(other.skipped);
+    }
+    return *this;
+}
+
+CMatchResult::~CMatchResult()
+{
+    DeleteRecords();
+}
+
 void CMatchResult::DeleteRecords()
 {
     for (auto& group : groups)

@@ -14,10 +14,18 @@
 class CProgressSink;
 
 // The outcome of one matching run. The records of the groups have left the
-// file list; whoever takes the result owns them (the results list in the
-// GUI; others call DeleteRecords).
+// file list and belong to the result: it deletes those it still holds when
+// it goes. Whoever takes a record out of groups (the results list does, for
+// all of them) owns it from then on.
 struct CMatchResult
 {
+    CMatchResult() = default;
+    CMatchResult(const CMatchResult&) = delete;
+    CMatchResult& operator=(const CMatchResult&) = delete;
+    CMatchResult(CMatchResult&& other) noexcept;
+    CMatchResult& operator=(CMatchResult&& other) noexcept;
+    ~CMatchResult();
+
     // Groups in their final order; in each group the first record is its
     // leader, the one that shows the size and digest columns.
     std::vector<std::vector<CFileData*>> groups;
@@ -27,6 +35,7 @@ struct CMatchResult
     // failures and items passed over on purpose (ScanAndMatch fills it).
     CSkippedItems skipped;
 
+    // Deletes the records at once and empties the groups.
     void DeleteRecords();
 };
 

@@ -23,7 +23,7 @@ wxArrayString MarkedPathsBottomUp(const CVmListView* list)
     wxArrayString paths;
     for (long row = list->GetPrevMarkedItem(list->GetItemCount()); row != -1;
          row = list->GetPrevMarkedItem(row))
-        paths.push_back(list->GetItemText(row));
+        paths.push_back(list->GetCellText(row, 0));
     return paths;
 }
 
@@ -61,25 +61,25 @@ void RemoveGoneRows(CVmListView* list, int& selectedCount, uint64_t& selectedByt
         const size_t i = static_cast<size_t>(row);
         marks[i] = list->GetGroupMark(row);
         marked[i] = list->IsItemMarked(row);
-        gone[i] = marked[i] && !wxFileExists(list->GetItemText(row));
+        gone[i] = marked[i] && !wxFileExists(list->GetCellText(row, 0));
     }
 
     const RowRemovalPlan plan = PlanRowRemoval(marks, marked, gone);
     for (const auto& change : plan.changedMarks)
         list->SetGroupMark(static_cast<long>(change.first), change.second);
-    for (size_t k = plan.removedRows.size(); k-- > 0;)
+    for (size_t row : plan.removedRows)
     {
-        const long row = static_cast<long>(plan.removedRows[k]);
-        CFileData* record = list->GetRowData(row);
-        if (list->IsItemMarked(row) && selectedCount > 0)
+        const long r = static_cast<long>(row);
+        if (list->IsItemMarked(r) && selectedCount > 0)
         {
             --selectedCount;
+            const CFileData* record = list->GetRowData(r);
             const uint64_t size = record ? record->m_size : 0;
             selectedBytes = selectedBytes > size ? selectedBytes - size : 0;
         }
-        list->DeleteRow(row);
-        delete record;
     }
+    // One pass; the records go with their rows.
+    list->RemoveRows(plan.removedRows);
 }
 } // namespace
 
@@ -110,6 +110,7 @@ void Kestrine::DeleteMarkedFiles(bool allowUndo)
         return;
 
     RemoveGoneRows(m_list, m_selectedCount, m_selectedBytes);
+    m_summaryPending = false; // the text below is the one wanted
 
     wxString summary;
     if (m_selectedCount != 0)

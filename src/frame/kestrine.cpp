@@ -197,7 +197,8 @@ void Kestrine::CreateControls()
     SetMenuBar(menuBar);
 
     m_list = new CVmListView(this, ID_RESULTS_LIST, wxDefaultPosition, wxDefaultSize,
-                             wxLC_REPORT | wxLC_HRULES | wxLC_VRULES, wxDefaultValidator, "listCtrl");
+                             wxLC_REPORT | wxLC_VIRTUAL | wxLC_HRULES | wxLC_VRULES, wxDefaultValidator,
+                             "listCtrl");
 
     m_toolBar = CreateToolBar(wxTB_HORIZONTAL | wxTB_FLAT, ID_TOOLBAR, "toolbar");
     struct Tool
@@ -342,18 +343,11 @@ void Kestrine::SetupColumns()
 
 void Kestrine::ClearResults()
 {
-    // Take the records first, so nothing that reacts to the rows going away
-    // can reach a deleted record.
-    std::vector<CFileData*> records;
-    const long rows = m_list->GetItemCount();
-    records.reserve(rows);
-    for (long row = 0; row < rows; ++row)
-        records.push_back(m_list->GetRowData(row));
-    m_list->DeleteAllItems();
-    for (CFileData* record : records)
-        delete record;
+    // The rows own their records.
+    m_list->ClearRows();
     m_selectedBytes = 0;
     m_selectedCount = 0;
+    m_summaryPending = false;
     if (m_statusBar)
         m_statusBar->SetStatusText(wxEmptyString, 0);
 }

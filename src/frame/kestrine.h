@@ -93,6 +93,9 @@ public:
         m_selectedCount = count;
         m_selectedBytes = bytes;
     }
+    // Writes the selection summary into status field 0 now (it is written
+    // once after a burst of selection events otherwise).
+    void ShowSelectionSummary();
 
     // Deletes the marked files (the file operations); allowUndo sends them to
     // the trash. Called by Delete Files and by Shift+Del on the list.
@@ -156,6 +159,10 @@ protected:
     CWindowGeometry m_frameGeometry;
     uint64_t m_selectedBytes = 0;
     int m_selectedCount = 0;
+    // Selecting all of a large list raises an event per row; the status text
+    // follows once they are through.
+    bool m_summaryPending = false;
+    void ScheduleSelectionSummary();
 
 private:
     wxDECLARE_CLASS(Kestrine);

@@ -41,7 +41,7 @@ wxString FocusedRowPath(const CVmListView* list)
     const long row = list->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_FOCUSED);
     if (row < 0)
         return wxString();
-    return list->GetItemText(row, 0);
+    return list->GetCellText(row, 0);
 }
 
 std::vector<wxArrayString> ListRowCells(const CVmListView* list)
@@ -56,7 +56,7 @@ std::vector<wxArrayString> ListRowCells(const CVmListView* list)
     {
         wxArrayString cells;
         for (int col = 0; col < columns; ++col)
-            cells.Add(list->GetItemText(row, col));
+            cells.Add(list->GetCellText(row, col));
         rows.push_back(cells);
     }
     return rows;
@@ -64,12 +64,18 @@ std::vector<wxArrayString> ListRowCells(const CVmListView* list)
 
 void MarkAllDuplicates(CVmListView* list)
 {
+    // Unmarking bottom-up, then marking top-down: the toolkit's store of a
+    // large list's selection changes cheaply at its end.
     const long count = list->GetItemCount();
+    for (long row = count; row-- > 0;)
+    {
+        if (list->GetGroupMark(row) == GROUP_MARK_FIRST && list->IsItemMarked(row))
+            list->SetItemMarked(row, false);
+    }
     for (long row = 0; row < count; ++row)
     {
-        const bool wanted = list->GetGroupMark(row) != GROUP_MARK_FIRST;
-        if (list->IsItemMarked(row) != wanted)
-            list->SetItemMarked(row, wanted);
+        if (list->GetGroupMark(row) != GROUP_MARK_FIRST && !list->IsItemMarked(row))
+            list->SetItemMarked(row, true);
     }
 }
 
@@ -179,7 +185,7 @@ void Kestrine::OnListItemSelected(wxListEvent& event)
     const CFileData* record = m_list->GetRowData(event.GetIndex());
     m_selectedCount += 1;
     m_selectedBytes += record ? record->m_size : 0;
-    m_statusBar->SetStatusText(FormatSelectionText(m_selectedCount, m_selectedBytes), 0);
+    ScheduleSelectionSummary();
 }
 
 void Kestrine::OnListItemDeselected(wxListEvent& event)
@@ -192,7 +198,27 @@ void Kestrine::OnListItemDeselected(wxListEvent& event)
     // selected before the counters were last reset.
     m_selectedCount = m_selectedCount > 0 ? m_selectedCount - 1 : 0;
     m_selectedBytes = m_selectedBytes > size ? m_selectedBytes - size : 0;
-    m_statusBar->SetStatusText(FormatSelectionText(m_selectedCount, m_selectedBytes), 0);
+    ScheduleSelectionSummary();
+}
+
+void Kestrine::ScheduleSelectionSummary()
+{
+    if (m_summaryPending)
+        return;
+    m_summaryPending = true;
+    CallAfter(
+        [this]
+        {
+            if (m_summaryPending)
+                ShowSelectionSummary();
+        });
+}
+
+void Kestrine::ShowSelectionSummary()
+{
+    m_summaryPending = false;
+    if (m_statusBar)
+        m_statusBar->SetStatusText(FormatSelectionText(m_selectedCount, m_selectedBytes), 0);
 }
 
 void Kestrine::OnListContextMenu(wxContextMenuEvent& event)

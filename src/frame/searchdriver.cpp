@@ -61,42 +61,26 @@ private:
     std::unique_ptr<CProgressDialogSink> m_sink;
 };
 
-GroupMark GroupMarkOf(size_t member, size_t count)
-{
-    if (member == 0)
-        return GROUP_MARK_FIRST;
-    return member + 1 == count ? GROUP_MARK_LAST : GROUP_MARK_INNER;
-}
 } // namespace
 
-void WriteResultRows(CVmListView* list, const CMatchResult& result, MatchAlgorithm matchAlgorithm)
+void WriteResultRows(CVmListView* list, CMatchResult& result, MatchAlgorithm matchAlgorithm)
 {
     if (!list)
         return;
-    list->Freeze();
-    for (const auto& group : result.groups)
-    {
-        for (size_t i = 0; i < group.size(); ++i)
-        {
-            CFileData* record = group[i];
-            list->AppendRow(FormatResultCells(*record, i == 0, matchAlgorithm), GroupMarkOf(i, group.size()),
-                            record);
-        }
-    }
-    for (int col = 0; col < list->GetColumnCount(); ++col)
-        list->SetColumnWidth(col, wxLIST_AUTOSIZE);
-    list->Thaw();
+    // The list draws its rows from the records: nothing is copied, and the
+    // widths come from the widest texts, not from laying out every row.
+    list->AppendResult(result, matchAlgorithm);
+    list->FitColumnsToData();
 }
 
 void ShowSearchResult(CVmListView* list, CMatchResult& result, MatchAlgorithm matchAlgorithm,
                       wxStatusBar* statusBar)
 {
-    if (list)
-        WriteResultRows(list, result, matchAlgorithm);
-    else
-        result.DeleteRecords(); // nobody to hand them to
+    // Counts first: the list takes the records out of the result.
+    const wxString found = FormatFoundText(result.duplicateCount, result.duplicateBytes);
+    WriteResultRows(list, result, matchAlgorithm);
     if (statusBar)
-        statusBar->SetStatusText(FormatFoundText(result.duplicateCount, result.duplicateBytes), 0);
+        statusBar->SetStatusText(found, 0);
 }
 
 void Kestrine::OnSearch(wxCommandEvent& WXUNUSED(event))

@@ -2,11 +2,18 @@
 
 #include <wx/clipbrd.h>
 #include <wx/dataobj.h>
+#include <wx/dcclient.h>
+#include <wx/imaglist.h>
 #include <wx/menu.h>
+#include <wx/renderer.h>
 #include <wx/textbuf.h>
 #include <wx/utils.h>
 
+#include "engine/duplicates.h"
 #include "wxext/artregistry.h"
+
+#include <algorithm>
+#include <memory>
 
 #include <glib.h>
 
@@ -27,6 +34,8 @@ wxBEGIN_EVENT_TABLE(CVmListView, wxListView)
     EVT_FIND_CLOSE(wxID_ANY, CVmListView::OnFindDialogEvent)
     EVT_LIST_ITEM_CHECKED(wxID_ANY, CVmListView::OnItemChecked)
     EVT_LIST_ITEM_UNCHECKED(wxID_ANY, CVmListView::OnItemUnchecked)
+    EVT_LIST_ITEM_SELECTED(wxID_ANY, CVmListView::OnSelectionEvent)
+    EVT_LIST_ITEM_DESELECTED(wxID_ANY, CVmListView::OnSelectionEvent)
     EVT_MENU(wxID_PRINT, CVmListView::OnPrintCommand)
     EVT_MENU(wxID_PREVIEW, CVmListView::OnPreviewCommand)
     EVT_MENU(wxID_PRINT_SETUP, CVmListView::OnPrintSetupCommand)
@@ -66,23 +75,35 @@ void CVmListView::Init()
 // ---------------------------------------------------------------------------
 // rows
 
+void CVmListView::AppendResult(CMatchResult& result, MatchAlgorithm matchAlgorithm)
+{
+    wxCHECK_RET(IsVirtual(), "rows of a match belong in a virtual list");
+    m_rows.AppendGroups(result, matchAlgorithm);
+    SetItemCount(static_cast<long>(m_rows.GetCount()));
+}
+
 long CVmListView::AppendRow(const wxArrayString& cells, int groupMark, CFileData* data)
 {
-    const long row = InsertItem(GetItemCount(), cells.empty() ? wxString() : cells[0], groupMark);
-    const int columns = GetColumnCount();
-    for (int col = 1; col < columns && col < static_cast<int>(cells.size()); ++col)
-        SetItem(row, col, cells[col]);
-    SetItemPtrData(row, reinterpret_cast<wxUIntPtr>(data));
-    return row;
+    std::unique_ptr<CFileData> record(data);
+    wxCHECK_MSG(IsVirtual(), -1, "rows with records belong in a virtual list");
+    m_rows.AppendRow(std::move(record), groupMark, cells);
+    SetItemCount(static_cast<long>(m_rows.GetCount()));
+    return static_cast<long>(m_rows.GetCount()) - 1;
 }
 
 CFileData* CVmListView::GetRowData(long row) const
 {
-    return reinterpret_cast<CFileData*>(GetItemData(row));
+    if (!IsVirtual() || row < 0 || static_cast<size_t>(row) >= m_rows.GetCount())
+        return nullptr;
+    return m_rows.GetRecord(static_cast<size_t>(row));
 }
 
 int CVmListView::GetGroupMark(long row) const
 {
+    if (IsVirtual())
+        return row >= 0 && static_cast<size_t>(row) < m_rows.GetCount()
+                   ? m_rows.GetMark(static_cast<size_t>(row))
+                   : -1;
     wxListItem info;
     info.SetId(row);
     info.SetMask(wxLIST_MASK_IMAGE);
@@ -93,12 +114,151 @@ int CVmListView::GetGroupMark(long row) const
 
 void CVmListView::SetGroupMark(long row, int mark)
 {
-    SetItemImage(row, mark);
+    if (!IsVirtual())
+    {
+        SetItemImage(row, mark);
+        return;
+    }
+    m_rows.SetMark(static_cast<size_t>(row), mark);
+    RefreshItem(row);
+}
+
+wxString CVmListView::GetCellText(long row, int column) const
+{
+    if (!IsVirtual())
+        return GetItemText(row, column);
+    if (row < 0 || static_cast<size_t>(row) >= m_rows.GetCount())
+        return wxString();
+    return m_rows.GetCell(static_cast<size_t>(row), column);
+}
+
+wxString CVmListView::OnGetItemText(long item, long column) const
+{
+    return GetCellText(item, static_cast<int>(column));
+}
+
+int CVmListView::OnGetItemImage(long item) const
+{
+    return GetGroupMark(item);
+}
+
+int CVmListView::OnGetItemColumnImage(long item, long column) const
+{
+    return column == 0 ? GetGroupMark(item) : -1;
+}
+
+bool CVmListView::OnGetItemIsChecked(long item) const
+{
+    return item >= 0 && static_cast<size_t>(item) < m_rows.GetCount() &&
+           m_rows.IsChecked(static_cast<size_t>(item));
+}
+
+void CVmListView::OnSelectionEvent(wxListEvent& event)
+{
+    if (!m_movingRows)
+        event.Skip();
+}
+
+void CVmListView::RemoveRows(const std::vector<size_t>& rows)
+{
+    if (rows.empty())
+        return;
+    if (!IsVirtual())
+    {
+        for (size_t k = rows.size(); k-- > 0;)
+            DeleteItem(static_cast<long>(rows[k]));
+        return;
+    }
+    // The toolkit shifts its selection one removed row at a time, so the
+    // selection and the focus are carried over here in one pass: each row
+    // that stays moves up by the number of removed rows above it.
+    const long count = GetItemCount();
+    std::vector<long> selected;
+    for (long row = GetFirstSelected(); row != -1; row = GetNextSelected(row))
+        selected.push_back(row);
+    const long focused = GetFocusedItem();
+    auto newIndex = [&rows](long row) -> long
+    {
+        const size_t above = static_cast<size_t>(
+            std::lower_bound(rows.begin(), rows.end(), static_cast<size_t>(row)) - rows.begin());
+        if (above < rows.size() && rows[above] == static_cast<size_t>(row))
+            return -1;
+        return row - static_cast<long>(above);
+    };
+
+    m_movingRows = true;
+    SetItemState(-1, 0, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED);
+    m_rows.RemoveRows(rows);
+    SetItemCount(static_cast<long>(m_rows.GetCount()));
+    // Selecting rows in ascending order appends to the toolkit's store.
+    for (long row : selected)
+    {
+        const long moved = newIndex(row);
+        if (moved >= 0)
+            SetItemState(moved, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+    }
+    if (focused >= 0 && focused < count)
+    {
+        long moved = newIndex(focused);
+        if (moved >= 0)
+            SetItemState(moved, wxLIST_STATE_FOCUSED, wxLIST_STATE_FOCUSED);
+    }
+    m_movingRows = false;
+    Refresh();
 }
 
 void CVmListView::DeleteRow(long row)
 {
-    DeleteItem(row);
+    RemoveRows({static_cast<size_t>(row)});
+}
+
+void CVmListView::ClearRows()
+{
+    if (!IsVirtual())
+    {
+        DeleteAllItems();
+        return;
+    }
+    m_movingRows = true;
+    DeleteAllItems();
+    m_movingRows = false;
+    m_rows.Clear();
+}
+
+void CVmListView::FitColumnsToData()
+{
+    const int columns = GetColumnCount();
+    std::vector<wxString> headings;
+    for (int col = 0; col < columns; ++col)
+    {
+        wxListItem item;
+        item.SetMask(wxLIST_MASK_TEXT);
+        GetColumn(col, item);
+        headings.push_back(item.GetText());
+    }
+    wxClientDC dc(this);
+    dc.SetFont(GetFont());
+    const std::vector<int> widths = WidestColumnTexts(m_rows, headings,
+                                                      [&dc](const wxString& text)
+                                                      {
+                                                          wxCoord w = 0, h = 0;
+                                                          dc.GetTextExtent(text, &w, &h);
+                                                          return static_cast<int>(w);
+                                                      });
+    // The cell's margins as the toolkit draws them, and in column 0 the
+    // group mark and the check box before the text.
+    const int kMargin = 16;
+    int lead = 0;
+    if (wxImageList* images = GetImageList(wxIMAGE_LIST_SMALL))
+    {
+        int w = 0, h = 0;
+        if (images->GetImageCount() > 0 && images->GetSize(0, w, h))
+            lead += w + 6;
+    }
+    if (HasCheckBoxes())
+        lead += wxRendererNative::Get().GetCheckBoxSize(this).x + 10;
+    for (int col = 0; col < columns; ++col)
+        SetColumnWidth(col, widths[static_cast<size_t>(col)] + kMargin + (col == 0 ? lead : 0));
 }
 
 void CVmListView::GetRowText(long row, int columnCount, wxString& out, const wxString& separator,
@@ -111,7 +271,7 @@ void CVmListView::GetRowText(long row, int columnCount, wxString& out, const wxS
             out += separator;
         if (quote)
             out += '"';
-        out += GetItemText(row, col);
+        out += GetCellText(row, col);
         if (quote)
             out += '"';
     }
@@ -145,6 +305,8 @@ bool CVmListView::IsBoxChangeEvent(const wxCommandEvent& event)
 
 bool CVmListView::IsItemMarked(long row) const
 {
+    if (m_checkBoxMode && IsVirtual())
+        return OnGetItemIsChecked(row);
     if (m_checkBoxMode)
         return IsItemChecked(row);
     return IsSelected(row);
@@ -152,7 +314,16 @@ bool CVmListView::IsItemMarked(long row) const
 
 void CVmListView::SetItemMarked(long row, bool on)
 {
-    if (m_checkBoxMode)
+    if (m_checkBoxMode && IsVirtual())
+    {
+        if (row >= 0 && static_cast<size_t>(row) < m_rows.GetCount() &&
+            m_rows.SetChecked(static_cast<size_t>(row), on))
+        {
+            RefreshItem(row);
+            SendBoxChangeEvent(row, on);
+        }
+    }
+    else if (m_checkBoxMode)
     {
         // The toolkit reports every CheckItem call, changed or not; only real
         // changes may reach the selection summary.
@@ -169,6 +340,8 @@ int CVmListView::GetMarkedCount() const
 {
     if (!m_checkBoxMode)
         return GetSelectedItemCount();
+    if (IsVirtual())
+        return static_cast<int>(m_rows.GetCheckedCount());
     int count = 0;
     const long rows = GetItemCount();
     for (long row = 0; row < rows; ++row)
@@ -199,8 +372,9 @@ void CVmListView::SelectAllRows()
 
 void CVmListView::UnselectAllRows()
 {
-    const long rows = GetItemCount();
-    for (long row = 0; row < rows; ++row)
+    // Bottom-up: the toolkit's store of a virtual list's selection drops
+    // its last entries cheaply.
+    for (long row = GetItemCount(); row-- > 0;)
         SetItemMarked(row, false);
 }
 
@@ -208,6 +382,15 @@ void CVmListView::SetCheckBoxMode(bool on)
 {
     if (!CanShowCheckBoxes() || on == m_checkBoxMode)
         return;
+    if (IsVirtual())
+    {
+        // Silently, as the toolkit's own reset is.
+        m_rows.UncheckAll();
+        EnableCheckBoxes(on);
+        m_checkBoxMode = on;
+        Refresh();
+        return;
+    }
     m_switchingBoxes = true;
     const long rows = GetItemCount();
     for (long row = 0; row < rows; ++row)
@@ -226,21 +409,34 @@ void CVmListView::SendBoxChangeEvent(long row, bool ticked)
     event.SetEventObject(this);
     event.m_itemIndex = row;
     event.m_item.m_itemId = row;
-    event.m_item.m_data = GetItemData(row);
+    event.m_item.m_data =
+        IsVirtual() ? reinterpret_cast<wxUIntPtr>(GetRowData(row)) : static_cast<wxUIntPtr>(GetItemData(row));
     event.SetExtraLong(kBoxChangeTag);
     GetEventHandler()->ProcessEvent(event);
 }
 
 void CVmListView::OnItemChecked(wxListEvent& event)
 {
-    if (!m_switchingBoxes)
-        SendBoxChangeEvent(event.GetIndex(), true);
+    OnBoxChanged(event.GetIndex(), true);
 }
 
 void CVmListView::OnItemUnchecked(wxListEvent& event)
 {
+    OnBoxChanged(event.GetIndex(), false);
+}
+
+void CVmListView::OnBoxChanged(long row, bool ticked)
+{
+    if (IsVirtual())
+    {
+        // The toolkit ticked a box (a click): the rows keep its state.
+        if (row < 0 || static_cast<size_t>(row) >= m_rows.GetCount() ||
+            !m_rows.SetChecked(static_cast<size_t>(row), ticked))
+            return;
+        RefreshItem(row);
+    }
     if (!m_switchingBoxes)
-        SendBoxChangeEvent(event.GetIndex(), false);
+        SendBoxChangeEvent(row, ticked);
 }
 
 // ---------------------------------------------------------------------------
@@ -256,13 +452,11 @@ void CVmListView::CopyToClipboard()
     const bool all = GetSelectedItemCount() == 0;
     wxString text;
     wxString line;
-    for (long row = 0; row < rows; ++row)
+    for (long row = all ? 0 : GetFirstSelected(); row != -1 && row < rows;
+         row = all ? (row + 1 < rows ? row + 1 : -1) : GetNextSelected(row))
     {
-        if (all || IsSelected(row))
-        {
-            GetRowText(row, columns, line, "\t", false);
-            text += line;
-        }
+        GetRowText(row, columns, line, "\t", false);
+        text += line;
     }
     text = wxTextBuffer::Translate(text, wxTextFileType_Dos);
     if (wxTheClipboard->Open())

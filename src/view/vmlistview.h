@@ -5,10 +5,14 @@
 #include <wx/fdrepdlg.h>
 #include <wx/listctrl.h>
 
+#include <vector>
+
 #include "view/groupmark.h"
+#include "view/resultrows.h"
 
 class CFileData;
 class wxMenu;
+struct CMatchResult;
 
 // Print settings of the results list, kept while the program runs.
 struct CListPrintSettings
@@ -23,10 +27,14 @@ struct CListPrintSettings
 //
 // Rows: column 0 the full path, column 1 the date, columns 2.. size and
 // digests (first row of a group only). The row's small image is its group
-// mark (GroupMark in view/groupmark.h: 0 first, 1 inner, 2 last). The item
-// data is the row's CFileData*; the list does not delete records: whoever
-// removes rows decides what happens to them (the frame's ClearResults deletes
-// them all).
+// mark (GroupMark in view/groupmark.h: 0 first, 1 inner, 2 last).
+//
+// Created with wxLC_VIRTUAL (the main frame's list), the list holds no items:
+// it draws its rows from a CResultRows, which owns the rows' records, their
+// group marks and their check boxes; a record goes when its row goes. The
+// selection and the focus are the toolkit's. Without wxLC_VIRTUAL (the
+// dialogs' file lists) it is an ordinary list filled with InsertItem, and
+// the row functions below are not used.
 //
 // Marked rows: ticked rows in check-box mode, selected rows otherwise. Focus
 // and selection keep their ordinary meaning in both modes.
@@ -34,8 +42,8 @@ struct CListPrintSettings
 // Box-change events: whenever a row's box changes (a click or CheckItem /
 // SetItemMarked), the list sends a wxEVT_LIST_ITEM_SELECTED (ticked) or
 // wxEVT_LIST_ITEM_DESELECTED (unticked) event with the list's id, the list
-// as event object, the row as index and the row's item data. These events
-// carry the tag tested by IsBoxChangeEvent(); the toolkit's ordinary
+// as event object, the row as index and the row's record as item data. These
+// events carry the tag tested by IsBoxChangeEvent(); the toolkit's ordinary
 // selection events do not. So a handler that counts only box changes in
 // check-box mode does:
 //     if (CVmListView::IsBoxChangeEvent(event) != list->IsCheckBoxMode()) return;
@@ -50,18 +58,31 @@ public:
                 const wxString& name = wxASCII_STR(wxListCtrlNameStr));
     ~CVmListView() override;
 
-    // --- rows (for the matcher's writer and the file operations) ---
+    // --- rows of a virtual list (the search result and the file commands) ---
 
-    // Appends a row: cells[i] into column i (missing cells stay empty), the
-    // group mark as the row's image and the record as item data. Returns the
-    // new row's index.
+    // Appends the rows of every group of a match result; the list takes the
+    // records (the result keeps none).
+    void AppendResult(CMatchResult& result, MatchAlgorithm matchAlgorithm);
+    // Appends a row with its own texts: cells[i] into column i (missing cells
+    // stay empty), the group mark and the record, which the list takes.
+    // Returns the new row's index.
     long AppendRow(const wxArrayString& cells, int groupMark, CFileData* data);
     CFileData* GetRowData(long row) const;
     int GetGroupMark(long row) const;
     void SetGroupMark(long row, int mark);
-    // Removes one row; its record is not deleted. A ticked or selected row
-    // that is removed sends no deselection event.
+    // The text of one cell (the row's record, for a virtual list).
+    wxString GetCellText(long row, int column) const;
+    // Removes rows, given in ascending order, with their records, in one
+    // pass; the selection, the ticks and the focus stay on the rows that
+    // remain. A ticked or selected row that is removed sends no deselection
+    // event.
+    void RemoveRows(const std::vector<size_t>& rows);
     void DeleteRow(long row);
+    // Removes every row and deletes the records.
+    void ClearRows();
+    // Sets each column's width to its widest text, heading included, by the
+    // list's font (group mark and check box in column 0).
+    void FitColumnsToData();
 
     // The cells of columns 0 .. columnCount-1 joined by the separator, each
     // wrapped in '"' when quote is set, no escaping, ended by CR LF.
@@ -126,8 +147,18 @@ protected:
     void OnSelectAllCommand(wxCommandEvent& event);
     void OnFindCommand(wxCommandEvent& event);
 
+    // A box changed (ticked: true); sends the box-change event.
+    void OnBoxChanged(long row, bool ticked);
     // Sends the box-change event for a row.
     void SendBoxChangeEvent(long row, bool ticked);
+
+    // The virtual list's rows.
+    wxString OnGetItemText(long item, long column) const override;
+    int OnGetItemImage(long item) const override;
+    int OnGetItemColumnImage(long item, long column) const override;
+    bool OnGetItemIsChecked(long item) const override;
+    // Selection events are held back while rows are moved.
+    void OnSelectionEvent(wxListEvent& event);
 
     CListPrintSettings m_printSettings;
     bool m_checkBoxMode = false;
@@ -138,6 +169,8 @@ private:
     void Init();
 
     bool m_switchingBoxes = false; // box resets while switching modes are silent
+    bool m_movingRows = false;     // selection changes while removing rows are silent
+    CResultRows m_rows;            // the virtual list's rows
 
     wxDECLARE_EVENT_TABLE();
 };

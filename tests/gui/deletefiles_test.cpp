@@ -131,8 +131,11 @@ TEST_F(DeleteFilesTest, RefusedOrFailedDeletesKeepTheirRows)
 {
     testutil::TempDir dir;
     m_frame->SetUseNativeFileOps(false);
-    Fill(dir.Path(), {0, 1, 2});
-    m_frame->GetList()->SetItemText(2, "/proc/version");
+    Fill(dir.Path(), {0, 1});
+    CFileEntry entry;
+    entry.size = 3;
+    m_frame->GetList()->AppendRow(Strings({"/proc/version", "date"}), 2,
+                                  new CFileData("/proc/version", entry));
     Mark("-xx");
     // refused: nothing changes
     wxTEST_DIALOG(m_frame->DeleteMarkedFiles(false), AnswerDialog<FileOperationsPreview>(wxID_CANCEL));
@@ -219,11 +222,7 @@ TEST_F(DeleteFilesTest, NativeModeUsesTheTrashUnlessShiftIsHeld)
             EXPECT_EQ(Rows(), (std::vector<std::pair<wxString, int>>{
                                   {"f0", 0}, {"f1", 2}, {shmFile.AfterLast('/'), 0}, {"f1", 2}}));
             wxRemoveFile(shmFile);
-            for (long row : {3, 2})
-            {
-                delete m_frame->GetList()->GetRowData(row);
-                m_frame->GetList()->DeleteRow(row);
-            }
+            m_frame->GetList()->RemoveRows({2, 3});
             m_frame->GetList()->UnselectAllRows();
         }
     }

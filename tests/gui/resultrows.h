@@ -55,15 +55,10 @@ inline long AppendGroup(CVmListView* list, const std::vector<wxString>& paths, u
     return first;
 }
 
-// Deletes the records of every row and the rows.
+// Removes every row; the records go with them.
 inline void DeleteAllRows(CVmListView* list)
 {
-    std::vector<CFileData*> records;
-    for (long row = 0; row < list->GetItemCount(); ++row)
-        records.push_back(list->GetRowData(row));
-    list->DeleteAllItems();
-    for (CFileData* record : records)
-        delete record;
+    list->ClearRows();
 }
 
 } // namespace testutil

@@ -32,8 +32,7 @@ TEST_F(Screenshot, MainFrameWithTwoGroups)
                           2483712, "9e107d9d372bb6826bd81d3542a419d6");
     testutil::AppendGroup(list, {"/home/ana/Documents/report.pdf", "/home/ana/Downloads/report.pdf"}, 185344,
                           "e4d909c290d0fb1ca068ffaddf22cbd0");
-    for (int col = 0; col < list->GetColumnCount(); ++col)
-        list->SetColumnWidth(col, wxLIST_AUTOSIZE);
+    list->FitColumnsToData();
     list->Select(1);
     frame->GetMainStatusBar()->SetStatusText(FormatFoundText(3, 2483712 * 2 + 185344), 0);
     frame->Show();

@@ -33,7 +33,7 @@ protected:
         GuiTest::SetUp();
         m_frame = new wxFrame(nullptr, wxID_ANY, "list", wxPoint(0, 0), wxSize(700, 400));
         m_list = new CVmListView(m_frame, 10007, wxDefaultPosition, wxDefaultSize,
-                                 wxLC_REPORT | wxLC_HRULES | wxLC_VRULES);
+                                 wxLC_REPORT | wxLC_VIRTUAL | wxLC_HRULES | wxLC_VRULES);
         for (const char* heading : {"File Name", "Date", "Size", "MD5"})
             m_list->AppendColumn(heading);
         // Selection events reach the frame as they reach the main frame.
@@ -119,9 +119,7 @@ TEST_F(ResultsList, RowsCarryTheirMarksAndRecords)
     EXPECT_EQ("", m_list->GetItemText(1, 2)); // only a group's first row shows the size
     m_list->SetGroupMark(4, GROUP_MARK_LAST);
     EXPECT_EQ(GROUP_MARK_LAST, m_list->GetGroupMark(4));
-    CFileData* record = m_list->GetRowData(5);
     m_list->DeleteRow(5);
-    delete record;
     EXPECT_EQ(5, m_list->GetItemCount());
 }
 

@@ -724,6 +724,7 @@ TEST(MatchAgainstPlainAlgorithm, SameGroupsOrderTotalsAndSteps)
                         {
                             EXPECT_FALSE(expected.groups.empty()) << where; // the data is not trivial
                         }
+                        got.groups.clear(); // the records stay with `owner`, reused by the next round
                     }
                 }
             }
