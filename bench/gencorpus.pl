@@ -1,11 +1,13 @@
 #!/usr/bin/perl
 # Builds one benchmark corpus, the same bytes on every run and machine (Perl's
-# own seeded generator). Usage: gencorpus.pl photos|small|fixed DIR
+# own seeded generator). Usage: gencorpus.pl photos|small|fixed|rows DIR
 #   photos: 3000 files of 0.5-8 MB in year/month folders, a third of them
 #           copies of the others (2000 originals, 1000 copies)
 #   small:  300,000 files of 1 byte to 32 KiB (log-uniform) in a deep tree of
 #           6000 folders, a fifth of them copies (240,000 originals, 60,000 copies)
 #   fixed:  400 files of exactly 4 MiB, all different
+#   rows:   150,000 files of 100 bytes to 4 KiB in 300 folders, 75,000
+#           identical pairs (a result list of 150,000 rows)
 # Prints the number of files and bytes written. Refuses to start when the file
 # system lacks the room (plus a margin of 2 GiB).
 use strict;
@@ -14,7 +16,7 @@ use File::Path qw(make_path);
 use File::Copy qw(copy);
 
 my ($kind, $dir) = @ARGV;
-die "usage: $0 photos|small|fixed DIR\n" unless $kind && $dir && $kind =~ /^(photos|small|fixed)$/;
+die "usage: $0 photos|small|fixed|rows DIR\n" unless $kind && $dir && $kind =~ /^(photos|small|fixed|rows)$/;
 
 srand(20261213);
 # One pool of pseudo-random bytes; each file takes slices of it, stamped with
@@ -112,6 +114,22 @@ elsif ($kind eq 'small') {
         copy($paths[$src], $path) or die "copy failed: $!\n";
         $files++;
         $bytes += $sizes[$src];
+    }
+}
+elsif ($kind eq 'rows') {
+    my @sizes = map { 100 + int(rand(3997)) } 1 .. 75_000;
+    my $total = 0;
+    $total += 2 * $_ for @sizes;
+    check_room($total, 150_000);
+    for my $i (0 .. $#sizes) {
+        my $folder = sprintf("%s/a%03d", $dir, $i % 150);
+        my $twin = sprintf("%s/b%03d", $dir, $i % 150);
+        make_path($folder, $twin) if $i < 150;
+        my $path = sprintf("%s/r%06d.txt", $folder, $i);
+        write_file($path, $i, $sizes[$i]);
+        copy($path, sprintf("%s/r%06d.txt", $twin, $i)) or die "copy failed: $!\n";
+        $files += 2;
+        $bytes += 2 * $sizes[$i];
     }
 }
 else {
