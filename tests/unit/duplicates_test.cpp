@@ -367,8 +367,9 @@ TEST_F(MatchFilesTest, BlockCheckNeverSplitsEqualFilesNorJoinsDifferentOnes)
         {
             for (MatchAlgorithm algorithm : {MATCH_CRC32, MATCH_MD5})
             {
-                const std::string where = std::string(c.what) + ", algorithm " + std::to_string(static_cast<int>(algorithm)) +
-                                          ", helpers " + std::to_string(helpers);
+                const std::string where = std::string(c.what) + ", algorithm " +
+                                          std::to_string(static_cast<int>(algorithm)) + ", helpers " +
+                                          std::to_string(helpers);
                 const std::string a = Pattern(c.size);
                 std::string b = a;
                 if (c.differAt >= 0)
@@ -428,7 +429,8 @@ TEST_F(MatchFilesTest, FileChangedBetweenBlockCheckAndDigestIsJudgedByItsNewCont
             for (MatchAlgorithm algorithm : {MATCH_CRC32, MATCH_MD5})
             {
                 const std::string where = "change at " + std::to_string(changeAt) + ", algorithm " +
-                                          std::to_string(static_cast<int>(algorithm)) + ", helpers " + std::to_string(helpers);
+                                          std::to_string(static_cast<int>(algorithm)) + ", helpers " +
+                                          std::to_string(helpers);
                 const std::string same = Pattern(size);
                 ASSERT_TRUE(m_dir.Write("a", same));
                 ASSERT_TRUE(m_dir.Write("b", same));
@@ -710,10 +712,11 @@ TEST(MatchAgainstPlainAlgorithm, SameGroupsOrderTotalsAndSteps)
                         RecordingSink sink(cancelAt);
                         bool cancel = false;
                         CMatchResult got = MatchDuplicates(list, algorithm, sortField, &sink, &cancel);
-                        const std::string where =
-                            "seed " + std::to_string(seed) + " algorithm " + std::to_string(static_cast<int>(algorithm)) +
-                            " sort " + std::to_string(sortField) + " cancel at " + std::to_string(cancelAt) +
-                            " helpers " + std::to_string(helpers);
+                        const std::string where = "seed " + std::to_string(seed) + " algorithm " +
+                                                  std::to_string(static_cast<int>(algorithm)) + " sort " +
+                                                  std::to_string(sortField) + " cancel at " +
+                                                  std::to_string(cancelAt) + " helpers " +
+                                                  std::to_string(helpers);
                         ASSERT_EQ(got.groups, expected.groups) << where;
                         EXPECT_EQ(got.duplicateCount, expected.count) << where;
                         EXPECT_EQ(got.duplicateBytes, expected.bytes) << where;
