@@ -1,9 +1,14 @@
 #include "fileops/allpromptdlg.h"
 
+#include "fileops/fileoppaths.h"
+
 #include <wx/button.h>
+#include <wx/display.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 #include <wx/valgen.h>
+
+#include <algorithm>
 
 wxIMPLEMENT_DYNAMIC_CLASS(AllPromptDlg, wxDialog);
 
@@ -63,15 +68,31 @@ void AllPromptDlg::CreateControls()
         row->Add(new wxButton(this, b.id, b.label), 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
 }
 
-void AllPromptDlg::OnInitDialog(wxInitDialogEvent& event)
+void AllPromptDlg::OnInitDialog(wxInitDialogEvent& WXUNUSED(event))
 {
     SetTitle(m_caption);
-    m_staticText->SetLabel(m_message);
-    // A long question, such as two paths with their times, widens or
-    // heightens the dialog.
+    // A long question, such as two paths with their times, heightens the
+    // dialog rather than widening it past the screen: long paths are broken
+    // over lines, and the dialog stays on the screen, centred again.
+    const int displayIndex = wxDisplay::GetFromWindow(this);
+    const wxRect area =
+        wxDisplay(displayIndex == wxNOT_FOUND ? 0u : static_cast<unsigned>(displayIndex)).GetClientArea();
+    const int maxTextWidth = std::max(area.width * 3 / 4, 200);
+    // The label is set here rather than by the validator, which would write
+    // the unbroken text over it.
+    m_staticText->SetLabel(WrapLongLines(m_message, maxTextWidth,
+                                         [this](const wxString& piece)
+                                         { return m_staticText->GetTextExtent(piece).x; }));
     GetSizer()->SetSizeHints(this);
     Fit();
-    event.Skip();
+    wxSize size = GetSize();
+    size.DecTo(area.GetSize());
+    SetSize(size);
+    Centre(wxBOTH);
+    wxRect rect = GetRect();
+    rect.x = std::max(area.x, std::min(rect.x, area.GetRight() - rect.width + 1));
+    rect.y = std::max(area.y, std::min(rect.y, area.GetBottom() - rect.height + 1));
+    Move(rect.GetPosition());
 }
 
 void AllPromptDlg::OnAnswer(wxCommandEvent& event)

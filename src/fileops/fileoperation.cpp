@@ -12,12 +12,14 @@
 #include <wx/filefn.h>
 #include <wx/intl.h>
 #include <wx/log.h>
+#include <wx/msgdlg.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <memory>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -69,6 +71,29 @@ bool SameFile(const wxString& a, const wxString& b)
            sa.st_ino == sb.st_ino;
 }
 
+// Writes a file and the folder entry that names it to the disk; 0 or the
+// errno of the failure.
+int FlushFileAndFolder(const wxString& path)
+{
+    const int file = ::open(path.fn_str(), O_RDONLY | O_CLOEXEC);
+    if (file < 0)
+        return errno;
+    int error = ::fsync(file) == 0 ? 0 : errno;
+    ::close(file);
+    if (error != 0)
+        return error;
+    const size_t slash = path.find_last_of('/');
+    const wxString folder = slash == wxString::npos ? wxString(wxS("."))
+                            : slash == 0            ? wxString(wxS("/"))
+                                                    : path.Left(slash);
+    const int dir = ::open(folder.fn_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir < 0)
+        return errno;
+    error = ::fsync(dir) == 0 ? 0 : errno;
+    ::close(dir);
+    return error;
+}
+
 // Removes a file and returns 0 or the errno of the failure.
 int RemoveFile(const wxString& path)
 {
@@ -102,6 +127,17 @@ wxString AppName()
 void CFileOperation::SetRemovableDriveTest(RemovableDriveTest test)
 {
     s_removableTest = test ? test : &IsOnRemovableDrive;
+}
+
+bool ConfirmLastCopies(wxWindow* parent, const CResultGroups& groups, const wxArrayString& sources, bool move)
+{
+    const wxArrayString whole = groups.GroupsTakenWhole(sources);
+    if (whole.empty())
+        return true;
+    wxMessageDialog dialog(parent, LastCopyWarningText(whole, move), AppName(),
+                           wxYES_NO | wxNO_DEFAULT | wxICON_WARNING);
+    dialog.SetYesNoLabels(_("&Go On"), _("&Stop"));
+    return dialog.ShowModal() == wxID_YES;
 }
 
 void MakeParentDirectories(const wxString& path)
@@ -177,6 +213,11 @@ bool CFileOperation::WasAborted() const
     return m_shellOp.anyOperationsAborted;
 }
 
+GuardVerdict CFileOperation::CheckSource(size_t index) const
+{
+    return index < m_guards.size() ? CheckGuard(m_guards[index]) : GuardVerdict::Go;
+}
+
 bool CFileOperation::RunShell(int operation, wxWindow* parent, bool prompts)
 {
     m_shellSources.clear();
@@ -195,7 +236,18 @@ bool CFileOperation::RunShell(int operation, wxWindow* parent, bool prompts)
         m_shellOp.flags &= static_cast<unsigned short>(~FOF_NOCONFIRMATION);
     else
         m_shellOp.flags |= FOF_NOCONFIRMATION;
-    return ShellFileOperation(&m_shellOp) == 0;
+    // The service checks each file just before it acts on it.
+    m_shellOp.vet = [this](size_t index, wxString* reason)
+    {
+        const GuardVerdict verdict = CheckSource(index);
+        if (verdict == GuardVerdict::Go)
+            return true;
+        *reason = GuardVerdictReason(verdict);
+        return false;
+    };
+    const bool done = ShellFileOperation(&m_shellOp) == 0;
+    m_shellOp.vet = nullptr;
+    return done;
 }
 
 bool CFileOperation::Run(int operation, wxWindow* parent, bool prompts, bool preview)
@@ -216,8 +268,11 @@ bool CFileOperation::Run(int operation, wxWindow* parent, bool prompts, bool pre
     {
         FileOperationsPreview confirm(parent, ID_FILEOPERATIONSPREVIEW, _("File Operation Preview"),
                                       wxDefaultPosition, wxDefaultSize, SYMBOL_FILEOPERATIONSPREVIEW_STYLE);
-        confirm.m_message = wxString::Format(_("Are you sure you want to delete %d file(s)?"),
-                                             static_cast<int>(m_sources.size()));
+        // The job's own delete never uses the Trash: the question says so.
+        confirm.m_message = wxString::Format(
+            _("Are you sure you want to delete %d file(s) permanently? They cannot be restored."),
+            static_cast<int>(m_sources.size()));
+        confirm.m_cancelIsDefault = true;
         confirm.m_fromFiles = m_sources;
         if (confirm.ShowModal() != wxID_OK)
         {
@@ -281,8 +336,33 @@ bool CFileOperation::Run(int operation, wxWindow* parent, bool prompts, bool pre
         if (progress && (!progress->Update(base) || progress->WasCancelled()))
             break;
 
+        const auto record = [&](wxString line)
+        {
+            line.Replace(wxS("<FromFileName>"), source);
+            if (hasDestination)
+                line.Replace(wxS("<ToFileName>"), destination);
+            m_results.push_back(line);
+        };
+
+        // A file deleted or moved as a duplicate must still be the file the
+        // search saw, and a copy of it must still be there; no question is
+        // asked about a file that will be left alone.
+        const GuardVerdict verdict = operation == OP_COPY ? GuardVerdict::Go : CheckSource(i);
+        if (verdict != GuardVerdict::Go)
+        {
+            record(GuardVerdictLine(verdict));
+            ++errorCount;
+            continue;
+        }
+
         const PathState from = GetPathState(source);
         const PathState to = operation == OP_DELETE ? PathState() : GetPathState(destination);
+        if (operation != OP_DELETE && !from.exists)
+        {
+            record(GuardVerdictLine(GuardVerdict::Missing));
+            ++errorCount;
+            continue;
+        }
 
         if (!(replaceSettled && readOnlySettled))
         {
@@ -341,29 +421,40 @@ bool CFileOperation::Run(int operation, wxWindow* parent, bool prompts, bool pre
             }
             else
             {
-                if (to.exists && to.isProtected)
-                    ClearReadOnly(destination);
-                if (!to.exists)
-                    MakeParentDirectories(destination);
-                int error = 0;
-                bool copied;
                 // Replacing a file by itself would lose it once a move removes
                 // the source.
-                if (to.exists && SameFile(source, destination))
+                const bool sameFile = to.exists && SameFile(source, destination);
+                struct stat destinationBefore;
+                const bool unprotected = !sameFile && to.exists && to.isProtected &&
+                                         ::stat(destination.fn_str(), &destinationBefore) == 0 &&
+                                         ClearReadOnly(destination);
+                if (!to.exists)
+                    MakeParentDirectories(destination);
+                wxString failure;
+                if (sameFile)
                 {
-                    error = EINVAL;
-                    copied = false;
+                    failure = _("the source and the destination are the same file");
                 }
                 else
                 {
-                    copied = CopyFileKeepingCreationTime(source, destination, replaceAnswer, progress.get(),
-                                                         base, &error);
+                    int error = 0;
+                    if (!CopyFileKeepingCreationTime(source, destination, replaceAnswer, progress.get(), base,
+                                                     &error))
+                        failure = SystemErrorText(error);
+                    // The copy must be on the disk before the source, perhaps the
+                    // only other copy, is removed.
+                    else if (move && (error = FlushFileAndFolder(destination)) != 0)
+                        failure = SystemErrorText(error);
                 }
-                if (!copied)
+                if (!failure.empty())
                 {
-                    line = ErrorLine(move ? _("Error <%s> moving file <FromFileName> to <ToFileName>")
-                                          : _("Error <%s> copying file <FromFileName> to <ToFileName>"),
-                                     error);
+                    // A destination that was not replaced stays as protected as it was.
+                    if (unprotected)
+                        ::chmod(destination.fn_str(), destinationBefore.st_mode & 07777);
+                    line =
+                        wxString::Format(move ? _("Error <%s> moving file <FromFileName> to <ToFileName>")
+                                              : _("Error <%s> copying file <FromFileName> to <ToFileName>"),
+                                         failure);
                     ++errorCount;
                 }
                 else if (!move)
@@ -416,10 +507,7 @@ bool CFileOperation::Run(int operation, wxWindow* parent, bool prompts, bool pre
             }
         }
 
-        line.Replace(wxS("<FromFileName>"), source);
-        if (hasDestination)
-            line.Replace(wxS("<ToFileName>"), destination);
-        m_results.push_back(line);
+        record(line);
     }
 
     progress.reset();

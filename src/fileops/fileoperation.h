@@ -1,12 +1,14 @@
 #ifndef KESTRINE_FILEOPS_FILEOPERATION_H
 #define KESTRINE_FILEOPS_FILEOPERATION_H
 
+#include "fileops/fileguard.h"
 #include "platform/shellfileop.h"
 
 #include <wx/arrstr.h>
 #include <wx/string.h>
 
 #include <string>
+#include <vector>
 
 class wxWindow;
 
@@ -36,6 +38,10 @@ public:
     void SetShowProgress(bool show);
     void SetAllowUndo(bool allow);
     bool WasAborted() const;
+    // What each source (by index) must still be when its turn comes; a source
+    // without a guard, or one whose guard is not known, is not checked. A
+    // source that fails its guard is left alone and reported as an error.
+    void SetGuards(std::vector<CSourceGuard> guards) { m_guards = std::move(guards); }
 
     // False when nothing was done: no sources, a destination count that
     // differs (copy, move), a cancelled preview, a refused delete confirmation
@@ -56,13 +62,22 @@ public:
 
 private:
     bool RunShell(int operation, wxWindow* parent, bool prompts);
+    GuardVerdict CheckSource(size_t index) const;
 
     wxArrayString m_sources;
     wxArrayString m_destinations;
     wxArrayString m_results;
+    std::vector<CSourceGuard> m_guards;
     ShellFileOpBlock m_shellOp;
     std::wstring m_shellSources; // every path closed by a NUL, then one more NUL
 };
+
+// Before a delete (move: true, a move) of sources: when it would take away
+// every listed copy of some groups, asks whether to go on, naming them;
+// stopping is the default. True when there is nothing to ask or the user
+// chose to go on.
+bool ConfirmLastCopies(wxWindow* parent, const CResultGroups& groups, const wxArrayString& sources,
+                       bool move);
 
 // Creates the missing folders above path, outermost first. Failures are left
 // to the copy that follows.

@@ -212,7 +212,19 @@ void FileOperations::OnOK(wxCommandEvent& WXUNUSED(event))
         return;
     }
 
-    if (job.Run(operation, nullptr, true, true) && !job.WasAborted())
+    if (operation != CFileOperation::OP_COPY)
+    {
+        // Stopping here returns the user to the dialog, as a refused
+        // confirmation does.
+        if (!ConfirmLastCopies(this, m_groups, job.GetSources(), operation == CFileOperation::OP_MOVE))
+            return;
+        job.SetGuards(m_groups.GuardsFor(job.GetSources()));
+    }
+
+    const bool ran = job.Run(operation, nullptr, true, true);
+    if (ran && operation != CFileOperation::OP_COPY)
+        m_filesChanged = true;
+    if (ran && !job.WasAborted())
     {
         SetReturnCode(wxID_OK);
         EndDialog(wxID_OK);

@@ -1,6 +1,7 @@
 #ifndef KESTRINE_FILEOPS_FILEOPERATIONS_H
 #define KESTRINE_FILEOPS_FILEOPERATIONS_H
 
+#include "fileops/fileguard.h"
 #include "wxext/dialogex.h"
 
 #include <wx/arrstr.h>
@@ -54,6 +55,12 @@ public:
     wxString m_searchPath; // start directories, ";"-separated
     int m_operation = 0;   // selected at start-up: 0 copy, 1 move
     bool m_canPreserve = true;
+    // The results the files come from: a delete or move that would take every
+    // copy of a group away asks first, and each file is checked before it is
+    // touched. Empty: no such checks.
+    CResultGroups m_groups;
+    // Set once a delete or move ran (also when cut short): files may be gone.
+    bool m_filesChanged = false;
 
 protected:
     void CreateControls();

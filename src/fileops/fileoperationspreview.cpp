@@ -69,6 +69,14 @@ void FileOperationsPreview::CreateControls()
 void FileOperationsPreview::OnInitDialog(wxInitDialogEvent& WXUNUSED(event))
 {
     m_staticText->SetLabel(m_message);
+    if (m_cancelIsDefault)
+    {
+        if (wxButton* cancel = wxDynamicCast(FindWindow(wxID_CANCEL), wxButton))
+        {
+            cancel->SetDefault();
+            cancel->SetFocus();
+        }
+    }
 
     int width = m_list->GetClientSize().x - wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, m_list);
     if (!m_toFiles.empty() || !m_resultLines.empty())

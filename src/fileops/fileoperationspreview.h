@@ -35,8 +35,9 @@ public:
 
     wxString m_message;
     wxArrayString m_fromFiles;
-    wxArrayString m_toFiles;     // second column "To: ", parallel to m_fromFiles, or empty
-    wxArrayString m_resultLines; // second column "Error", may be shorter than m_fromFiles
+    wxArrayString m_toFiles;        // second column "To: ", parallel to m_fromFiles, or empty
+    wxArrayString m_resultLines;    // second column "Error", may be shorter than m_fromFiles
+    bool m_cancelIsDefault = false; // Enter answers Cancel (a question about something that cannot be undone)
 
 protected:
     void CreateControls();

@@ -100,3 +100,46 @@ wxString CommonDirectory(const wxArrayString& paths)
     }
     return base;
 }
+
+wxString WrapLongLines(const wxString& text, int maxWidth, const std::function<int(const wxString&)>& widthOf)
+{
+    wxString out;
+    wxString line;
+    const auto flush = [&](bool lastLine)
+    {
+        while (widthOf(line) > maxWidth && line.length() > 1)
+        {
+            // The longest beginning that fits, at least one character (a
+            // beginning is never narrower than a shorter one).
+            size_t fits = 1;
+            size_t tooLong = line.length();
+            while (tooLong - fits > 1)
+            {
+                const size_t mid = fits + (tooLong - fits) / 2;
+                if (widthOf(line.Left(mid)) <= maxWidth)
+                    fits = mid;
+                else
+                    tooLong = mid;
+            }
+            size_t cut = fits;
+            const size_t sep = line.Left(fits).find_last_of(wxS("/ "));
+            if (sep != wxString::npos && sep > 0)
+                cut = sep + 1;
+            out += line.Left(cut) + wxS("\n");
+            line = line.Mid(cut);
+        }
+        out += line;
+        if (!lastLine)
+            out += wxS("\n");
+        line.clear();
+    };
+    for (wxString::const_iterator it = text.begin(); it != text.end(); ++it)
+    {
+        if (*it == '\n')
+            flush(false);
+        else
+            line += *it;
+    }
+    flush(true);
+    return out;
+}

@@ -4,6 +4,8 @@
 #include <wx/arrstr.h>
 #include <wx/string.h>
 
+#include <functional>
+
 // True when path is dir itself or lies below it. Whole folder names are
 // compared, case-sensitively: "/photos2/a" is not below "/photos".
 bool IsPathBelow(const wxString& path, const wxString& dir);
@@ -21,5 +23,11 @@ wxString FlatDestination(const wxString& source, const wxString& target);
 // The folder, with its trailing '/', that holds every path when all their
 // folders lie on one chain below it; empty when they do not (or for no paths).
 wxString CommonDirectory(const wxArrayString& paths);
+
+// The text with every line that is wider than maxWidth broken into pieces
+// that fit, each break after a '/' or a space where there is one, so that a
+// long path is shown whole over several lines. widthOf measures a piece.
+wxString WrapLongLines(const wxString& text, int maxWidth,
+                       const std::function<int(const wxString&)>& widthOf);
 
 #endif

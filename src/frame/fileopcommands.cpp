@@ -3,6 +3,8 @@
 #include "frame/kestrine.h"
 
 #include "engine/formatting.h"
+#include "engine/samefile.h"
+#include "fileops/fileguard.h"
 #include "fileops/fileoperation.h"
 #include "fileops/fileoperations.h"
 #include "fileops/fileoppaths.h"
@@ -27,12 +29,30 @@ wxArrayString MarkedPathsBottomUp(const CVmListView* list)
     return paths;
 }
 
+// The rows as groups, with what the search saw of each file.
+CResultGroups ResultGroupsOf(const CVmListView* list)
+{
+    CResultGroups groups;
+    for (long row = 0; row < list->GetItemCount(); ++row)
+    {
+        const CFileData* record = list->GetRowData(row);
+        CFileStamp stamp;
+        if (record)
+            stamp = StampOf(*record);
+        else
+            stamp.path = list->GetCellText(row, 0);
+        groups.AddRow(list->GetGroupMark(row), stamp);
+    }
+    return groups;
+}
+
 void ShowFileOperations(Kestrine* frame, int operation)
 {
     FileOperations dialog(frame, ID_FILEOPERATIONS, _("File Operations"), wxDefaultPosition, wxDefaultSize,
                           SYMBOL_FILEOPERATIONS_STYLE);
     const wxArrayString& searchPaths = frame->GetSearchPaths();
-    dialog.m_searchPath = searchPaths.empty() ? wxString() : searchPaths[0];
+    // The paths below it are shown the way the search wrote them.
+    dialog.m_searchPath = searchPaths.empty() ? wxString() : NormalizeStartPath(searchPaths[0]);
     dialog.m_files = MarkedPathsBottomUp(frame->GetList());
     // Whole folder names count: files of /photos2 do not lie below /photos.
     dialog.m_canPreserve = true;
@@ -45,7 +65,12 @@ void ShowFileOperations(Kestrine* frame, int operation)
         return;
     if (operation == CFileOperation::OP_MOVE)
         dialog.m_operation = 1;
+    dialog.m_groups = ResultGroupsOf(frame->GetList());
     dialog.ShowModal();
+    // Whatever the dialog deleted or moved is gone from the list too, so that
+    // nobody trusts a row whose file is no longer there.
+    if (dialog.m_filesChanged)
+        frame->RemoveRowsOfGoneFiles();
 }
 
 // Removes the rows of files that are gone and keeps the groups consistent.
@@ -100,15 +125,27 @@ void Kestrine::OnDeleteFiles(wxCommandEvent& WXUNUSED(event))
 
 void Kestrine::DeleteMarkedFiles(bool allowUndo)
 {
+    const wxArrayString paths = MarkedPathsBottomUp(m_list);
+    if (paths.empty())
+        return;
+    const CResultGroups groups = ResultGroupsOf(m_list);
+    if (!ConfirmLastCopies(this, groups, paths, false))
+        return;
+
     CFileOperation job;
     job.m_useShell = m_useNativeFileOps;
-    for (const wxString& path : MarkedPathsBottomUp(m_list))
+    for (const wxString& path : paths)
         job.AddFile(path.wc_str(), nullptr);
     job.SetAllowUndo(allowUndo);
+    job.SetGuards(groups.GuardsFor(paths));
 
     if (!job.Run(CFileOperation::OP_DELETE, this, true, false))
         return;
+    RemoveRowsOfGoneFiles();
+}
 
+void Kestrine::RemoveRowsOfGoneFiles()
+{
     RemoveGoneRows(m_list, m_selectedCount, m_selectedBytes);
     m_summaryPending = false; // the text below is the one wanted
 
@@ -122,4 +159,7 @@ void Kestrine::DeleteMarkedFiles(bool allowUndo)
     if (m_statusBar)
         m_statusBar->SetStatusText(summary, 0);
     m_list->Refresh(true);
+    // The commands that need marked rows go grey now, not at the next idle
+    // time, when nothing is marked any more.
+    UpdateWindowUI();
 }

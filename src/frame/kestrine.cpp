@@ -447,6 +447,11 @@ void Kestrine::UpdateHasMarked(wxUpdateUIEvent& event)
 void Kestrine::OnListKeyDown(wxKeyEvent& event)
 {
     if (event.GetKeyCode() == WXK_DELETE && event.ShiftDown())
+    {
+        // Handled here, and only here: passed on, the key would reach the
+        // Del accelerator and ask the same question again.
         DeleteMarkedFiles(false);
+        return;
+    }
     event.Skip();
 }

@@ -100,6 +100,10 @@ public:
     // Deletes the marked files (the file operations); allowUndo sends them to
     // the trash. Called by Delete Files and by Shift+Del on the list.
     void DeleteMarkedFiles(bool allowUndo);
+    // After files were deleted or moved: removes the rows of marked files
+    // that are gone (keeping the groups consistent) and rewrites the
+    // selection summary.
+    void RemoveRowsOfGoneFiles();
 
     // --- handlers of the event table ---
     void OnClose(wxCloseEvent& event);

@@ -115,7 +115,7 @@ int ShellFileOperation(ShellFileOpBlock* op)
         }
         return !progressWindow || progressWindow->Update(static_cast<int>(done), FileNameOf(paths[done]));
     };
-    const DeleteOutcome outcome = DeleteFiles(paths, toTrash, progress);
+    const DeleteOutcome outcome = DeleteFiles(paths, toTrash, progress, op->vet);
     progressWindow.reset();
 
     if (outcome.cancelled)

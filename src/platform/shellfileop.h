@@ -2,6 +2,9 @@
 #define KESTRINE_PLATFORM_SHELLFILEOP_H
 
 #include <wx/arrstr.h>
+#include <wx/string.h>
+
+#include <functional>
 
 class wxWindow;
 
@@ -24,6 +27,9 @@ struct ShellFileOpBlock
     bool anyOperationsAborted = false;
     void* nameMappings = nullptr;
     const wchar_t* progressTitle = nullptr;
+    // Asked just before each file (by its index in from): false leaves the
+    // file in place, reported with the reason given. None: every file goes.
+    std::function<bool(size_t index, wxString* reason)> vet;
 };
 
 // The paths of a NUL-separated, double-NUL-terminated list.

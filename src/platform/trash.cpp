@@ -45,7 +45,8 @@ bool RemovePermanently(const wxString& path, wxString* errorText)
     return ok;
 }
 
-DeleteOutcome DeleteFiles(const wxArrayString& paths, bool toTrash, const DeleteProgressCallback& progress)
+DeleteOutcome DeleteFiles(const wxArrayString& paths, bool toTrash, const DeleteProgressCallback& progress,
+                          const DeleteVetCallback& vet)
 {
     DeleteOutcome outcome;
     for (size_t i = 0; i < paths.size(); ++i)
@@ -55,10 +56,16 @@ DeleteOutcome DeleteFiles(const wxArrayString& paths, bool toTrash, const Delete
             outcome.cancelled = true;
             break;
         }
+        wxString reason;
+        if (vet && !vet(i, &reason))
+        {
+            outcome.leftInPlace.push_back(paths[i]);
+            outcome.reasons.push_back(reason);
+            continue;
+        }
         struct stat st;
         if (::lstat(paths[i].fn_str(), &st) != 0 && errno == ENOENT)
             continue;
-        wxString reason;
         if (!(toTrash ? MoveToTrash(paths[i], &reason) : RemovePermanently(paths[i], &reason)))
         {
             outcome.leftInPlace.push_back(paths[i]);

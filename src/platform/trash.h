@@ -26,8 +26,12 @@ struct DeleteOutcome
 // Called before each path with the number done so far; false stops the run.
 using DeleteProgressCallback = std::function<bool(size_t done, size_t count)>;
 
+// Asked just before a path is acted on: false leaves it in place, with the reason.
+using DeleteVetCallback = std::function<bool(size_t index, wxString* reason)>;
+
 // Trashes (toTrash) or removes every path in order. A path that no longer
-// exists counts as done.
-DeleteOutcome DeleteFiles(const wxArrayString& paths, bool toTrash, const DeleteProgressCallback& progress);
+// exists counts as done, unless vet (when given) refuses it first.
+DeleteOutcome DeleteFiles(const wxArrayString& paths, bool toTrash, const DeleteProgressCallback& progress,
+                          const DeleteVetCallback& vet = DeleteVetCallback());
 
 #endif

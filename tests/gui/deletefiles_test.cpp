@@ -15,6 +15,7 @@
 
 #include <gio/gio.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace
@@ -25,6 +26,22 @@ wxArrayString Strings(std::initializer_list<wxString> items)
     for (const wxString& s : items)
         out.push_back(s);
     return out;
+}
+
+// What a search would have recorded of the file: the delete commands leave
+// alone a file that differs from its record.
+CFileEntry EntryOf(const wxString& path)
+{
+    struct stat st;
+    CFileEntry entry;
+    if (::lstat(path.fn_str(), &st) == 0)
+    {
+        entry.size = static_cast<uint64_t>(st.st_size);
+        entry.modTime = st.st_mtim;
+        entry.device = st.st_dev;
+        entry.inode = st.st_ino;
+    }
+    return entry;
 }
 
 class DeleteFilesTest : public testutil::GuiTest
@@ -51,9 +68,8 @@ protected:
             wxFFile f(path, "wb");
             f.Write(std::string(i + 1, 'x').data(), i + 1);
             f.Close();
-            CFileEntry entry;
-            entry.size = i + 1;
-            m_frame->GetList()->AppendRow(Strings({path, "date"}), marks[i], new CFileData(path, entry));
+            m_frame->GetList()->AppendRow(Strings({path, "date"}), marks[i],
+                                          new CFileData(path, EntryOf(path)));
         }
     }
 
@@ -115,7 +131,8 @@ TEST_F(DeleteFilesTest, OwnModeRemovesTheRowsOfDeletedFiles)
                       AnswerDialog<FileOperationsPreview>(wxID_OK, [&](FileOperationsPreview* dlg)
                                                           { question = dlg->m_message; }));
         EXPECT_EQ(question,
-                  wxString::Format("Are you sure you want to delete %zu file(s)?",
+                  wxString::Format("Are you sure you want to delete %zu file(s) permanently? They cannot be "
+                                   "restored.",
                                    static_cast<size_t>(std::count(c.marked.begin(), c.marked.end(), 'x'))));
         EXPECT_EQ(Rows(), c.left);
         for (size_t i = 0; i < c.marked.size(); ++i)
@@ -149,7 +166,8 @@ TEST_F(DeleteFilesTest, RefusedOrFailedDeletesKeepTheirRows)
                   AnswerDialog<FileOperationsPreview>(wxID_OK, [&](FileOperationsPreview* dlg)
                                                       { report = dlg->m_resultLines; }));
     ASSERT_EQ(report.size(), 2u);
-    EXPECT_TRUE(report[0].StartsWith("Error <")) << report[0];
+    // Its record is not what is on the disk: it is left alone and reported.
+    EXPECT_TRUE(report[0].EndsWith("was left alone: changed since the search")) << report[0];
     EXPECT_EQ(Rows(), (std::vector<std::pair<wxString, int>>{{"f0", 0}, {"version", 2}}));
     EXPECT_EQ(m_frame->GetSelectedCount(), 1);
     EXPECT_EQ(m_frame->GetSelectedBytes(), 3u);
@@ -202,11 +220,10 @@ TEST_F(DeleteFilesTest, NativeModeUsesTheTrashUnlessShiftIsHeld)
         const wxString shmFile = wxString::Format("/dev/shm/kestrine-keep-%d", static_cast<int>(::getpid()));
         if (wxFFile(shmFile, "wb").Write("k", 1) == 1)
         {
-            CFileEntry entry;
-            entry.size = 1;
-            m_frame->GetList()->AppendRow(Strings({shmFile, "date"}), 0, new CFileData(shmFile, entry));
+            m_frame->GetList()->AppendRow(Strings({shmFile, "date"}), 0,
+                                          new CFileData(shmFile, EntryOf(shmFile)));
             m_frame->GetList()->AppendRow(Strings({dir + "/f1", "date"}), 2,
-                                          new CFileData(dir + "/f1", entry));
+                                          new CFileData(dir + "/f1", EntryOf(dir + "/f1")));
             m_frame->GetList()->SetItemMarked(2, true);
             wxString told, which;
             wxTEST_DIALOG(m_frame->DeleteMarkedFiles(true), AnswerDialog<wxMessageDialog>(wxID_YES),

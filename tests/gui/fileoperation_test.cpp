@@ -165,7 +165,7 @@ TEST_F(FileOperationTest, DeleteConfirmationCountsTheFilesAndCancelTouchesNothin
                                                           }));
         EXPECT_EQ(result, c.runResult);
         EXPECT_EQ(job.WasAborted(), c.aborted);
-        EXPECT_EQ(message, "Are you sure you want to delete 5 file(s)?");
+        EXPECT_EQ(message, "Are you sure you want to delete 5 file(s) permanently? They cannot be restored.");
         EXPECT_EQ(listed, files);
         for (const wxString& f : files)
             EXPECT_EQ(Exists(f), c.filesRemain) << f;
@@ -346,9 +346,7 @@ TEST_F(FileOperationTest, WithoutPromptsEveryDestinationIsReplacedSilently)
     EXPECT_EQ(ReadAll(db), "new b");
     ASSERT_EQ(job.GetResults().size(), 3u);
     EXPECT_EQ(job.GetResults()[2],
-              wxString::Format(Line("Error <%s> copying file <FromFileName> to <ToFileName>",
-                                    TempPath("src/missing"), TempPath("dst/missing")),
-                               SystemErrorText(ENOENT)));
+              Line("File <FromFileName> was left alone: no longer exists", TempPath("src/missing")));
 }
 
 TEST_F(FileOperationTest, CopyCreatesMissingFoldersAndPassesOverFolders)
@@ -376,7 +374,54 @@ TEST_F(FileOperationTest, MoveOntoItselfKeepsTheFile)
     EXPECT_NO_MODAL(EXPECT_TRUE(job.Run(2, nullptr, false, false)));
     EXPECT_EQ(ReadAll(a), "precious");
     ASSERT_EQ(job.GetResults().size(), 1u);
-    EXPECT_TRUE(job.GetResults()[0].StartsWith("Error <")) << job.GetResults()[0];
+    EXPECT_EQ(job.GetResults()[0],
+              Line("Error <the source and the destination are the same file> moving file <FromFileName> to "
+                   "<ToFileName>",
+                   a, a));
+}
+
+// An overwrite of a read-only destination that does not happen leaves it
+// read-only: refused because it is the source itself, or failed (reading
+// /proc/self/mem at its start fails, also for root).
+TEST_F(FileOperationTest, DestinationsNotReplacedStayReadOnly)
+{
+    const wxString self = Write("self", "mine");
+    SetMode(self, 0444);
+    const wxString target = Write("target", "kept");
+    SetMode(target, 0440);
+    CFileOperation job;
+    job.m_useShell = false;
+    job.AddFile(self.wc_str(), self.wc_str());
+    job.AddFile(wxS("/proc/self/mem"), target.wc_str());
+    EXPECT_NO_MODAL(EXPECT_TRUE(job.Run(1, nullptr, false, false)));
+    ASSERT_EQ(job.GetResults().size(), 2u);
+    EXPECT_TRUE(job.GetResults()[1].StartsWith("Error <")) << job.GetResults()[1];
+    EXPECT_EQ(ReadAll(target), "kept");
+    struct stat st;
+    ASSERT_EQ(::stat(self.fn_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0444u);
+    ASSERT_EQ(::stat(target.fn_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0440u);
+}
+
+// A source gone before its turn is reported at once: nobody is asked whether
+// to replace a destination with a file that is not there.
+TEST_F(FileOperationTest, VanishedSourcesAreReportedWithoutAQuestion)
+{
+    const wxString dst = Write("dst/x", "old");
+    for (int operation : {1, 2})
+    {
+        CFileOperation job;
+        job.m_useShell = false;
+        job.AddFile(TempPath("src/x").wc_str(), dst.wc_str());
+        wxArrayString lines;
+        wxTEST_DIALOG(EXPECT_TRUE(job.Run(operation, nullptr, true, false)),
+                      AnswerDialog<FileOperationsPreview>(wxID_OK, [&](FileOperationsPreview* report)
+                                                          { lines = report->m_resultLines; }));
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_EQ(lines[0], Line("File <FromFileName> was left alone: no longer exists", TempPath("src/x")));
+        EXPECT_EQ(ReadAll(dst), "old");
+    }
 }
 
 TEST_F(FileOperationTest, DeleteRecordsEachFileAndEmptiesFolders)

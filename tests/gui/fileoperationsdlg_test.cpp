@@ -135,7 +135,7 @@ TEST_F(FileOperationsDialogTest, OkChecksThePathAndTheSelection)
         wxTEST_DIALOG(Click(dlg.get(), wxID_OK),
                       AnswerDialog<FileOperationsPreview>(wxID_CANCEL, [&](FileOperationsPreview* p)
                                                           { asked = p->m_message; }));
-        EXPECT_EQ(asked, "Are you sure you want to delete 1 file(s)?");
+        EXPECT_EQ(asked, "Are you sure you want to delete 1 file(s) permanently? They cannot be restored.");
         EXPECT_EQ(dlg->GetReturnCode(), 0);
         EXPECT_TRUE(Exists(a));
     }

@@ -2,6 +2,8 @@
 // marks and ticks after a search, after Select All Duplicates, after a box
 // clicked with the mouse and after the rows of deleted files are removed.
 #include "modalexpect.h"
+
+#include <wx/msgdlg.h>
 #include "searchfixture.h"
 
 #include "fileops/fileoperationspreview.h"
@@ -131,7 +133,9 @@ TEST_F(VirtualListTest, DeletedFilesLeaveTheListWithTheirRecordsAndMarks)
         testutil::PumpEvents();
         EXPECT_EQ(m_frame->GetSelectedCount(), 3);
         m_frame->SetUseNativeFileOps(false);
-        wxTEST_DIALOG(m_frame->DeleteMarkedFiles(false), AnswerDialog<FileOperationsPreview>(wxID_OK));
+        // A whole group goes: the last-copy question first, answered Go On.
+        wxTEST_DIALOG(m_frame->DeleteMarkedFiles(false), AnswerDialog<wxMessageDialog>(wxID_YES),
+                      AnswerDialog<FileOperationsPreview>(wxID_OK));
         testutil::PumpEvents();
         // /a/two and /b/two went (a whole group), /b/one went: /a/one and
         // /c/one remain as a pair.

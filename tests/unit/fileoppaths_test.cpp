@@ -99,3 +99,32 @@ TEST(FileOpPaths, CommonDirectory)
             << (paths.empty() ? wxString() : paths[0]);
     }
 }
+
+TEST(WrapLongLines, LongLinesBreakAfterSeparatorsAndNothingIsLost)
+{
+    // One unit of width per character.
+    const auto chars = [](const wxString& s) { return static_cast<int>(s.length()); };
+    const struct
+    {
+        const char* in;
+        int width;
+        const char* out;
+    } cases[] = {
+        {"short\nlines stay", 20, "short\nlines stay"},
+        {"/home/user/photos/2017/a.jpg", 12, "/home/user/\nphotos/2017/\na.jpg"},
+        {"replace\n/a/verylongname\nwith", 8, "replace\n/a/\nverylong\nname\nwith"},
+        {"abcdefghij", 4, "abcd\nefgh\nij"},
+        {"", 5, ""},
+        {"\n\n", 5, "\n\n"},
+    };
+    for (const auto& c : cases)
+    {
+        const wxString out = WrapLongLines(c.in, c.width, chars);
+        EXPECT_EQ(out, c.out) << c.in;
+        wxString joined = out;
+        joined.Replace("\n", "");
+        wxString original = c.in;
+        original.Replace("\n", "");
+        EXPECT_EQ(joined, original);
+    }
+}

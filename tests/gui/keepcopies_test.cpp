@@ -1,0 +1,298 @@
+// Acting on the results never costs a file the user meant to keep: the
+// commands as a user reaches them (keys, menu commands, the File Operations
+// dialog), after a real search.
+#include "modalexpect.h"
+#include "searchfixture.h"
+#include "testutil.h"
+
+#include "fileops/fileoperations.h"
+#include "fileops/fileoperationspreview.h"
+#include "frame/kestrine.h"
+#include "view/vmlistview.h"
+
+#include <memory>
+
+#include <wx/button.h>
+#include <wx/ffile.h>
+#include <wx/menu.h>
+#include <wx/msgdlg.h>
+#include <wx/radiobut.h>
+#include <wx/statusbr.h>
+#include <wx/textctrl.h>
+#include <wx/toolbar.h>
+#include <wx/uiaction.h>
+
+namespace
+{
+using searchtest::SendCommand;
+
+void Click(wxWindow* dialog, int id)
+{
+    wxCommandEvent event(wxEVT_BUTTON, id);
+    event.SetEventObject(dialog->FindWindow(id));
+    dialog->GetEventHandler()->ProcessEvent(event);
+}
+
+void Append(const wxString& path, const std::string& bytes)
+{
+    wxFFile f(path, "ab");
+    f.Write(bytes.data(), bytes.size());
+}
+
+class KeepCopiesTest : public searchtest::FrameTest
+{
+protected:
+    // Two groups: a, b, c (same content) and d, e; f has no copy.
+    void SearchTree()
+    {
+        m_temp.reset(new testutil::TempDir);
+        m_paths = searchtest::WriteTree(*m_temp, "D",
+                                        {{"a", "first content"},
+                                         {"b", "first content"},
+                                         {"c", "first content"},
+                                         {"d", "second"},
+                                         {"e", "second"},
+                                         {"f", "alone"}});
+        wxArrayString start;
+        start.Add(m_temp->File("D"));
+        ASSERT_TRUE(SearchPaths(start, 1));
+        ASSERT_EQ(Names(), (std::vector<wxString>{"a", "b", "c", "d", "e"}));
+        m_frame->SetUseNativeFileOps(false);
+    }
+
+    wxString PathOf(const char* name) const { return m_temp->File(wxString("D/") + name); }
+
+    std::vector<wxString> Names() const
+    {
+        std::vector<wxString> names;
+        for (long row = 0; row < List()->GetItemCount(); ++row)
+            names.push_back(List()->GetItemText(row).AfterLast('/'));
+        return names;
+    }
+
+    std::vector<wxString> MarkedNames() const
+    {
+        std::vector<wxString> names;
+        for (long row = 0; row < List()->GetItemCount(); ++row)
+            if (List()->IsItemMarked(row))
+                names.push_back(List()->GetItemText(row).AfterLast('/'));
+        return names;
+    }
+
+    void FocusList()
+    {
+        m_frame->Raise();
+        List()->SetFocus();
+        List()->Focus(0);
+        testutil::PumpEvents(100);
+    }
+
+    std::unique_ptr<testutil::TempDir> m_temp; // a fresh one for every search
+    std::vector<wxString> m_paths;
+};
+} // namespace
+
+TEST_F(KeepCopiesTest, SelectAllThenDeleteWarnsAndTheDefaultDeletesNothing)
+{
+    SearchTree();
+    FocusList();
+    wxUIActionSimulator sim;
+    sim.Char('A', wxMOD_CONTROL);
+    ASSERT_TRUE(testutil::WaitFor([&] { return List()->GetMarkedCount() == 5; }));
+
+    wxString warning;
+    long style = 0;
+    wxTEST_DIALOG(
+        {
+            sim.Char(WXK_DELETE);
+            testutil::WaitFor([&] { return !warning.empty(); });
+            testutil::PumpEvents(100);
+        },
+        AnswerDialog<wxMessageDialog>(wxID_NO,
+                                      [&](wxMessageDialog* d)
+                                      {
+                                          warning = d->GetMessage();
+                                          style = d->GetMessageDialogStyle();
+                                      }));
+    EXPECT_EQ(warning,
+              "This would delete every listed copy of 2 group(s):\n\n" + PathOf("a") + "\n" + PathOf("d"));
+    // Stopping is the default answer (and what Escape gives: anything but Go On).
+    EXPECT_TRUE(style & wxNO_DEFAULT);
+    for (const wxString& path : m_paths)
+        EXPECT_TRUE(wxFileExists(path)) << path;
+    EXPECT_EQ(Names(), (std::vector<wxString>{"a", "b", "c", "d", "e"}));
+
+    // Going on does what the user asked.
+    wxTEST_DIALOG(SendCommand(m_frame, wxID_DELETE), AnswerDialog<wxMessageDialog>(wxID_YES),
+                  AnswerDialog<FileOperationsPreview>(wxID_OK));
+    for (const char* name : {"a", "b", "c", "d", "e"})
+        EXPECT_FALSE(wxFileExists(PathOf(name))) << name;
+    EXPECT_TRUE(wxFileExists(PathOf("f")));
+    EXPECT_TRUE(Names().empty());
+}
+
+TEST_F(KeepCopiesTest, FilesChangedSinceTheSearchAreLeftAloneAndReported)
+{
+    const struct
+    {
+        const char* what;
+        std::vector<const char*> edited;
+        std::vector<const char*> deleted;
+        std::vector<std::pair<const char*, const char*>> report; // file, reason
+        std::vector<wxString> rowsLeft;
+    } cases[] = {
+        {"a marked file was edited", {"c"}, {"b", "e"}, {{"c", "changed since the search"}}, {"a", "c"}},
+        {"the kept copy was edited",
+         {"a"},
+         {"e"},
+         {{"c", "no other copy of it is still unchanged"}, {"b", "no other copy of it is still unchanged"}},
+         {"a", "b", "c"}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        SearchTree();
+        SendCommand(m_frame, ID_SELECT_DUPLICATES);
+        ASSERT_EQ(MarkedNames(), (std::vector<wxString>{"b", "c", "e"}));
+        for (const char* name : c.edited)
+            Append(PathOf(name), " edited");
+
+        wxArrayString from, lines;
+        wxTEST_DIALOG(SendCommand(m_frame, wxID_DELETE), AnswerDialog<FileOperationsPreview>(wxID_OK),
+                      AnswerDialog<FileOperationsPreview>(wxID_OK,
+                                                          [&](FileOperationsPreview* report)
+                                                          {
+                                                              EXPECT_EQ(report->m_message,
+                                                                        "File Operations Errors");
+                                                              from = report->m_fromFiles;
+                                                              lines = report->m_resultLines;
+                                                          }));
+        for (const char* name : c.deleted)
+            EXPECT_FALSE(wxFileExists(PathOf(name))) << name;
+        for (const auto& item : c.report)
+        {
+            EXPECT_TRUE(wxFileExists(PathOf(item.first))) << item.first;
+            const int i = from.Index(PathOf(item.first));
+            ASSERT_NE(i, wxNOT_FOUND) << item.first;
+            EXPECT_EQ(lines[i], "File " + PathOf(item.first) + " was left alone: " + item.second);
+        }
+        EXPECT_EQ(Names(), c.rowsLeft);
+        m_frame->ClearResults();
+    }
+}
+
+TEST_F(KeepCopiesTest, TheDialogsDeleteConfirmationNamesPermanence)
+{
+    SearchTree();
+    SendCommand(m_frame, ID_SELECT_DUPLICATES);
+    wxString asked;
+    bool cancelIsDefault = false;
+    wxTEST_DIALOG(SendCommand(m_frame, wxID_DUPLICATE),
+                  AnswerDialog<FileOperations>(wxID_CANCEL,
+                                               [&](FileOperations* dialog)
+                                               {
+                                                   dialog->InitDialog();
+                                                   dialog->GetDeleteButton()->SetValue(true);
+                                                   Click(dialog, wxID_OK);
+                                               }),
+                  AnswerDialog<FileOperationsPreview>(wxID_CANCEL,
+                                                      [&](FileOperationsPreview* confirm)
+                                                      {
+                                                          asked = confirm->m_message;
+                                                          confirm->InitDialog();
+                                                          cancelIsDefault = confirm->GetDefaultItem() ==
+                                                                            confirm->FindWindow(wxID_CANCEL);
+                                                      }));
+    EXPECT_EQ(asked, "Are you sure you want to delete 3 file(s) permanently? They cannot be restored.");
+    EXPECT_TRUE(cancelIsDefault);
+    for (const wxString& path : m_paths)
+        EXPECT_TRUE(wxFileExists(path)) << path;
+}
+
+TEST_F(KeepCopiesTest, AfterTheDialogsMoveTheRowsOfMovedFilesAreGone)
+{
+    SearchTree();
+    SendCommand(m_frame, ID_SELECT_DUPLICATES);
+    ASSERT_EQ(m_frame->GetSelectedCount(), 3);
+    const wxString target = m_temp->File("moved");
+
+    // Move b and e; c is deselected in the dialog and stays.
+    const auto move = [&](const wxString& keep)
+    {
+        wxTEST_DIALOG(SendCommand(m_frame, wxID_RESET),
+                      AnswerDialog<FileOperations>(wxID_OK,
+                                                   [&](FileOperations* dialog)
+                                                   {
+                                                       dialog->InitDialog();
+                                                       ASSERT_TRUE(dialog->GetMoveButton()->GetValue());
+                                                       dialog->GetPathText()->SetValue(target);
+                                                       for (long row = 0;
+                                                            row < dialog->GetList()->GetItemCount(); ++row)
+                                                           if (dialog->GetList()->GetItemText(row) == keep)
+                                                               dialog->GetList()->Select(row, false);
+                                                       Click(dialog, wxID_OK);
+                                                   }),
+                      AnswerDialog<FileOperationsPreview>(wxID_OK));
+    };
+    move(PathOf("c"));
+    EXPECT_TRUE(wxFileExists(target + "/b"));
+    EXPECT_TRUE(wxFileExists(target + "/e"));
+    EXPECT_FALSE(wxFileExists(PathOf("b")));
+    // b's row is gone; d, left alone, is no group any more.
+    EXPECT_EQ(Names(), (std::vector<wxString>{"a", "c"}));
+    EXPECT_EQ(searchtest::GroupMarks(List()), (std::vector<int>{0, 2}));
+    EXPECT_EQ(MarkedNames(), std::vector<wxString>{"c"});
+    EXPECT_EQ(m_frame->GetSelectedCount(), 1);
+    EXPECT_EQ(StatusText(), "1 files selected, 13 bytes");
+    EXPECT_TRUE(m_frame->GetMenuBar()->IsEnabled(wxID_DELETE));
+
+    // Moving c too empties the list, and the commands on marked rows go grey.
+    move(wxString());
+    EXPECT_TRUE(Names().empty());
+    EXPECT_EQ(m_frame->GetSelectedCount(), 0);
+    for (int id : {wxID_DELETE, wxID_DUPLICATE, wxID_RESET})
+    {
+        EXPECT_FALSE(m_frame->GetMenuBar()->IsEnabled(id)) << id;
+        if (m_frame->GetMainToolBar() && m_frame->GetMainToolBar()->FindById(id))
+        {
+            EXPECT_FALSE(m_frame->GetMainToolBar()->GetToolEnabled(id)) << id;
+        }
+    }
+}
+
+TEST_F(KeepCopiesTest, ShiftDelAsksOnce)
+{
+    for (bool native : {true, false})
+    {
+        SCOPED_TRACE(native ? "native file operations" : "own file operations");
+        SearchTree();
+        m_frame->SetUseNativeFileOps(native);
+        SendCommand(m_frame, ID_SELECT_DUPLICATES);
+        FocusList();
+        ASSERT_EQ(MarkedNames(), (std::vector<wxString>{"b", "c", "e"}));
+
+        wxString asked;
+        wxUIActionSimulator sim;
+        // A second question would be an unexpected dialog, a failure.
+        const auto press = [&]
+        {
+            sim.Char(WXK_DELETE, wxMOD_SHIFT);
+            testutil::WaitFor([&] { return !asked.empty(); });
+            testutil::PumpEvents(300);
+        };
+        if (native)
+        {
+            wxTEST_DIALOG(press(), AnswerDialog<wxMessageDialog>(wxID_NO, [&](wxMessageDialog* d)
+                                                                 { asked = d->GetMessage(); }));
+        }
+        else
+        {
+            wxTEST_DIALOG(press(), AnswerDialog<FileOperationsPreview>(
+                                       wxID_CANCEL, [&](FileOperationsPreview* p) { asked = p->m_message; }));
+        }
+        EXPECT_TRUE(asked.Contains("permanently")) << asked;
+        for (const wxString& path : m_paths)
+            EXPECT_TRUE(wxFileExists(path)) << path;
+        m_frame->ClearResults();
+    }
+}
