@@ -142,17 +142,21 @@ int main(int argc, char** argv)
         }
     }
     std::string listing;
+    bool escaped = false;
     if (options.json)
         listing = FormatJson(result, options.matchAlgorithm, options.omitFirst);
     else if (options.nullSeparated)
         listing = FormatGroupListing(result, options.omitFirst, '\0');
     else if (!options.csv && !options.summary)
-        listing = FormatGroupListing(result, options.omitFirst);
+        listing = FormatGroupListing(result, options.omitFirst, '\n', &escaped);
     if (!listing.empty() && !WriteOut(listing))
     {
         PrintError(wxS("cannot write to standard output"));
         status = CLI_EXIT_UNREADABLE;
     }
+    if (escaped)
+        PrintError(wxS("some paths hold control characters and are shown with C-style escapes "
+                       "(\\n, \\t, \\xHH, \\\\); -0 or --json give them exactly"));
 
     if (timesWanted)
     {
