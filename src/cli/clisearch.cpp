@@ -227,6 +227,14 @@ bool AppendListingPath(std::string& out, const char* bytes, size_t len)
     return true;
 }
 
+std::string CliErrorLine(const wxString& message)
+{
+    const std::string bytes = FileNameToBytes(message);
+    std::string line = "kestrine-cli: ";
+    AppendListingPath(line, bytes.data(), bytes.size());
+    return line + '\n';
+}
+
 std::string FormatGroupListing(const CMatchResult& result, bool omitFirst, char terminator, bool* escaped)
 {
     std::string out;

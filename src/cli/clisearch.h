@@ -58,6 +58,10 @@ CMatchResult RunSearch(const CCliOptions& options, CFileArray& files, CCliProgre
 // \t or \xHH and every backslash as \\, and the result is true.
 bool AppendListingPath(std::string& out, const char* bytes, size_t len);
 
+// "kestrine-cli: MESSAGE" and a line feed, the message's control characters
+// escaped as in the listing (an argument quoted in it may hold a line break).
+std::string CliErrorLine(const wxString& message);
+
 // The default output: each group's paths one per line (AppendListingPath), a
 // blank line after each group. With terminator '\0' (-0) every path ends in a
 // NUL and every group in another, and the paths are written exactly. omitFirst

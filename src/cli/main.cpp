@@ -23,7 +23,7 @@ namespace
 
 void PrintError(const wxString& message)
 {
-    std::fprintf(stderr, "kestrine-cli: %s\n", FileNameToBytes(message).c_str());
+    std::fputs(CliErrorLine(message).c_str(), stderr);
 }
 
 bool WriteOut(const std::string& bytes)
