@@ -41,12 +41,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         const wxString text = FuzzText(a);
         uint64_t bytes = 0;
         wxDateTime date;
-        int field = 0;
+        SortOrder order = SORT_PATH_ASC;
+        MatchAlgorithm algorithm = MATCH_MD5;
         uint32_t mask = 0, ignore = 0;
         ParseSizeArgument(text, bytes);
         ParseDateArgument(text, date);
-        ParseSortArgument(text, field);
-        ParseAlgorithmArgument(text, field);
+        ParseSortArgument(text, order);
+        ParseAlgorithmArgument(text, algorithm);
         ParseAttributeArgument(text, mask, ignore);
         if (FileNameToBytes(CliPathFromArgument(a.c_str())) != a.c_str())
             FuzzFail("a path argument does not reach its bytes");

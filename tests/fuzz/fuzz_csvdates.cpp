@@ -47,7 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     uint32_t nsec = 0;
     std::memcpy(&sec, data, 8);
     std::memcpy(&nsec, data + 8, 4);
-    const int algorithm = data[12] & 1;
+    const MatchAlgorithm algorithm = (data[12] & 1) ? MATCH_MD5 : MATCH_CRC32;
     std::string name(reinterpret_cast<const char*>(data + 13), size - 13);
     for (char& c : name)
     {

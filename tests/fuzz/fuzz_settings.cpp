@@ -22,7 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::string text;
     for (const std::string& line : FuzzSplit(data, size, '\n'))
     {
-        const size_t key = line.find_first_not_of(" \t");
+        const size_t key = line.find_first_not_of(" \t\r\v\f");
         if (key == std::string::npos || (line[key] != '=' && line[key] != '['))
             text += line + '\n';
     }
