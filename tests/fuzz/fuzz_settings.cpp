@@ -13,21 +13,16 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     FuzzInit();
-    // The program keeps flat keys at the root. Two kinds of lines make the
-    // toolkit's own settings parser assert, so they are dropped to let the
-    // search go on (found here, and the toolkit's to fix): a line with an
-    // empty key ("=value", wxFileConfigEntry: !strName.empty()) and group
-    // headers ("[a]" twice with others between, SetLine: changing line for
-    // a non-root group).
-    std::string text;
-    for (const std::string& line : FuzzSplit(data, size, '\n'))
-    {
-        const size_t key = line.find_first_not_of(" \t\r\v\f");
-        if (key == std::string::npos || (line[key] != '=' && line[key] != '['))
-            text += line + '\n';
-    }
+    // The toolkit's own settings parser asserts on some malformed files (a
+    // line whose key is empty once trimmed and converted, group headers that
+    // repeat): found here and reported, but the toolkit's, so its assertions
+    // while parsing are ignored. Everything after the parse, ours,
+    // still aborts on any assertion.
+    const std::string text(reinterpret_cast<const char*>(data), size);
+    FuzzToleratedAssertions tolerated;
     wxMemoryInputStream in(text.data(), text.size());
     wxFileConfig config(in);
+    tolerated.End();
 
     CScanFilter filter;
     filter.Persist(&config, false);

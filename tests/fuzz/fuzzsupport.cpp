@@ -19,7 +19,20 @@ void AbortOnAssert(const wxString& file, int line, const wxString& func, const w
                  static_cast<const char*>(msg.utf8_str()));
     std::abort();
 }
+void CountAssert(const wxString&, int, const wxString&, const wxString&, const wxString&) {}
 } // namespace
+
+FuzzToleratedAssertions::FuzzToleratedAssertions()
+{
+    wxSetAssertHandler(CountAssert);
+}
+
+void FuzzToleratedAssertions::End()
+{
+    if (m_active)
+        wxSetAssertHandler(AbortOnAssert);
+    m_active = false;
+}
 
 void FuzzInit()
 {

@@ -20,6 +20,21 @@ std::vector<std::string> FuzzSplit(const uint8_t* data, size_t size, char sep);
 // Any bytes as text, the way file names are read.
 wxString FuzzText(const std::string& bytes);
 
+// While one of these lives (until End), the toolkit's assertions are
+// ignored: for calls into the toolkit whose own faults are known.
+class FuzzToleratedAssertions
+{
+public:
+    FuzzToleratedAssertions();
+    ~FuzzToleratedAssertions() { End(); }
+    FuzzToleratedAssertions(const FuzzToleratedAssertions&) = delete;
+    FuzzToleratedAssertions& operator=(const FuzzToleratedAssertions&) = delete;
+    void End();
+
+private:
+    bool m_active = true;
+};
+
 // Stops the process with a message: a broken promise of the code under test.
 [[noreturn]] void FuzzFail(const char* what);
 

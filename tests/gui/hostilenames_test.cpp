@@ -70,8 +70,9 @@ protected:
         Write(dir + "/keep.txt", "same content");
         for (const auto& copy : kCopies)
             Write(dir + "/" + copy.name, "same content");
+        std::string unrelated = "unrelated";
         for (const char* name : kBystanders)
-            Write(dir + "/" + name, "unrelated");
+            Write(dir + "/" + name, unrelated += '!'); // each of its own size
         wxArrayString roots;
         roots.Add(FileNameFromBytes(dir));
         ASSERT_TRUE(SearchPaths(roots, 1));
