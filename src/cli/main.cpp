@@ -114,7 +114,12 @@ int main(int argc, char** argv)
     // standard error is a terminal; the results cover the rest.
     bool skippedFailures = false;
     for (const std::string& line : SkippedItemLines(result.skipped, options.verbose, &skippedFailures))
-        std::fprintf(stderr, "kestrine-cli: %s\n", line.c_str());
+    {
+        // A path with a line break must not forge a second warning.
+        std::string out = "kestrine-cli: ";
+        AppendListingPath(out, line.data(), line.size());
+        std::fputs((out + '\n').c_str(), stderr);
+    }
     int status = skippedFailures ? CLI_EXIT_UNREADABLE : CLI_EXIT_OK;
     if (options.csv)
     {

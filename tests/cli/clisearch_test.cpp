@@ -93,7 +93,8 @@ TEST(CliSearch, NulListingAndOmitFirst)
     EXPECT_EQ(FormatGroupListing(s.result, false, '\0'),
               r + "/a\0"s + r + "/b\nc\0"s + r + "/d\0\0"s + r + "/e1\0"s + r + "/e2\0\0"s);
     EXPECT_EQ(FormatGroupListing(s.result, true, '\0'), r + "/b\nc\0"s + r + "/d\0\0"s + r + "/e2\0\0"s);
-    EXPECT_EQ(FormatGroupListing(s.result, true), r + "/b\nc\n" + r + "/d\n\n" + r + "/e2\n\n");
+    // The plain listing escapes the line break; -0 gives it exactly.
+    EXPECT_EQ(FormatGroupListing(s.result, true), r + "/b\\nc\n" + r + "/d\n\n" + r + "/e2\n\n");
 }
 
 TEST(CliSearch, ListingKeepsFileNameBytes)

@@ -12,8 +12,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const std::vector<std::string> lines = FuzzSplit(data, size, '\n');
     const wxString maskText = FuzzText(lines[0]);
     const CMaskRules rules = ParseMaskRules(maskText);
-    if (rules.m_dirMasks.GetCount() != rules.GetCount() || rules.m_anyDepth.size() != rules.GetCount())
-        FuzzFail("the rule lists differ in length");
 
     for (size_t i = 1; i < lines.size() && i < 64; ++i)
     {
@@ -25,7 +23,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         DirExcludedWhole(wxS("/start/") + text, rules, 6);
         WildcardMatch(NormalizeFileMask(name), relDir);
         for (size_t r = 0; r < rules.GetCount() && r < 16; ++r)
-            MatchRule(name, rules.m_fileMasks[r], relDir, rules.m_dirMasks[r], rules.m_anyDepth[r]);
+        {
+            const CMaskRule& rule = rules.m_rules[r];
+            MatchRule(name, rule.fileMask, relDir, rule.dirMask, rule.anyDepth);
+        }
     }
 
     // The rule editors: the list of rows and each rule's form.
