@@ -183,19 +183,77 @@ CMatchResult RunSearch(const CCliOptions& options, CFileArray& files, CCliProgre
     return result;
 }
 
-std::string FormatGroupListing(const CMatchResult& result, bool omitFirst, char terminator)
+bool AppendListingPath(std::string& out, const char* bytes, size_t len)
+{
+    bool control = false;
+    for (size_t i = 0; i < len && !control; ++i)
+        control = static_cast<unsigned char>(bytes[i]) < 0x20;
+    if (!control)
+    {
+        out.append(bytes, len);
+        return false;
+    }
+    // A line break inside a name would make one path look like two; every
+    // control byte is escaped, and so is the backslash that starts an escape.
+    static const char hex[] = "0123456789ABCDEF";
+    for (size_t i = 0; i < len; ++i)
+    {
+        const unsigned char c = static_cast<unsigned char>(bytes[i]);
+        switch (c)
+        {
+        case '\\':
+            out += "\\\\";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
+        default:
+            if (c < 0x20)
+            {
+                out += "\\x";
+                out += hex[c >> 4];
+                out += hex[c & 0x0F];
+            }
+            else
+                out += static_cast<char>(c);
+        }
+    }
+    return true;
+}
+
+std::string CliErrorLine(const wxString& message)
+{
+    const std::string bytes = FileNameToBytes(message);
+    std::string line = "kestrine-cli: ";
+    AppendListingPath(line, bytes.data(), bytes.size());
+    return line + '\n';
+}
+
+std::string FormatGroupListing(const CMatchResult& result, bool omitFirst, char terminator, bool* escaped)
 {
     std::string out;
+    bool any = false;
     for (const std::vector<CFileData*>& group : result.groups)
     {
         for (size_t i = omitFirst ? 1 : 0; i < group.size(); ++i)
         {
             const CPathBytes& path = group[i]->GetPathBytes();
-            out.append(path.data(), path.size());
+            if (terminator == '\n')
+                any = AppendListingPath(out, path.data(), path.size()) || any;
+            else
+                out.append(path.data(), path.size());
             out += terminator;
         }
         out += terminator;
     }
+    if (escaped)
+        *escaped = any;
     return out;
 }
 

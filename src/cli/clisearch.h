@@ -53,11 +53,22 @@ double ProcessCpuSeconds();
 CMatchResult RunSearch(const CCliOptions& options, CFileArray& files, CCliProgress* progress, bool& cancelled,
                        CCliTimings* timings = nullptr);
 
-// The default output: each group's paths one per line (the file-name bytes as
-// they are), a blank line after each group. With terminator '\0' (-0) every
-// path ends in a NUL and every group in another. omitFirst leaves out each
-// group's first file (the one "Select All Duplicates" keeps).
-std::string FormatGroupListing(const CMatchResult& result, bool omitFirst = false, char terminator = '\n');
+// Appends one path of the plain listing: its bytes as they are, unless it holds
+// a control byte (below 0x20); then every control byte is written as \n, \r,
+// \t or \xHH and every backslash as \\, and the result is true.
+bool AppendListingPath(std::string& out, const char* bytes, size_t len);
+
+// "kestrine-cli: MESSAGE" and a line feed, the message's control characters
+// escaped as in the listing (an argument quoted in it may hold a line break).
+std::string CliErrorLine(const wxString& message);
+
+// The default output: each group's paths one per line (AppendListingPath), a
+// blank line after each group. With terminator '\0' (-0) every path ends in a
+// NUL and every group in another, and the paths are written exactly. omitFirst
+// leaves out each group's first file (the one "Select All Duplicates" keeps).
+// escaped (when given) tells whether any path had to be escaped.
+std::string FormatGroupListing(const CMatchResult& result, bool omitFirst = false, char terminator = '\n',
+                               bool* escaped = nullptr);
 
 // The rows of the results list for a result: the cells the window shows.
 std::vector<wxArrayString> ResultRows(const CMatchResult& result, MatchAlgorithm matchAlgorithm);

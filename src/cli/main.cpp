@@ -23,7 +23,7 @@ namespace
 
 void PrintError(const wxString& message)
 {
-    std::fprintf(stderr, "kestrine-cli: %s\n", FileNameToBytes(message).c_str());
+    std::fputs(CliErrorLine(message).c_str(), stderr);
 }
 
 bool WriteOut(const std::string& bytes)
@@ -114,7 +114,12 @@ int main(int argc, char** argv)
     // standard error is a terminal; the results cover the rest.
     bool skippedFailures = false;
     for (const std::string& line : SkippedItemLines(result.skipped, options.verbose, &skippedFailures))
-        std::fprintf(stderr, "kestrine-cli: %s\n", line.c_str());
+    {
+        // A path with a line break must not forge a second warning.
+        std::string out = "kestrine-cli: ";
+        AppendListingPath(out, line.data(), line.size());
+        std::fputs((out + '\n').c_str(), stderr);
+    }
     int status = skippedFailures ? CLI_EXIT_UNREADABLE : CLI_EXIT_OK;
     if (options.csv)
     {
@@ -142,17 +147,21 @@ int main(int argc, char** argv)
         }
     }
     std::string listing;
+    bool escaped = false;
     if (options.json)
         listing = FormatJson(result, options.matchAlgorithm, options.omitFirst);
     else if (options.nullSeparated)
         listing = FormatGroupListing(result, options.omitFirst, '\0');
     else if (!options.csv && !options.summary)
-        listing = FormatGroupListing(result, options.omitFirst);
+        listing = FormatGroupListing(result, options.omitFirst, '\n', &escaped);
     if (!listing.empty() && !WriteOut(listing))
     {
         PrintError(wxS("cannot write to standard output"));
         status = CLI_EXIT_UNREADABLE;
     }
+    if (escaped)
+        PrintError(wxS("some paths hold control characters and are shown with C-style escapes "
+                       "(\\n, \\t, \\xHH, \\\\); -0 or --json give them exactly"));
 
     if (timesWanted)
     {

@@ -1,5 +1,7 @@
 #include "engine/csvwriter.h"
 
+#include "engine/filenames.h"
+
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -35,7 +37,10 @@ static void AppendUnit(std::string& out, unsigned unit)
 
 void AppendUtf16Le(std::string& out, const wxString& text)
 {
-    for (wxString::const_iterator it = text.begin(); it != text.end(); ++it)
+    // Undecodable file-name bytes are written as their "\xHH" text, so the
+    // file holds what the list shows.
+    const wxString shown = FileNameDisplayText(text);
+    for (wxString::const_iterator it = shown.begin(); it != shown.end(); ++it)
     {
         const wxUint32 cp = static_cast<wxUint32>((*it).GetValue());
         if (cp >= 0x10000 && cp <= 0x10FFFF)
@@ -44,12 +49,14 @@ void AppendUtf16Le(std::string& out, const wxString& text)
             AppendUnit(out, 0xD800 + (v >> 10));
             AppendUnit(out, 0xDC00 + (v & 0x3FF));
         }
-        else
+        else if ((cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF)
         {
-            // Values above U+10FFFF cannot occur in a valid wide string; keep
-            // the low 16 bits rather than fail.
-            AppendUnit(out, cp & 0xFFFF);
+            // A lone surrogate or a value beyond Unicode has no UTF-16 form
+            // a strict reader accepts.
+            AppendUnit(out, 0xFFFD);
         }
+        else
+            AppendUnit(out, cp);
     }
 }
 

@@ -18,9 +18,10 @@
 wxString FormatCsvLine(const wxArrayString& cells);
 
 // UTF-16LE code units of a text, two bytes each, appended to out. Characters
-// beyond the Basic Multilingual Plane become surrogate pairs; every other value,
-// including the private-use characters that stand for undecodable file-name
-// bytes, is written as it is, so no text ever fails to encode.
+// beyond the Basic Multilingual Plane become surrogate pairs; the characters
+// that stand for undecodable file-name bytes are written as their "\xHH" text
+// (FileNameDisplayText) and anything without a UTF-16 form (a lone surrogate,
+// a value beyond U+10FFFF) as U+FFFD, so the result is always valid UTF-16.
 void AppendUtf16Le(std::string& out, const wxString& text);
 
 // The whole file: byte-order mark FF FE, then every row's line.

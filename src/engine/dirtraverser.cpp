@@ -74,14 +74,16 @@ bool HomeTrash(uint64_t* device, uint64_t* inode)
     return true;
 }
 
-// Names that hold the bytes F4 80 8x could be valid UTF-8 characters of the
-// private-use plane that stands for undecodable bytes; such a name would not
-// turn back into itself, so it is checked.
+// A name whose text would not turn back into its bytes would have the
+// commands act on another file; every name beyond ASCII is checked.
 bool NameRoundTrips(const char* bytes, const wxString& name)
 {
-    if (!std::strchr(bytes, '\xF4'))
-        return true;
-    return FileNameToBytes(name) == bytes;
+    for (const char* p = bytes; *p; ++p)
+    {
+        if (static_cast<unsigned char>(*p) >= 0x80)
+            return FileNameToBytes(name) == bytes;
+    }
+    return true;
 }
 } // namespace
 

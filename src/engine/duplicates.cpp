@@ -31,6 +31,7 @@
 #include <cstring>
 
 #include "engine/digestprefetch.h"
+#include "engine/filenames.h"
 #include "engine/formatting.h"
 #include "engine/progress.h"
 #include "engine/textcase.h"
@@ -779,7 +780,9 @@ wxArrayString FormatResultCells(const CFileData& record, bool firstOfGroup, Matc
 {
     const bool md5 = algorithm == MATCH_MD5;
     wxArrayString cells;
-    cells.Add(record.GetFullPath());
+    // The shown name: undecodable bytes visible. Commands never read it back
+    // as a path; they take the record's own.
+    cells.Add(record.IsAsciiPath() ? record.GetFullPath() : FileNameDisplayText(record.GetFullPath()));
     cells.Add(FormatDateColumn(record.m_modTime));
     if (firstOfGroup)
     {

@@ -37,9 +37,24 @@ void DigestMode::SetForAlgorithm(MatchAlgorithm algorithm)
 
 void ConvertFileTimeToWx(wxDateTime* out, const struct timespec& fileTime)
 {
-    const wxLongLong ms = wxLongLong(static_cast<wxLongLong_t>(fileTime.tv_sec)) * 1000 +
-                          static_cast<long>(fileTime.tv_nsec / 1000000);
-    *out = wxDateTime(ms);
+    *out = wxDateTime(wxLongLong(FileTimeToMilliseconds(fileTime)));
+}
+
+int64_t FileTimeToMilliseconds(const struct timespec& fileTime)
+{
+    // File systems store 64-bit seconds, more than 64-bit milliseconds hold:
+    // such times saturate. The lowest value stays free, as the toolkit
+    // takes it for "no date".
+    const int64_t lowest = INT64_MIN + 1;
+    const int64_t highest = INT64_MAX;
+    const int64_t sec = static_cast<int64_t>(fileTime.tv_sec);
+    const int64_t subMs = static_cast<int64_t>(fileTime.tv_nsec) / 1000000;
+    int64_t ms;
+    if (__builtin_mul_overflow(sec, int64_t(1000), &ms))
+        return sec < 0 ? lowest : highest;
+    if (__builtin_add_overflow(ms, subMs, &ms))
+        return subMs < 0 ? lowest : highest;
+    return ms < lowest ? lowest : ms;
 }
 
 // ---------------------------------------------------------------------------

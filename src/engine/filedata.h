@@ -52,7 +52,9 @@ struct CFileEntry
 
 // Converts a file time (UTC) into a wxDateTime with millisecond precision.
 // wxDateTime keeps UTC internally and shows local time when formatted.
+// Times beyond what milliseconds in 64 bits hold saturate at the limits.
 void ConvertFileTimeToWx(wxDateTime* out, const struct timespec& fileTime);
+int64_t FileTimeToMilliseconds(const struct timespec& fileTime);
 
 // While one of these lives, the digest passes of its thread stop between
 // chunks as soon as the flag turns true, report the file unreadable and store

@@ -7,11 +7,20 @@
 #include <string>
 
 // File names on Linux are bytes; wxString holds characters. These two
-// conversions are lossless: bytes that are not valid UTF-8 become characters
-// of a private-use range and turn back into the same bytes.
+// conversions are lossless: every byte that is not part of a valid UTF-8
+// character becomes a character of a private-use range (U+10FC80 to
+// U+10FCFF) and turns back into the same byte, so FileNameToBytes of
+// FileNameFromBytes gives back exactly the bytes it was given, whatever they
+// are, and two different names never give the same text.
 wxString FileNameFromBytes(const char* bytes, size_t len);
 wxString FileNameFromBytes(const std::string& bytes);
 std::string FileNameToBytes(const wxString& name);
+// True when the bytes come back unchanged from the round trip above.
+bool NameRoundTrips(const char* bytes, size_t len);
+// The text to show for a name from FileNameFromBytes: every undecodable byte
+// as "\xHH" (hexadecimal, upper case), everything else as it is. For display
+// only; the files themselves are always reached through the exact bytes.
+wxString FileNameDisplayText(const wxString& name);
 // Makes the toolkit's own file-name conversion (wxConvFileName, used by
 // wxFile, wxRemoveFile, wxFileName...) the lossless one above, so that every
 // recorded path can be opened, copied and deleted through the toolkit.

@@ -23,11 +23,6 @@ void ReplaceSizePlaceholder(wxString& message, const wxString& placeholder, uint
         message.Replace(placeholder, FormatSizeText(bytes), true);
 }
 
-wxString FormatDateText(const wxDateTime& date)
-{
-    return date.Format("%Y-%m-%d", wxDateTime::Local);
-}
-
 wxString FormatCount(uint64_t n)
 {
     return wxString::Format("%llu", static_cast<unsigned long long>(n));
@@ -51,7 +46,43 @@ wxString FormatMd5Text(const unsigned char* digest16)
     return wxString::FromAscii(text);
 }
 
+namespace
+{
+// The toolkit formats years 1 to 9999 reliably; far outside them it asserts
+// and can return text that is not a date at all. A day's margin on each side
+// leaves room for any time zone.
+const int64_t kFirstFormattableMs = (-62135596800LL + 86400) * 1000;
+const int64_t kLastFormattableMs = (253402300800LL - 86400) * 1000 - 1;
+
+bool IsFormattable(const wxDateTime& date)
+{
+    if (!date.IsValid())
+        return false;
+    const int64_t ms = date.GetValue().GetValue();
+    return ms >= kFirstFormattableMs && ms <= kLastFormattableMs;
+}
+} // namespace
+
+wxString FormatDateText(const wxDateTime& date)
+{
+    if (!IsFormattable(date))
+        return FormatRawDate(date);
+    return date.Format("%Y-%m-%d", wxDateTime::Local);
+}
+
+wxString FormatRawDate(const wxDateTime& date)
+{
+    if (!date.IsValid())
+        return wxString();
+    // Whole seconds, rounded down, as "date -d @SECONDS" reads them.
+    const int64_t ms = date.GetValue().GetValue();
+    const int64_t sec = ms / 1000 - (ms % 1000 < 0 ? 1 : 0);
+    return wxString::Format("@%lld", static_cast<long long>(sec));
+}
+
 wxString FormatDateColumn(const wxDateTime& date)
 {
+    if (!IsFormattable(date))
+        return FormatRawDate(date);
     return date.Format("%c", wxDateTime::Local);
 }

@@ -12,7 +12,8 @@ wxString FormatSizeText(uint64_t bytes);
 // Replaces every occurrence of placeholder in message by FormatSizeText(bytes).
 void ReplaceSizePlaceholder(wxString& message, const wxString& placeholder, uint64_t bytes);
 
-// "%Y-%m-%d" in local time: the date text of the settings.
+// "%Y-%m-%d" in local time: the date text of the settings (FormatRawDate
+// outside the years 1 to 9999).
 wxString FormatDateText(const wxDateTime& date);
 
 // Unsigned decimal digits without separators ("0" for zero).
@@ -25,6 +26,11 @@ wxString FormatHex32(uint32_t value);
 wxString FormatMd5Text(const unsigned char* digest16);
 
 // The results list's date column: the default date-time format "%c", local time.
+// A date outside the years 1 to 9999 is shown as FormatRawDate gives it.
 wxString FormatDateColumn(const wxDateTime& date);
+
+// "@" and the whole seconds since 1970-01-01 UTC (the form "date -d" reads),
+// for dates no calendar text is given for; empty for an invalid date.
+wxString FormatRawDate(const wxDateTime& date);
 
 #endif

@@ -1,6 +1,9 @@
 #include "fileops/fileoperation.h"
 
 #include "fileops/allpromptdlg.h"
+#include "engine/filedata.h"
+#include "engine/filenames.h"
+#include "engine/formatting.h"
 #include "fileops/fileoperationspreview.h"
 #include "platform/fileattributes.h"
 #include "platform/filecopy.h"
@@ -105,12 +108,14 @@ wxString TimeText(const wxString& path)
     struct stat st;
     if (::stat(path.fn_str(), &st) != 0)
         return wxString();
-    return wxDateTime(static_cast<time_t>(st.st_mtime)).Format(wxS("%c"));
+    wxDateTime modTime;
+    ConvertFileTimeToWx(&modTime, st.st_mtim);
+    return FormatDateColumn(modTime);
 }
 
 wxString PathWithTime(const wxString& path)
 {
-    return wxS("\n") + path + wxS("\n") + TimeText(path) + wxS("\n");
+    return wxS("\n") + FileNameDisplayText(path) + wxS("\n") + TimeText(path) + wxS("\n");
 }
 
 wxString ErrorLine(const wxString& message, int error)
@@ -379,7 +384,8 @@ bool CFileOperation::Run(int operation, wxWindow* parent, bool prompts, bool pre
                 if (readOnlyPrompt)
                 {
                     prompt.m_message = _("Are you sure you want to overwrite read-only file <ToFileName>?");
-                    prompt.m_message.Replace(wxS("<ToFileName>"), wxS("\n") + destination);
+                    prompt.m_message.Replace(wxS("<ToFileName>"),
+                                             wxS("\n") + FileNameDisplayText(destination));
                 }
                 else
                 {

@@ -1,6 +1,7 @@
 #include "fileops/fileoperations.h"
 
 #include "fileops/fileoperation.h"
+#include "engine/filenames.h"
 #include "fileops/fileoppaths.h"
 #include "view/vmlistview.h"
 #include "wxext/artregistry.h"
@@ -117,7 +118,8 @@ void FileOperations::OnInitDialog(wxInitDialogEvent& WXUNUSED(event))
     m_list->InsertColumn(0, _("Selected files will be processed"), wxLIST_FORMAT_LEFT);
     for (size_t i = 0; i < m_files.size(); ++i)
     {
-        const long row = m_list->InsertItem(static_cast<long>(i), m_files[i]);
+        const long row = m_list->InsertItem(static_cast<long>(i), FileNameDisplayText(m_files[i]));
+        m_list->SetItemData(row, static_cast<long>(i));
         m_list->Select(row);
     }
     SelectFirstAndFitColumn(m_list);
@@ -139,16 +141,23 @@ void FileOperations::OnListSize(wxSizeEvent& event)
                                       wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, m_list));
 }
 
-void FillFileDataObject(const wxListView* list, wxFileDataObject& data)
+wxString FileOperations::RowPath(long row) const
 {
-    for (long row = list->GetFirstSelected(); row != -1; row = list->GetNextSelected(row))
-        data.AddFile(list->GetItemText(row));
+    const long index = static_cast<long>(m_list->GetItemData(row));
+    return index >= 0 && static_cast<size_t>(index) < m_files.size() ? m_files[static_cast<size_t>(index)]
+                                                                     : wxString();
+}
+
+void FileOperations::FillFileDataObject(wxFileDataObject& data) const
+{
+    for (long row = m_list->GetFirstSelected(); row != -1; row = m_list->GetNextSelected(row))
+        data.AddFile(RowPath(row));
 }
 
 void FileOperations::OnBeginDrag(wxListEvent& WXUNUSED(event))
 {
     wxFileDataObject data;
-    FillFileDataObject(m_list, data);
+    FillFileDataObject(data);
     wxDropSource source(data, this);
     source.DoDragDrop(wxDrag_CopyOnly);
 }
@@ -193,7 +202,7 @@ void FileOperations::OnOK(wxCommandEvent& WXUNUSED(event))
     job.SetShowProgress(false);
     for (long row = m_list->GetFirstSelected(); row != -1; row = m_list->GetNextSelected(row))
     {
-        const wxString source = m_list->GetItemText(row);
+        const wxString source = RowPath(row);
         if (operation == CFileOperation::OP_DELETE)
         {
             job.AddFile(source.wc_str(), nullptr);

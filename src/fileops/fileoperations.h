@@ -49,6 +49,13 @@ public:
     wxTextCtrl* GetPathText() const { return m_pathText; }
     wxCheckBox* GetPreserveBox() const { return m_preserveBox; }
 
+    // The file of a row: its entry of m_files, not the row's text, which
+    // shows undecodable bytes escaped.
+    wxString RowPath(long row) const;
+    // What dragging rows out of the dialog hands over: the selected rows'
+    // paths, top to bottom, as a file list (text/uri-list on GTK).
+    void FillFileDataObject(wxFileDataObject& data) const;
+
     wxString m_targetPath;
     bool m_preserveStructure = true;
     wxArrayString m_files;
@@ -81,9 +88,5 @@ private:
     wxDECLARE_DYNAMIC_CLASS(FileOperations);
     wxDECLARE_EVENT_TABLE();
 };
-
-// What dragging rows out of the dialog hands over: the selected rows' paths,
-// top to bottom, as a file list (text/uri-list on GTK).
-void FillFileDataObject(const wxListView* list, wxFileDataObject& data);
 
 #endif

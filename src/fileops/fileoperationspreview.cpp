@@ -1,5 +1,6 @@
 #include "fileops/fileoperationspreview.h"
 
+#include "engine/filenames.h"
 #include "fileops/fileoppaths.h"
 #include "view/vmlistview.h"
 
@@ -97,15 +98,16 @@ void FileOperationsPreview::OnInitDialog(wxInitDialogEvent& WXUNUSED(event))
 
     for (size_t i = 0; i < m_fromFiles.size(); ++i)
     {
-        const long row = m_list->InsertItem(static_cast<long>(i), m_fromFiles[i].Mid(fromBase.length()));
+        const long row = m_list->InsertItem(static_cast<long>(i),
+                                            FileNameDisplayText(m_fromFiles[i].Mid(fromBase.length())));
         if (!m_toFiles.empty())
         {
             if (i < m_toFiles.size())
-                m_list->SetItem(row, 1, m_toFiles[i].Mid(toBase.length()));
+                m_list->SetItem(row, 1, FileNameDisplayText(m_toFiles[i].Mid(toBase.length())));
         }
         else if (!m_resultLines.empty() && i < m_resultLines.size())
         {
-            m_list->SetItem(row, 1, m_resultLines[i]);
+            m_list->SetItem(row, 1, FileNameDisplayText(m_resultLines[i]));
         }
     }
 }

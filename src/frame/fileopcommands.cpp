@@ -9,6 +9,7 @@
 #include "fileops/fileoperations.h"
 #include "fileops/fileoppaths.h"
 #include "fileops/removedrows.h"
+#include "frame/resultcommands.h"
 #include "view/vmlistview.h"
 #include "engine/filedata.h"
 
@@ -25,7 +26,7 @@ wxArrayString MarkedPathsBottomUp(const CVmListView* list)
     wxArrayString paths;
     for (long row = list->GetPrevMarkedItem(list->GetItemCount()); row != -1;
          row = list->GetPrevMarkedItem(row))
-        paths.push_back(list->GetCellText(row, 0));
+        paths.push_back(RowFilePath(list, row));
     return paths;
 }
 
@@ -86,7 +87,7 @@ void RemoveGoneRows(CVmListView* list, int& selectedCount, uint64_t& selectedByt
         const size_t i = static_cast<size_t>(row);
         marks[i] = list->GetGroupMark(row);
         marked[i] = list->IsItemMarked(row);
-        gone[i] = marked[i] && !wxFileExists(list->GetCellText(row, 0));
+        gone[i] = marked[i] && !wxFileExists(RowFilePath(list, row));
     }
 
     const RowRemovalPlan plan = PlanRowRemoval(marks, marked, gone);

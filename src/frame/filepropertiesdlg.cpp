@@ -1,5 +1,6 @@
 #include "frame/filepropertiesdlg.h"
 
+#include "engine/filenames.h"
 #include "engine/formatting.h"
 
 #include <wx/button.h>
@@ -13,7 +14,7 @@ wxIMPLEMENT_DYNAMIC_CLASS(FilePropertiesDlg, wxDialog);
 std::vector<std::pair<wxString, wxString>> FilePropertyLines(const CFileProperties& props)
 {
     std::vector<std::pair<wxString, wxString>> lines;
-    lines.emplace_back(_("Path:"), props.path);
+    lines.emplace_back(_("Path:"), FileNameDisplayText(props.path));
     if (!props.ok)
     {
         lines.emplace_back(_("Error:"), props.error);
@@ -28,7 +29,7 @@ std::vector<std::pair<wxString, wxString>> FilePropertyLines(const CFileProperti
         sizeText += " (" + bytes + ")";
     }
     lines.emplace_back(_("Size:"), sizeText);
-    lines.emplace_back(_("Modified:"), props.modTime.IsValid() ? props.modTime.Format("%c") : wxString());
+    lines.emplace_back(_("Modified:"), FormatDateColumn(props.modTime));
     lines.emplace_back(_("Permissions:"),
                        FormatPermissions(props.mode) + " (" + FormatPermissionsOctal(props.mode) + ")");
     lines.emplace_back(_("Owner:"), props.owner);

@@ -34,6 +34,12 @@ void ShowOwnProperties(wxWindow* parent, const wxString& path)
 }
 } // namespace
 
+wxString RowFilePath(const CVmListView* list, long row)
+{
+    const CFileData* record = list->GetRowData(row);
+    return record ? record->GetFullPath() : list->GetCellText(row, 0);
+}
+
 wxString FocusedRowPath(const CVmListView* list)
 {
     if (!list)
@@ -41,7 +47,7 @@ wxString FocusedRowPath(const CVmListView* list)
     const long row = list->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_FOCUSED);
     if (row < 0)
         return wxString();
-    return list->GetCellText(row, 0);
+    return RowFilePath(list, row);
 }
 
 std::vector<wxArrayString> ListRowCells(const CVmListView* list)

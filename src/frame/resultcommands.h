@@ -14,7 +14,13 @@ class wxMenu;
 
 // The plain parts of the commands on results, usable without the frame.
 
-// The full path of the focused row, empty when no row has the focus.
+// The path of a row's file, from its record: the text form of exactly the
+// bytes the scan found (FileNameToBytes gives them back), never the cell
+// text, which shows undecodable bytes escaped. The cell text only for a row
+// without a record.
+wxString RowFilePath(const CVmListView* list, long row);
+
+// The full path of the focused row (RowFilePath), empty when no row has the focus.
 wxString FocusedRowPath(const CVmListView* list);
 
 // The cell texts of every row, in list order, one entry per column: what

@@ -1,5 +1,7 @@
 #include "platform/fileproperties.h"
 
+#include "engine/filedata.h"
+
 #include <cerrno>
 #include <cstring>
 #include <grp.h>
@@ -96,7 +98,7 @@ CFileProperties ReadFileProperties(const wxString& path)
     }
     props.ok = true;
     props.size = static_cast<std::uint64_t>(st.st_size);
-    props.modTime = wxDateTime(static_cast<time_t>(st.st_mtime));
+    ConvertFileTimeToWx(&props.modTime, st.st_mtim);
     props.mode = st.st_mode;
     props.owner = UserNameOf(st.st_uid);
     props.group = GroupNameOf(st.st_gid);

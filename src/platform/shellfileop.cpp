@@ -1,5 +1,6 @@
 #include "platform/shellfileop.h"
 
+#include "engine/filenames.h"
 #include "platform/trash.h"
 
 #include <wx/app.h>
@@ -34,7 +35,7 @@ bool Confirm(wxWindow* owner, const wxArrayString& paths, bool toTrash)
     {
         message = toTrash ? _("Do you want to move \"<FILE_NAME>\" to the Trash?")
                           : _("Do you want to delete \"<FILE_NAME>\" permanently?");
-        message.Replace(wxS("<FILE_NAME>"), FileNameOf(paths[0]));
+        message.Replace(wxS("<FILE_NAME>"), FileNameDisplayText(FileNameOf(paths[0])));
     }
     else
     {
@@ -57,7 +58,7 @@ void ReportLeftInPlace(wxWindow* owner, const DeleteOutcome& outcome, bool toTra
     wxString details;
     for (size_t i = 0; i < outcome.leftInPlace.size() && i < kMaxReportedPaths; ++i)
     {
-        details += outcome.leftInPlace[i];
+        details += FileNameDisplayText(outcome.leftInPlace[i]);
         if (!outcome.reasons[i].empty())
             details += wxS(": ") + outcome.reasons[i];
         details += wxS('\n');

@@ -4,6 +4,7 @@
 #include <unordered_map>
 
 #include "engine/duplicates.h"
+#include "engine/filenames.h"
 #include "engine/formatting.h"
 #include "view/groupmark.h"
 
@@ -50,7 +51,8 @@ wxString CResultRows::GetCell(size_t index, int column) const
     switch (column)
     {
     case 0:
-        return record.GetFullPath();
+        // Undecodable bytes shown; commands take the record's own path.
+        return record.IsAsciiPath() ? record.GetFullPath() : FileNameDisplayText(record.GetFullPath());
     case 1:
         return FormatDateColumn(record.m_modTime);
     default:

@@ -93,7 +93,8 @@ TEST(CliSearch, NulListingAndOmitFirst)
     EXPECT_EQ(FormatGroupListing(s.result, false, '\0'),
               r + "/a\0"s + r + "/b\nc\0"s + r + "/d\0\0"s + r + "/e1\0"s + r + "/e2\0\0"s);
     EXPECT_EQ(FormatGroupListing(s.result, true, '\0'), r + "/b\nc\0"s + r + "/d\0\0"s + r + "/e2\0\0"s);
-    EXPECT_EQ(FormatGroupListing(s.result, true), r + "/b\nc\n" + r + "/d\n\n" + r + "/e2\n\n");
+    // The plain listing escapes the line break; -0 gives it exactly.
+    EXPECT_EQ(FormatGroupListing(s.result, true), r + "/b\\nc\n" + r + "/d\n\n" + r + "/e2\n\n");
 }
 
 TEST(CliSearch, ListingKeepsFileNameBytes)
@@ -234,4 +235,60 @@ TEST(CliSearch, SkippedItemLines)
     EXPECT_FALSE(failures);
     EXPECT_EQ(SkippedItemLines(deliberate, true, &failures).size(), 1u);
     EXPECT_FALSE(failures);
+}
+
+// A name with a line break must not read as two paths; only paths that hold a
+// control byte are escaped, and in those the backslash is escaped too.
+TEST(CliSearch, ListingEscapesPathsWithControlBytes)
+{
+    const struct
+    {
+        std::string path;
+        std::string shown;
+        bool escaped;
+    } cases[] = {
+        {"/t/plain name.txt", "/t/plain name.txt", false},
+        {"/t/back\\slash", "/t/back\\slash", false},
+        {"/t/\xFF\xFE high bytes", "/t/\xFF\xFE high bytes", false},
+        {"/t/evil\n/etc/important/passwd", "/t/evil\\n/etc/important/passwd", true},
+        {"/t/cr\rtab\there", "/t/cr\\rtab\\there", true},
+        {"/t/esc\x1B[31m\\x41\x7F", "/t/esc\\x1B[31m\\\\x41\x7F", true},
+        {std::string("/t/\x01\x1F", 5), "/t/\\x01\\x1F", true},
+    };
+    for (const auto& c : cases)
+    {
+        std::string out;
+        EXPECT_EQ(AppendListingPath(out, c.path.data(), c.path.size()), c.escaped) << c.path;
+        EXPECT_EQ(out, c.shown);
+    }
+}
+
+TEST(CliSearch, ListingOfAForgedFolderNameStaysInsideTheTree)
+{
+    Tree t;
+    t.File("evil\n/etc/important/passwd", "secret");
+    t.File("passwd", "secret");
+    Search s(OptionsFor(t, 1, 0));
+    bool escaped = false;
+    const std::string& r = t.root;
+    EXPECT_EQ(FormatGroupListing(s.result, false, '\n', &escaped),
+              r + "/passwd\n" + r + "/evil\\n/etc/important/passwd\n\n");
+    EXPECT_TRUE(escaped);
+
+    Tree plainTree;
+    plainTree.File("plain", "other!");
+    plainTree.File("sub/plain", "other!");
+    Search plain(OptionsFor(plainTree, 1, 0));
+    EXPECT_EQ(FormatGroupListing(plain.result, false, '\n', &escaped),
+              plainTree.root + "/plain\n" + plainTree.root + "/sub/plain\n\n");
+    EXPECT_FALSE(escaped);
+}
+
+// An argument quoted in a usage error may hold a line break; the message
+// stays one line.
+TEST(CliSearch, ErrorLinesAreOneLine)
+{
+    EXPECT_EQ(CliErrorLine(wxS("unknown option '--x'")), "kestrine-cli: unknown option '--x'\n");
+    EXPECT_EQ(CliErrorLine(wxS("unknown option '--x\nkestrine-cli: forged'")),
+              "kestrine-cli: unknown option '--x\\nkestrine-cli: forged'\n");
 }

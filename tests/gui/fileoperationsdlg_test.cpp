@@ -104,7 +104,7 @@ TEST_F(FileOperationsDialogTest, DraggedRowsAreAFileList)
     auto dlg = Open(Strings({"/a/x y.txt", "/a/b", "/c/d"}), "/a");
     dlg->GetList()->Select(1, false);
     wxFileDataObject data;
-    FillFileDataObject(dlg->GetList(), data);
+    dlg->FillFileDataObject(data);
     EXPECT_EQ(data.GetFilenames(), Strings({"/a/x y.txt", "/c/d"}));
     // what a drop target receives
     const size_t size = data.GetDataSize();

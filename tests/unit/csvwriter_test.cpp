@@ -1,11 +1,17 @@
 #include "engine/csvwriter.h"
+#include "engine/duplicates.h"
+#include "engine/filedata.h"
 
 #include <gtest/gtest.h>
 #include <wx/file.h>
 #include <wx/filefn.h>
 #include <wx/filename.h>
 
+#include <cstring>
 #include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
 #include <iterator>
 #include <csignal>
 #include <sys/resource.h>
@@ -215,4 +221,74 @@ TEST(CsvWriter, ShortWriteLeavesNoPartialList)
     EXPECT_FALSE(existingOk);
     EXPECT_TRUE(wxFileExists(existing));
     EXPECT_EQ(ReadAll(existing), "");
+}
+
+namespace
+{
+// A strict UTF-16LE reader: the byte-order mark, whole code units, every
+// surrogate in a pair. Returns false for anything a strict reader rejects.
+bool DecodeUtf16LeStrictly(const std::string& bytes, std::u32string& text)
+{
+    if (bytes.size() < 2 || bytes.size() % 2 != 0 || bytes.compare(0, 2, "\xFF\xFE") != 0)
+        return false;
+    text.clear();
+    for (size_t i = 2; i < bytes.size(); i += 2)
+    {
+        const char32_t u =
+            static_cast<unsigned char>(bytes[i]) | (static_cast<unsigned char>(bytes[i + 1]) << 8);
+        if (u >= 0xDC00 && u <= 0xDFFF)
+            return false;
+        if (u >= 0xD800 && u <= 0xDBFF)
+        {
+            if (i + 3 >= bytes.size())
+                return false;
+            const char32_t low =
+                static_cast<unsigned char>(bytes[i + 2]) | (static_cast<unsigned char>(bytes[i + 3]) << 8);
+            if (low < 0xDC00 || low > 0xDFFF)
+                return false;
+            text += 0x10000 + ((u - 0xD800) << 10) + (low - 0xDC00);
+            i += 2;
+        }
+        else
+            text += u;
+    }
+    return true;
+}
+} // namespace
+
+// Names with encoded surrogates, code points beyond U+10FFFF and other
+// undecodable bytes used to put lone surrogates or U+FFFF into the file. Their
+// rows now hold the shown form, and the whole file decodes strictly.
+TEST(CsvWriter, HostileNamesGiveAFileAStrictReaderAccepts)
+{
+    const std::string names[] = {"/t/\xED\xA0\x80",
+                                 "/t/\xF4\x90\x80\x80",
+                                 "/t/\xF7\xBF\xBF\xBF",
+                                 "/t/\xC3\x28",
+                                 "/t/\x80",
+                                 "/t/\xFF\xFE",
+                                 "/t/\xF4\x8F\xB3\xBE",
+                                 "/t/\xFE\xB3\xB4\xB4\xB4\xB4\x96\x7F\x56"};
+    std::vector<wxArrayString> rows;
+    std::vector<std::unique_ptr<CFileData>> records;
+    for (const std::string& name : names)
+    {
+        records.emplace_back(new CFileData(CFileData::FromBytes(), name, CFileEntry()));
+        rows.push_back(FormatResultCells(*records.back(), rows.empty(), MATCH_MD5));
+    }
+    // Characters that cannot stand in UTF-16 at all, handed to the writer directly.
+    wxArrayString odd;
+    odd.Add(wxString(wxUniChar(0xD800)) + wxString(wxUniChar(0x110000)) + wxString(wxUniChar(0x10FCFE)));
+    rows.push_back(odd);
+
+    std::u32string text;
+    ASSERT_TRUE(DecodeUtf16LeStrictly(FormatCsvBytes(rows), text));
+    std::u32string expected;
+    for (const char* shown : {"\"/t/\\xED\\xA0\\x80\"", "\"/t/\\xF4\\x90\\x80\\x80\"", "\"/t/\\xC3(\"",
+                              "\"/t/\\x80\"", "\"/t/\\xFF\\xFE\""})
+    {
+        const std::u32string want(shown, shown + std::strlen(shown));
+        EXPECT_NE(text.find(want), std::u32string::npos) << shown;
+    }
+    EXPECT_NE(text.find(U"\"\uFFFD\uFFFD\\xFE\"\r\n"), std::u32string::npos);
 }

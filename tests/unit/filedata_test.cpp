@@ -7,6 +7,9 @@
 #include <sys/stat.h>
 #include <zlib.h>
 
+#include <map>
+#include <vector>
+
 #include "engine/formatting.h"
 #include "engine_testutil.h"
 #include "engine/dirtraverser.h"
@@ -292,3 +295,100 @@ TEST(FileDataArrays, OperationsAndOwnership)
     EXPECT_EQ(alive, 0); // the owning array deletes what it still holds
 }
 } // namespace
+
+namespace
+{
+// Names a hostile tree may hold: invalid UTF-8, encoded surrogates, code
+// points beyond Unicode, the UTF-8 form of the private-use characters that
+// stand for bytes, and the old five- and six-byte forms.
+const std::string kHostileNames[] = {
+    "\xFE\xB3\xB4\xB4\xB4\xB4\x96\x7F\x56",
+    "\xFD\xB4\xB4\xB4\xB4\x96\x7F\x56",
+    "a\xED\xA0\x80z",
+    "\xED\xB0\x80",
+    "\xF4\x90\x80\x80",
+    "\xF7\xBF\xBF\xBF",
+    "\xC3\x28",
+    "\x80",
+    "\xFF\xFE",
+    "\xF4\x8F\xB3\xBE",
+    "\xF4\x8F\xB2\x80\x80",
+    "\xC0\xAF",
+    "\xE0\x80\xAF",
+    "\xF8\x88\x80\x80\x80",
+    "\xEF\xBF\xBF",
+    "gr\xC3\xBC\xC3\x9F \xF0\x9F\x98\x80",
+};
+} // namespace
+
+// The text of a name is a lossless and injective image of its bytes: the
+// commands may carry it and still reach exactly the file that was found, and
+// two names never share a text (they used to: FE B3 B4 B4 B4 B4 96 7F 56 and
+// FD B4 B4 B4 B4 96 7F 56 gave the same one).
+TEST(FileNames, EveryByteSequenceRoundTripsAndNoTwoShareAText)
+{
+    InstallLosslessFileNameConversion();
+    std::vector<std::string> all(std::begin(kHostileNames), std::end(kHostileNames));
+    // Every sequence of one and two bytes, and a sweep of four-byte ones
+    // around the boundaries of UTF-8.
+    for (int a = 1; a < 256; ++a)
+    {
+        all.push_back(std::string(1, static_cast<char>(a)));
+        for (int b = 1; b < 256; ++b)
+            all.push_back(std::string{static_cast<char>(a), static_cast<char>(b)});
+    }
+    for (int lead : {0xE0, 0xED, 0xEF, 0xF0, 0xF4, 0xF5})
+        for (int b = 0x7F; b <= 0xC0; ++b)
+            for (int c : {0x7F, 0x80, 0xB3, 0xBF, 0xC0})
+                for (int d : {0x7F, 0x80, 0xBF, 0xC0})
+                    all.push_back(std::string{static_cast<char>(lead), static_cast<char>(b),
+                                              static_cast<char>(c), static_cast<char>(d)});
+    std::map<std::wstring, std::string> seen;
+    for (const std::string& bytes : all)
+    {
+        const wxString name = FileNameFromBytes(bytes);
+        ASSERT_EQ(FileNameToBytes(name), bytes);
+        ASSERT_TRUE(NameRoundTrips(bytes.data(), bytes.size()));
+        const wxCharBuffer fn = name.fn_str();
+        ASSERT_TRUE(fn.data());
+        ASSERT_EQ(std::string(fn.data()), bytes);
+        // The same text may come only from the same bytes (the list repeats some).
+        const auto inserted = seen.emplace(name.ToStdWstring(), bytes);
+        ASSERT_EQ(inserted.first->second, bytes) << "two names share a text";
+    }
+    EXPECT_EQ(FileNameFromBytes(std::string("gr\xc3\xbc\xc3\x9f")), wxString::FromUTF8("gr\xc3\xbc\xc3\x9f"));
+}
+
+// What the list shows: each undecodable byte as \xHH, never a blank, and only
+// characters that have a UTF-16 form.
+TEST(FileNames, DisplayTextShowsUndecodableBytes)
+{
+    const struct
+    {
+        std::string bytes;
+        const char* shown; // UTF-8
+    } cases[] = {
+        {"\xFE\xB3\xB4\xB4\xB4\xB4\x96\x7F\x56", "\\xFE\\xB3\\xB4\\xB4\\xB4\\xB4\\x96\x7FV"},
+        {"\xFD\xB4\xB4\xB4\xB4\x96\x7F\x56", "\\xFD\\xB4\\xB4\\xB4\\xB4\\x96\x7FV"},
+        {"a\xED\xA0\x80z", "a\\xED\\xA0\\x80z"},
+        {"\xF4\x90\x80\x80", "\\xF4\\x90\\x80\\x80"},
+        {"\xC3\x28", "\\xC3("},
+        {"\x80", "\\x80"},
+        {"\xFF\xFE", "\\xFF\\xFE"},
+        {"\xF4\x8F\xB3\xBE", "\\xF4\\x8F\\xB3\\xBE"},
+        {"gr\xC3\xBC\xC3\x9F \xF0\x9F\x98\x80", "gr\xC3\xBC\xC3\x9F \xF0\x9F\x98\x80"},
+        {"back\\slash", "back\\slash"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(FileNameDisplayText(FileNameFromBytes(c.bytes)), wxString::FromUTF8(c.shown)) << c.shown;
+    for (const std::string& bytes : kHostileNames)
+    {
+        const wxString shown = FileNameDisplayText(FileNameFromBytes(bytes));
+        EXPECT_FALSE(shown.empty());
+        for (wxUniChar ch : shown)
+        {
+            const wxUint32 v = ch.GetValue();
+            EXPECT_TRUE(v < 0xD800 || (v > 0xDFFF && v < 0x10FC00)) << std::hex << v;
+        }
+    }
+}

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/duplicates.h"
+#include "engine/filedata.h"
 #include "engine/formatting.h"
 
 namespace
@@ -63,3 +64,110 @@ TEST(FormatFoundText, FillsBothPlaceholders)
     EXPECT_EQ(FormatFoundText(12345678901ull, 1ull << 31), "Found 12345678901 duplicate files, 2.00 GB");
 }
 } // namespace
+
+namespace
+{
+// Counts the toolkit's assertions while it lives, instead of stopping.
+class AssertCounter
+{
+public:
+    AssertCounter() : m_previous(wxSetAssertHandler(&AssertCounter::Count)) { s_count = 0; }
+    ~AssertCounter() { wxSetAssertHandler(m_previous); }
+    int Count() const { return s_count; }
+
+private:
+    static void Count(const wxString&, int, const wxString&, const wxString&, const wxString&) { ++s_count; }
+    static int s_count;
+    wxAssertHandler_t m_previous;
+};
+int AssertCounter::s_count = 0;
+
+wxDateTime FromFileTime(int64_t sec, long nsec = 0)
+{
+    struct timespec ts;
+    ts.tv_sec = static_cast<time_t>(sec);
+    ts.tv_nsec = nsec;
+    wxDateTime date;
+    ConvertFileTimeToWx(&date, ts);
+    return date;
+}
+} // namespace
+
+// File systems store 64-bit seconds; milliseconds in 64 bits end near
+// +-9.2e15 s. Beyond that the conversion saturates (it used to overflow).
+TEST(ConvertFileTimeToWx, SaturatesInsteadOfOverflowing)
+{
+    const int64_t maxMs = INT64_MAX;
+    const int64_t minMs = INT64_MIN + 1; // INT64_MIN is the toolkit's "no date"
+    const struct
+    {
+        int64_t sec;
+        long nsec;
+        int64_t ms;
+    } cases[] = {
+        {0, 0, 0},
+        {1, 999999999, 1999},
+        {-1, 500000000, -500},
+        {-210000000000LL, 0, -210000000000000LL},
+        {9223372036854775LL, 807000000, maxMs},
+        {9223372036854775LL, 808000000, maxMs},
+        {9223372036854776LL, 0, maxMs},
+        {100000000000000000LL, 0, maxMs},
+        {INT64_MAX, 999999999, maxMs},
+        {-9223372036854775LL, -808000000, minMs},
+        {-9223372036854776LL, 0, minMs},
+        {-100000000000000000LL, 0, minMs},
+        {INT64_MIN, 0, minMs},
+    };
+    for (const auto& c : cases)
+    {
+        const wxDateTime date = FromFileTime(c.sec, c.nsec);
+        EXPECT_TRUE(date.IsValid()) << c.sec;
+        EXPECT_EQ(date.GetValue().GetValue(), c.ms) << c.sec << " s " << c.nsec << " ns";
+    }
+}
+
+// A date the calendar text cannot show reliably is written as its seconds;
+// nothing asserts and nothing but the seconds' digits is in the text.
+TEST(FormatDateColumn, AnyDateHasATextWithoutAssertions)
+{
+    const struct
+    {
+        int64_t sec;
+        const char* raw; // expected text outside the calendar's range, or null
+    } cases[] = {
+        {0, nullptr},
+        {-62135596800LL + 86400, nullptr}, // 2 January of year 1
+        {253402300799LL - 86400, nullptr}, // 30 December 9999
+        {-62135596801LL, "@-62135596801"},
+        {253402300800LL, "@253402300800"},
+        {-210000000000LL, "@-210000000000"},
+        {-210866803200LL - 86400, "@-210866889600"}, // before 4714 BC
+        {10000000000000000LL, "@9223372036854775"},
+        {100000000000000000LL, "@9223372036854775"},
+        {-100000000000000000LL, "@-9223372036854776"},
+    };
+    for (const auto& c : cases)
+    {
+        const wxDateTime date = FromFileTime(c.sec);
+        AssertCounter asserts;
+        const wxString column = FormatDateColumn(date);
+        const wxString day = FormatDateText(date);
+        EXPECT_EQ(asserts.Count(), 0) << c.sec;
+        if (c.raw)
+        {
+            EXPECT_EQ(column, c.raw);
+            EXPECT_EQ(day, c.raw);
+        }
+        else
+        {
+            EXPECT_EQ(column, date.Format("%c", wxDateTime::Local)) << c.sec;
+            EXPECT_FALSE(column.empty());
+            EXPECT_FALSE(column.StartsWith("@"));
+        }
+    }
+    // A millisecond before the epoch is still in the second before it.
+    EXPECT_EQ(FormatRawDate(wxDateTime(wxLongLong(-1))), "@-1");
+    EXPECT_EQ(FormatRawDate(wxDateTime(wxLongLong(1999))), "@1");
+    EXPECT_EQ(FormatDateColumn(wxInvalidDateTime), "");
+}

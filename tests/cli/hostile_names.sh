@@ -1,0 +1,44 @@
+#!/usr/bin/env bash
+# kestrine-cli on names a hostile tree may hold: a folder whose name ends in a
+# line break must not make the plain listing print a path outside the tree,
+# and standard error says once that paths were escaped.
+# Usage: hostile_names.sh path/to/kestrine-cli
+set -uo pipefail
+CLI=${1:?usage: $0 path/to/kestrine-cli}
+export LC_ALL=C.UTF-8 TZ=UTC
+
+WORK=$(mktemp -d /tmp/kestrine-hostile-XXXXXX)
+trap 'rm -rf "$WORK"' EXIT
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+
+T="$WORK/tree"
+mkdir -p "$T/evil"$'\n'"/etc/important" "$T/tab"$'\t'"dir"
+printf 'secret' >"$T/evil"$'\n'"/etc/important/passwd"
+printf 'secret' >"$T/keep"
+printf 'secret' >"$T/tab"$'\t'"dir/back\\slash"
+
+"$CLI" "$T" >"$WORK/out" 2>"$WORK/err" || fail "exit status $?"
+expected="$T/keep
+$T/evil\\n/etc/important/passwd
+$T/tab\\tdir/back\\\\slash"
+[ "$(cat "$WORK/out")" = "$expected" ] || fail "listing: $(od -c "$WORK/out" | head)"
+while IFS= read -r line; do
+    case "$line" in "" | "$T/"*) ;; *) fail "a line outside the tree: '$line'" ;; esac
+done <"$WORK/out"
+[ "$(grep -c 'escapes' "$WORK/err")" = 1 ] || fail "standard error does not say once that paths are escaped: $(cat "$WORK/err")"
+grep -q -- '-0 or --json' "$WORK/err" || fail "standard error does not point to -0 or --json: $(cat "$WORK/err")"
+
+# Without control characters nothing changes and nothing is said.
+rm -rf "$T/evil"$'\n' "$T/tab"$'\t'"dir"
+printf 'secret' >"$T/back\\slash"
+"$CLI" "$T" >"$WORK/out" 2>"$WORK/err" || fail "exit status $?"
+[ "$(cat "$WORK/out")" = "$T/back\\slash
+$T/keep" ] || fail "plain listing: $(cat "$WORK/out")"
+[ ! -s "$WORK/err" ] || fail "standard error for a plain tree: $(cat "$WORK/err")"
+
+if [ $failures -gt 0 ]; then
+    echo "$failures failure(s)"
+    exit 1
+fi
+echo "ok"
