@@ -101,6 +101,10 @@ public:
     // the trash. Called by Delete Files and by Shift+Del on the list.
     void DeleteMarkedFiles(bool allowUndo);
 
+    // The Search command with the sheet's start paths set to startPaths; they
+    // become the frame's start paths only when the sheet is accepted.
+    void SearchFrom(const wxArrayString& startPaths);
+
     // --- handlers of the event table ---
     void OnClose(wxCloseEvent& event);
     void OnSearch(wxCommandEvent& event);
