@@ -46,13 +46,16 @@ if [ "${1:-}" = "--inner-search" ]; then
     shift 3
     XDG_CONFIG_HOME="$config" "$BUILD_DIR/kestrine" "$@" &
     pid=$!
-    sheet=$(xdotool search --sync --name '^Search for Duplicate Files$' | head -n1)
+    sheet=$(xdotool search --sync --onlyvisible --name '^Search for Duplicate Files$' | head -n1)
     sleep 1
-    xdotool windowfocus --sync "$sheet" key Return
+    # OK is the right-most button of the bottom row (Return would go to the
+    # path list, which has the focus).
+    eval "$(xdotool getwindowgeometry --shell "$sheet")"
+    xdotool mousemove --window "$sheet" $((WIDTH - 50)) $((HEIGHT - 25)) click 1
     # The sheet closes, the search runs and the rows are written; then paint.
     while xdotool search --name '^Search for Duplicate Files$' >/dev/null 2>&1; do sleep 0.2; done
     sleep 3
-    frame=$(xdotool search --name '^Kestrine$' | head -n1)
+    frame=$(xdotool search --onlyvisible --name '^Kestrine$' | head -n1)
     import -window "$frame" "$png"
     kill -TERM "$pid"
     wait "$pid" || true
