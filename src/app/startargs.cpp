@@ -43,6 +43,8 @@ wxString FolderOf(const wxString& arg, const wxString& workingDir)
 
 CStartArguments ParseStartArguments(const wxArrayString& args, const wxString& workingDir)
 {
+    // A folder whose name is not valid UTF-8 must still be found.
+    InstallLosslessFileNameConversion();
     CStartArguments start;
     bool optionsEnded = false;
     for (size_t i = 0; i < args.size(); ++i)

@@ -66,7 +66,13 @@ protected:
         return driver.Seen();
     }
 
-    static wxArrayString Paths(std::initializer_list<wxString> paths) { return wxArrayString(paths); }
+    static wxArrayString Paths(std::initializer_list<wxString> paths)
+    {
+        wxArrayString array;
+        for (const wxString& path : paths)
+            array.Add(path);
+        return array;
+    }
 
     wxString m_saved;
     Kestrine* m_frame = nullptr;
