@@ -14,17 +14,8 @@ SUDO=""
 step() { printf '== %s\n' "$*"; }
 fail() { printf 'FAILED: %s\n' "$*" >&2; exit 1; }
 
-bash scripts/deps.sh
-
-step "configure and build a release tree installing under /usr"
-cmake -S . -B "$PKG_DIR" -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
-      -DKESTRINE_BUILD_TESTS=OFF >/dev/null
-cmake --build "$PKG_DIR" -j"${JOBS:-2}" >/dev/null
-
-step "package"
-rm -f "$PKG_DIR"/kestrine_*.deb
-(cd "$PKG_DIR" && cpack -G DEB >/dev/null)
-DEB=$(ls "$PKG_DIR"/kestrine_*.deb)
+step "build the package (scripts/package.sh)"
+DEB=$(PKG_DIR="$PKG_DIR" bash scripts/package.sh | tail -n1)
 dpkg-deb -f "$DEB" Package Version Architecture Depends
 dpkg-deb -f "$DEB" Depends | grep -q 'libwxgtk3.2' || fail "the package does not declare the toolkit"
 
@@ -35,7 +26,9 @@ $SUDO apt-get install -y -qq "$DEB" >/dev/null
 
 step "installed files"
 for f in /usr/bin/kestrine /usr/bin/kestrine-cli /usr/share/kestrine/Kinscope.htb \
-         /usr/share/applications/kestrine.desktop \
+         /usr/share/applications/kestrine.desktop /usr/share/metainfo/org.example.kestrine.metainfo.xml \
+         /usr/share/man/man1/kestrine.1.gz /usr/share/man/man1/kestrine-cli.1.gz \
+         /usr/share/doc/kestrine/copyright /usr/share/doc/kestrine/changelog.Debian.gz \
          /usr/share/icons/hicolor/48x48/apps/kestrine.png /usr/share/icons/hicolor/256x256/apps/kestrine.png; do
     [ -f "$f" ] || fail "missing $f"
     echo "   $f"
@@ -47,6 +40,10 @@ if [ -d "$SRC/po" ]; then
 fi
 desktop-file-validate /usr/share/applications/kestrine.desktop || fail "desktop entry not valid"
 echo "   desktop entry valid"
+for page in kestrine kestrine-cli; do
+    [ "$(man -w "$page")" = "/usr/share/man/man1/$page.1.gz" ] || fail "man does not find $page(1)"
+done
+echo "   man finds both pages"
 
 step "kestrine-cli from PATH"
 ( cd / && env -i PATH=/usr/local/bin:/usr/bin:/bin kestrine-cli --version ) || fail "kestrine-cli --version"

@@ -9,6 +9,11 @@
 #   scripts/screenshot.sh --rows [--out PNG]
 #       the main frame holding two groups of results, drawn by the GUI test
 #       Screenshot.MainFrameWithTwoGroups (default screenshots/kestrine-rows.png).
+#   scripts/screenshot.sh --search [--settings FILE] [--out PNG] FOLDER...
+#       a real search: starts the program with the folders on its command
+#       line, presses OK in the search window that opens (with xdotool), and
+#       saves the main window alone once the results are in (default
+#       screenshots/kestrine-search.png).
 #
 # Build first (scripts/build.sh); BUILD_DIR selects the build folder.
 set -euo pipefail
@@ -34,20 +39,55 @@ if [ "${1:-}" = "--inner" ]; then
     exit 0
 fi
 
+if [ "${1:-}" = "--inner-search" ]; then
+    # Runs inside xvfb-run: $2 the config folder, $3 the PNG, then the folders.
+    config=$2
+    png=$3
+    shift 3
+    XDG_CONFIG_HOME="$config" "$BUILD_DIR/kestrine" "$@" &
+    pid=$!
+    sheet=$(xdotool search --sync --onlyvisible --name '^Search for Duplicate Files$' | head -n1)
+    sleep 1
+    # OK is the right-most button of the bottom row (Return would go to the
+    # path list, which has the focus).
+    eval "$(xdotool getwindowgeometry --shell "$sheet")"
+    xdotool mousemove --window "$sheet" $((WIDTH - 50)) $((HEIGHT - 25)) click 1
+    # The sheet closes, the search runs and the rows are written; then paint.
+    while xdotool search --name '^Search for Duplicate Files$' >/dev/null 2>&1; do sleep 0.2; done
+    sleep 3
+    frame=$(xdotool search --onlyvisible --name '^Kestrine$' | head -n1)
+    import -window "$frame" "$png"
+    kill -TERM "$pid"
+    wait "$pid" || true
+    exit 0
+fi
+
 settings=""
 out=""
 rows=0
+search=0
+folders=()
 while [ $# -gt 0 ]; do
     case "$1" in
         --settings) settings="$2"; shift 2 ;;
         --out) out="$2"; shift 2 ;;
         --rows) rows=1; shift ;;
-        *) echo "usage: $0 [--settings FILE] [--rows] [--out PNG]" >&2; exit 2 ;;
+        --search) search=1; shift ;;
+        -*) echo "usage: $0 [--settings FILE] [--rows | --search FOLDER...] [--out PNG]" >&2; exit 2 ;;
+        *) folders+=("$(realpath "$1")"); shift ;;
     esac
 done
 
 mkdir -p screenshots
-if [ "$rows" = 1 ]; then
+if [ "$search" = 1 ]; then
+    out=${out:-screenshots/kestrine-search.png}
+    config=$(mktemp -d)
+    trap 'rm -rf "$config"' EXIT
+    if [ -n "$settings" ]; then
+        cp "$settings" "$config/Kestrine.cfg"
+    fi
+    xvfb-run -a -s "$SCREEN" bash "$0" --inner-search "$config" "$(realpath -m "$out")" "${folders[@]}"
+elif [ "$rows" = 1 ]; then
     out=${out:-screenshots/kestrine-rows.png}
     dir=$(mktemp -d)
     trap 'rm -rf "$dir"' EXIT

@@ -82,6 +82,18 @@ void CloseAllOnTerminate(int WXUNUSED(signal))
 }
 } // namespace
 
+wxArrayString KinscopeApp::s_startFolders;
+
+Kestrine* ShowMainFrame(const wxArrayString& startFolders)
+{
+    auto* frame = new Kestrine(nullptr, ID_MAIN_FRAME, _("Kestrine"), wxDefaultPosition, wxSize(400, 400),
+                               SYMBOL_KESTRINE_STYLE);
+    frame->Show(true);
+    if (!startFolders.empty())
+        frame->CallAfter([frame, startFolders] { frame->SearchFrom(startFolders); });
+    return frame;
+}
+
 KinscopeApp::KinscopeApp() = default;
 
 KinscopeApp::~KinscopeApp() = default;
@@ -96,9 +108,13 @@ wxHelpControllerBase* KinscopeApp::GetHelpController() const
     return m_helpController;
 }
 
+void KinscopeApp::SetStartFolders(const wxArrayString& folders)
+{
+    s_startFolders = folders;
+}
+
 bool KinscopeApp::OnInit()
 {
-    // The command line is not read: there are no options and no file arguments.
     SetAppName("Kestrine");
     SetVendorName("Velmora Software Inc.");
 
@@ -126,9 +142,7 @@ bool KinscopeApp::OnInit()
 
     CreateHelpController();
 
-    auto* frame = new Kestrine(nullptr, ID_MAIN_FRAME, _("Kestrine"), wxDefaultPosition, wxSize(400, 400),
-                               SYMBOL_KESTRINE_STYLE);
-    frame->Show(true);
+    ShowMainFrame(s_startFolders);
 
     SetSignalHandler(SIGTERM, CloseAllOnTerminate);
     return true;

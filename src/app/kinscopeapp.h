@@ -2,6 +2,7 @@
 #define KESTRINE_APP_KINSCOPEAPP_H
 
 #include <wx/app.h>
+#include <wx/arrstr.h>
 #include <wx/intl.h>
 
 class wxHtmlHelpController;
@@ -9,7 +10,8 @@ class wxHelpControllerBase;
 class wxConfigBase;
 
 // The application object: names, catalog, settings store, image handlers,
-// help system and the main frame. The command line is ignored.
+// help system and the main frame. The command line is read by main() before
+// the toolkit starts; its folders reach OnInit through SetStartFolders.
 class KinscopeApp : public wxApp
 {
 public:
@@ -24,6 +26,10 @@ public:
     static wxString GetHelpFileName();
     wxHelpControllerBase* GetHelpController() const;
 
+    // The folders of the command line, which become the start paths of a
+    // search that opens as soon as the main frame is up.
+    static void SetStartFolders(const wxArrayString& folders);
+
 protected:
     void CreateHelpController();
 
@@ -32,6 +38,8 @@ protected:
     // The help window keeps its own layout here, so the settings file stays
     // a flat list of the program's keys.
     wxConfigBase* m_helpConfig = nullptr;
+
+    static wxArrayString s_startFolders;
 
 private:
     wxDECLARE_CLASS(KinscopeApp);
@@ -50,6 +58,12 @@ wxString GetSettingsFilePath();
 // full of backslashes are kept exactly.
 class wxFileConfig;
 wxFileConfig* CreateSettingsStore();
+
+// Creates and shows the main frame. With start folders, the search sheet then
+// opens (once the event loop runs) with them as its start paths; they replace
+// the saved ones only if the search goes ahead.
+class Kestrine;
+Kestrine* ShowMainFrame(const wxArrayString& startFolders);
 
 // The first of exeDir/name and installDir/name that exists, or empty. The
 // working directory is never searched.

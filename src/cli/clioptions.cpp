@@ -620,7 +620,7 @@ wxString CliUsageText()
                "  -v, --verbose           also name what is passed over on purpose (kernel\n"
                "                          file systems, Trash folders) and the mask rules\n"
                "  -h, --help              show this help and exit\n"
-               "  -V, --version           show the version and exit\n"
+               "  -V, --version           show the version and the licence, and exit\n"
                "\n"
                "A progress line is shown on standard error while it is a terminal.\n"
                "Every folder or file that cannot be read is named on standard error, and\n"

@@ -6,6 +6,7 @@
 #include "cli/clisearch.h"
 #include "engine/csvwriter.h"
 #include "engine/duplicates.h"
+#include "engine/licence.h"
 #include "engine/filedata.h"
 #include "engine/filenames.h"
 
@@ -69,7 +70,7 @@ int main(int argc, char** argv)
     }
     if (options.version)
     {
-        std::puts("kestrine-cli " KESTRINE_VERSION);
+        std::fputs(VersionText("kestrine-cli", KESTRINE_VERSION).c_str(), stdout);
         return CLI_EXIT_OK;
     }
 

@@ -105,6 +105,10 @@ public:
     // selection summary.
     void RemoveRowsOfGoneFiles();
 
+    // The Search command with the sheet's start paths set to startPaths; they
+    // become the frame's start paths only when the sheet is accepted.
+    void SearchFrom(const wxArrayString& startPaths);
+
     // --- handlers of the event table ---
     void OnClose(wxCloseEvent& event);
     void OnSearch(wxCommandEvent& event);

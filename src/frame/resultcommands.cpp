@@ -2,6 +2,7 @@
 // properties, Save As, Select All Duplicates, the selection summary, the
 // extended context menu, help and about.
 #include "frame/resultcommands.h"
+#include "frame/licencetext.h"
 
 #include "engine/csvwriter.h"
 #include "engine/formatting.h"
@@ -127,6 +128,8 @@ wxAboutDialogInfo MakeAboutInfo()
     notice.Replace("<CUR_YEAR>", GetCurrentYearText());
     info.SetCopyright(notice);
     info.SetWebSite("https://kestrine.example.org/");
+    info.SetDescription(_("Released under the MIT licence."));
+    info.SetLicence(wxString::FromUTF8(kLicenceText));
     return info;
 }
 

@@ -85,12 +85,17 @@ void ShowSearchResult(CVmListView* list, CMatchResult& result, MatchAlgorithm ma
 
 void Kestrine::OnSearch(wxCommandEvent& WXUNUSED(event))
 {
+    SearchFrom(m_searchPaths);
+}
+
+void Kestrine::SearchFrom(const wxArrayString& startPaths)
+{
     SearchSheet sheet(this, ID_SEARCH_SHEET, _("Search for Duplicate Files"), wxDefaultPosition,
                       wxDefaultSize, wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX | wxRESIZE_BORDER);
 
     CScanFilter& filter = *m_filter;
     sheet.m_fileMask = m_fileMask;
-    sheet.m_paths = m_searchPaths;
+    sheet.m_paths = startPaths;
     sheet.m_matchAlgorithm = m_matchAlgorithm;
     sheet.m_sortField = m_sortOrder;
     sheet.m_useCheckboxes = m_useCheckboxes;

@@ -57,7 +57,10 @@ usage_error 1 "cannot read $WORK/plainfile: Not a directory" "$WORK/plainfile"
 usage_error 1 "cannot create '$WORK/no/dir/out.csv'" --csv "$WORK/no/dir/out.csv" "$WORK/tree"
 
 run 0 --help && case "$out" in "Usage: kestrine-cli [OPTIONS] DIR..."*) ;; *) fail "--help: $out" ;; esac
-run 0 --version && [ "$out" = "kestrine-cli 3.7" ] || fail "--version printed '$out'"
+run 0 --version && [ "$out" = "kestrine-cli 3.7
+Copyright 2026 Velmora Software Inc. and the Kestrine contributors
+Released under the MIT licence: free to use, copy, change and share, without warranty." ] ||
+    fail "--version printed '$out'"
 
 # The small tree: two copies of "hello" (one name holds double quotes), a third
 # file of the same size and other content, and a file of its own.

@@ -377,6 +377,11 @@ TEST(AboutInfo, VersionNoticeAndWebSite)
     EXPECT_TRUE(info.HasWebSite());
     EXPECT_EQ(info.GetWebSiteURL(), "https://kestrine.example.org/");
     EXPECT_EQ(info.GetName(), wxTheApp->GetAppName());
+    EXPECT_EQ(info.GetDescription(), "Released under the MIT licence.");
+    EXPECT_TRUE(info.GetLicence().StartsWith("MIT License\n\nCopyright 2026 Velmora Software Inc. and the "
+                                             "Kestrine contributors\n"))
+        << info.GetLicence();
+    EXPECT_TRUE(info.GetLicence().Contains("Permission is hereby granted, free of charge"));
 }
 
 TEST_F(ResultCommandsTest, HelpContentsOpensTheContentsOfTheHelpBook)
@@ -396,8 +401,11 @@ TEST_F(ResultCommandsTest, AboutShowsTheToolkitsAboutBox)
     auto website = Gtk<Getter>("gtk_about_dialog_get_website");
     auto copyright = Gtk<Getter>("gtk_about_dialog_get_copyright");
     auto programName = Gtk<Getter>("gtk_about_dialog_get_program_name");
+    auto comments = Gtk<Getter>("gtk_about_dialog_get_comments");
+    auto licence = Gtk<Getter>("gtk_about_dialog_get_license");
     auto destroy = Gtk<void (*)(void*)>("gtk_widget_destroy");
-    ASSERT_TRUE(listToplevels && version && website && copyright && programName && destroy);
+    ASSERT_TRUE(listToplevels && version && website && copyright && programName && comments && licence &&
+                destroy);
     auto findAbout = [&]() -> void*
     {
         void* found = nullptr;
@@ -416,6 +424,11 @@ TEST_F(ResultCommandsTest, AboutShowsTheToolkitsAboutBox)
     EXPECT_STREQ(website(about), "https://kestrine.example.org/");
     EXPECT_TRUE(wxString::FromUTF8(copyright(about)).EndsWith(GetCurrentYearText())) << copyright(about);
     EXPECT_EQ(wxString::FromUTF8(programName(about)), wxTheApp->GetAppName());
+    // The licence is named on the box's face, and its text is behind the License button.
+    EXPECT_STREQ(comments(about), "Released under the MIT licence.");
+    ASSERT_NE(licence(about), nullptr);
+    EXPECT_TRUE(wxString::FromUTF8(licence(about)).Contains("Permission is hereby granted"))
+        << licence(about);
     destroy(about);
     testutil::PumpEvents(20);
 }

@@ -81,8 +81,8 @@ TEST_F(SettingsStore, TheProgramWritesItsKeysAtExitAndReadsThemAtStart)
     const wxString home = m_temp.Path();
     const wxString file = home + "/Kestrine.cfg";
 
-    // First start: no file. Arguments are ignored, not treated as files.
-    const int rc = RunProgramBriefly(home, "--no-such-option some-file.txt");
+    // First start: no file. An argument that names no folder is left out.
+    const int rc = RunProgramBriefly(home, "some-file.txt");
     EXPECT_EQ(124, WEXITSTATUS(rc)) << "the program ended before it was stopped";
     ASSERT_TRUE(wxFileExists(file));
     {

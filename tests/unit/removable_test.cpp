@@ -81,10 +81,10 @@ TEST(Removable, ReadsTheRemovableFlagOfTheDisk)
     WriteFile(s + "/devices/pci/ata/block/sda/removable", "0\n");
     WriteFile(s + "/devices/pci/ata/block/sda/sda1/partition", "1\n");
     WriteFile(s + "/devices/pci/usb2/block/sde/removable", "1\n");
-    ::symlink("../../devices/pci/usb/block/sdb/sdb1", (s + "/dev/block/8:17").c_str());
-    ::symlink("../../devices/pci/ata/block/sda/sda1", (s + "/dev/block/8:1").c_str());
-    ::symlink("../../devices/pci/usb2/block/sde", (s + "/dev/block/8:64").c_str());
-    ::symlink("../../devices/pci/usb/block/sdb/sdb1", (s + "/class/block/sdb1").c_str());
+    ASSERT_EQ(0, ::symlink("../../devices/pci/usb/block/sdb/sdb1", (s + "/dev/block/8:17").c_str()));
+    ASSERT_EQ(0, ::symlink("../../devices/pci/ata/block/sda/sda1", (s + "/dev/block/8:1").c_str()));
+    ASSERT_EQ(0, ::symlink("../../devices/pci/usb2/block/sde", (s + "/dev/block/8:64").c_str()));
+    ASSERT_EQ(0, ::symlink("../../devices/pci/usb/block/sdb/sdb1", (s + "/class/block/sdb1").c_str()));
 
     struct Case
     {
