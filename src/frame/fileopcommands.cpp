@@ -7,6 +7,7 @@
 #include "fileops/fileoperations.h"
 #include "fileops/fileoppaths.h"
 #include "fileops/removedrows.h"
+#include "frame/resultcommands.h"
 #include "view/vmlistview.h"
 #include "engine/filedata.h"
 
@@ -114,11 +115,7 @@ void Kestrine::DeleteMarkedFiles(bool allowUndo)
 
     wxString summary;
     if (m_selectedCount != 0)
-    {
-        summary = _("<NUM_FILES> files selected, <NUM_BYTES>");
-        summary.Replace(wxS("<NUM_FILES>"), wxString::Format(wxS("%d"), m_selectedCount));
-        ReplaceSizePlaceholder(summary, wxS("<NUM_BYTES>"), m_selectedBytes);
-    }
+        summary = FormatSelectionText(m_selectedCount, m_selectedBytes);
     if (m_statusBar)
         m_statusBar->SetStatusText(summary, 0);
     m_list->Refresh(true);
