@@ -36,7 +36,8 @@ $SUDO apt-get install -y -qq "$DEB" >/dev/null
 step "installed files"
 for f in /usr/bin/kestrine /usr/bin/kestrine-cli /usr/share/kestrine/Kinscope.htb \
          /usr/share/applications/kestrine.desktop \
-         /usr/share/icons/hicolor/48x48/apps/kestrine.png /usr/share/icons/hicolor/256x256/apps/kestrine.png; do
+         /usr/share/icons/hicolor/48x48/apps/kestrine.png /usr/share/icons/hicolor/256x256/apps/kestrine.png \
+         /usr/share/icons/hicolor/scalable/apps/kestrine.svg; do
     [ -f "$f" ] || fail "missing $f"
     echo "   $f"
 done
