@@ -9,6 +9,10 @@
 #   scripts/screenshot.sh --rows [--out PNG]
 #       the main frame holding two groups of results, drawn by the GUI test
 #       Screenshot.MainFrameWithTwoGroups (default screenshots/kestrine-rows.png).
+#   scripts/screenshot.sh --test NAME [--out PNG]
+#       the picture the GUI test Screenshot.NAME takes (NAME.png).
+#   --screen WxH sets the size of the private screen (default 1280x1024).
+#   GTK_THEME and GDK_SCALE pass through, e.g. GTK_THEME=Adwaita:dark.
 #
 # Build first (scripts/build.sh); BUILD_DIR selects the build folder.
 set -euo pipefail
@@ -36,24 +40,28 @@ fi
 
 settings=""
 out=""
-rows=0
+test=""
 while [ $# -gt 0 ]; do
     case "$1" in
         --settings) settings="$2"; shift 2 ;;
         --out) out="$2"; shift 2 ;;
-        --rows) rows=1; shift ;;
-        *) echo "usage: $0 [--settings FILE] [--rows] [--out PNG]" >&2; exit 2 ;;
+        --rows) test=MainFrameWithTwoGroups; shift ;;
+        --test) test="$2"; shift 2 ;;
+        --screen) SCREEN="-screen 0 ${2}x24"; shift 2 ;;
+        *) echo "usage: $0 [--settings FILE] [--rows | --test NAME] [--screen WxH] [--out PNG]" >&2; exit 2 ;;
     esac
 done
 
 mkdir -p screenshots
-if [ "$rows" = 1 ]; then
-    out=${out:-screenshots/kestrine-rows.png}
+if [ -n "$test" ]; then
+    png=$test.png
+    [ "$test" = MainFrameWithTwoGroups ] && png=kestrine-rows.png
+    out=${out:-screenshots/$png}
     dir=$(mktemp -d)
     trap 'rm -rf "$dir"' EXIT
     KESTRINE_SCREENSHOT_DIR="$dir" xvfb-run -a -s "$SCREEN" \
-        "$BUILD_DIR/tests/kestrine_gui_tests" --gtest_filter=Screenshot.MainFrameWithTwoGroups >/dev/null
-    cp "$dir/kestrine-rows.png" "$out"
+        "$BUILD_DIR/tests/kestrine_gui_tests" --gtest_filter="Screenshot.$test" >/dev/null
+    cp "$dir/$png" "$out"
 else
     out=${out:-screenshots/kestrine.png}
     config=$(mktemp -d)
