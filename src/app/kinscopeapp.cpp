@@ -138,7 +138,7 @@ void KinscopeApp::CreateHelpController()
 {
     // No parent: the help window belongs to the desktop and stays open when
     // the main frame is minimised or closed.
-    m_helpController = new wxHtmlHelpController(wxHF_DEFAULT_STYLE, nullptr);
+    m_helpController = new wxHtmlHelpController(kHelpWindowStyle, nullptr);
     m_helpConfig = new wxFileConfig(wxEmptyString, wxEmptyString, wxEmptyString, wxEmptyString, 0);
     m_helpController->UseConfig(m_helpConfig);
     const wxString book = GetHelpFileName();

@@ -2,11 +2,17 @@
 #define KESTRINE_APP_KINSCOPEAPP_H
 
 #include <wx/app.h>
+#include <wx/html/helpwnd.h>
 #include <wx/intl.h>
 
 class wxHtmlHelpController;
 class wxHelpControllerBase;
 class wxConfigBase;
+
+// The style of the help window. A help frame opened while a modal dialog
+// runs (the search sheet's Help button) takes a grab that leaves the dialog
+// deaf to the mouse until help is closed; a modeless help dialog does not.
+const long kHelpWindowStyle = wxHF_DEFAULT_STYLE | wxHF_DIALOG;
 
 // The application object: names, catalog, settings store, image handlers,
 // help system and the main frame. The command line is ignored.

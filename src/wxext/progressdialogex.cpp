@@ -53,6 +53,8 @@ wxProgressDialogEx::wxProgressDialogEx(const wxString& title, const wxString& me
     {
         Move(m_position);
     }
+    // Only the user's moves are remembered, not this placing.
+    m_placedAt = GetPosition();
     if (wxWindow* cancel = FindWindow(wxID_CANCEL))
         cancel->Bind(wxEVT_LEFT_DOWN, &wxProgressDialogEx::OnCancelPress, this);
 }
@@ -157,7 +159,7 @@ wxString wxProgressDialogEx::FitMessage(const wxString& message) const
 
 void wxProgressDialogEx::OnMove(wxMoveEvent& event)
 {
-    if (IsShown() && !m_positionKey.empty())
+    if (IsShown() && !m_positionKey.empty() && GetPosition() != m_placedAt)
         m_position = GetPosition();
     event.Skip();
 }

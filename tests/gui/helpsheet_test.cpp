@@ -6,9 +6,10 @@
 #include <wx/cshelp.h>
 #include <wx/filename.h>
 #include <wx/html/helpctrl.h>
-#include <wx/html/helpfrm.h>
+#include <wx/html/helpdlg.h>
 #include <wx/uiaction.h>
 
+#include "app/kinscopeapp.h"
 #include "dialogs/searchsheet.h"
 #include "testutil.h"
 #include "wxext/helpprovider.h"
@@ -21,7 +22,7 @@ TEST_F(HelpWithSheet, TheSheetTakesClicksWhileHelpIsOpen)
 {
     const wxString book = wxString(KESTRINE_BINARY_DIR) + "/Kinscope.htb";
     ASSERT_TRUE(wxFileExists(book)) << "build the helpbook target";
-    wxHtmlHelpController help(wxHF_DEFAULT_STYLE, nullptr);
+    wxHtmlHelpController help(kHelpWindowStyle, nullptr);
     ASSERT_TRUE(help.AddBook(wxFileName(book)));
     wxHelpProvider* previous = wxHelpProvider::Set(new wxDialogContextHelpProvider(&help));
 
@@ -37,11 +38,11 @@ TEST_F(HelpWithSheet, TheSheetTakesClicksWhileHelpIsOpen)
             wxWindow* helpButton = sheet.FindWindow(wxID_HELP);
             sim.MouseMove(helpButton->GetScreenRect().GetPosition() + wxSize(6, 6));
             sim.MouseClick();
-            helpShown = testutil::WaitFor([&] { return help.GetFrame() && help.GetFrame()->IsShown(); }, 5000);
+            helpShown = testutil::WaitFor([&] { return help.GetDialog() && help.GetDialog()->IsShown(); }, 5000);
             if (helpShown)
             {
                 // Beside the sheet, as a window manager would usually place it.
-                help.GetFrame()->Move(sheet.GetRect().GetRight() + 20, 0);
+                help.GetDialog()->Move(sheet.GetRect().GetRight() + 20, 0);
                 testutil::PumpEvents(200);
                 auto* box = wxDynamicCast(sheet.FindWindow(SearchSheet::ID_USE_CHECKBOXES), wxCheckBox);
                 const bool before = box->GetValue();
@@ -53,8 +54,8 @@ TEST_F(HelpWithSheet, TheSheetTakesClicksWhileHelpIsOpen)
             sheet.EndModal(wxID_CANCEL);
         });
     sheet.ShowModal();
-    if (help.GetFrame())
-        help.GetFrame()->Close(true);
+    if (help.GetDialog())
+        help.GetDialog()->Close(true);
     testutil::PumpEvents(50);
     delete wxHelpProvider::Set(previous);
 
