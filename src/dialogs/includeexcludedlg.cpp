@@ -56,14 +56,10 @@ struct ArtEntry
 };
 
 const ArtEntry kArt[] = {
-    {"art/append.xpm", append_xpm, append_2x_xpm},
-    {"art/insert.xpm", insert_xpm, insert_2x_xpm},
-    {"art/edit.xpm", edit_xpm, edit_2x_xpm},
-    {"art/remove.xpm", remove_xpm, remove_2x_xpm},
-    {"art/delete.xpm", delete_xpm, delete_2x_xpm},
-    {"art/home.xpm", home_xpm, home_2x_xpm},
-    {"art/prev.xpm", prev_xpm, prev_2x_xpm},
-    {"art/next.xpm", next_xpm, next_2x_xpm},
+    {"art/append.xpm", append_xpm, append_2x_xpm}, {"art/insert.xpm", insert_xpm, insert_2x_xpm},
+    {"art/edit.xpm", edit_xpm, edit_2x_xpm},       {"art/remove.xpm", remove_xpm, remove_2x_xpm},
+    {"art/delete.xpm", delete_xpm, delete_2x_xpm}, {"art/home.xpm", home_xpm, home_2x_xpm},
+    {"art/prev.xpm", prev_xpm, prev_2x_xpm},       {"art/next.xpm", next_xpm, next_2x_xpm},
     {"art/end.xpm", end_xpm, end_2x_xpm},
 };
 } // namespace

@@ -81,8 +81,9 @@ void MarkAllDuplicates(CVmListView* list)
 
 wxString FormatSelectionText(int count, uint64_t bytes)
 {
-    wxString text = wxPLURAL("<NUM_FILES> file selected, <NUM_BYTES>", "<NUM_FILES> files selected, <NUM_BYTES>",
-                             static_cast<unsigned>(count < 0 ? 0 : count));
+    wxString text =
+        wxPLURAL("<NUM_FILES> file selected, <NUM_BYTES>", "<NUM_FILES> files selected, <NUM_BYTES>",
+                 static_cast<unsigned>(count < 0 ? 0 : count));
     text.Replace("<NUM_FILES>", wxString::Format("%d", count));
     ReplaceSizePlaceholder(text, "<NUM_BYTES>", bytes);
     return text;

@@ -53,8 +53,7 @@ wxProgressDialogEx::wxProgressDialogEx(const wxString& title, const wxString& me
     {
         Move(m_position);
     }
-    // Only the user's moves are remembered, not this placing.
-    m_placedAt = GetPosition();
+
     if (wxWindow* cancel = FindWindow(wxID_CANCEL))
         cancel->Bind(wxEVT_LEFT_DOWN, &wxProgressDialogEx::OnCancelPress, this);
 }
@@ -129,7 +128,8 @@ void wxProgressDialogEx::FixMessageWidth(const wxString& message)
     const wxRect area = wxDisplay(display == wxNOT_FOUND ? 0 : display).GetClientArea();
     width = std::min(width, area.width * 2 / 3);
     width = std::max(width, m_message->GetBestSize().x);
-    const int lines = std::max<int>(kMessageLines, wxStringTokenize(message, "\n", wxTOKEN_RET_EMPTY_ALL).size());
+    const int lines =
+        std::max<int>(kMessageLines, wxStringTokenize(message, "\n", wxTOKEN_RET_EMPTY_ALL).size());
     const int height = std::max(m_message->GetBestSize().y, lines * m_message->GetCharHeight());
 
     m_message->SetWindowStyleFlag(m_message->GetWindowStyleFlag() | wxST_NO_AUTORESIZE);
@@ -137,7 +137,6 @@ void wxProgressDialogEx::FixMessageWidth(const wxString& message)
     m_message->SetSize(wxSize(width, height));
     m_messageWidth = width;
     Fit();
-    Centre(wxCENTER_FRAME | wxBOTH);
 }
 
 wxString wxProgressDialogEx::FitMessage(const wxString& message) const
@@ -152,14 +151,15 @@ wxString wxProgressDialogEx::FitMessage(const wxString& message) const
     {
         if (i > 0)
             fitted += '\n';
-        fitted += wxControl::Ellipsize(lines[i], dc, wxELLIPSIZE_MIDDLE, m_messageWidth, wxELLIPSIZE_FLAGS_NONE);
+        fitted +=
+            wxControl::Ellipsize(lines[i], dc, wxELLIPSIZE_MIDDLE, m_messageWidth, wxELLIPSIZE_FLAGS_NONE);
     }
     return fitted;
 }
 
 void wxProgressDialogEx::OnMove(wxMoveEvent& event)
 {
-    if (IsShown() && !m_positionKey.empty() && GetPosition() != m_placedAt)
+    if (IsShown() && !m_positionKey.empty())
         m_position = GetPosition();
     event.Skip();
 }

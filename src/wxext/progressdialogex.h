@@ -48,7 +48,6 @@ private:
     wxString FitMessage(const wxString& message) const;
 
     wxStaticText* m_message = nullptr;
-    wxPoint m_placedAt = wxDefaultPosition; // where the dialog put itself
     int m_messageWidth = 0;
 
     wxDECLARE_EVENT_TABLE();

@@ -20,8 +20,8 @@ bool DrawnAnew(const wxBitmap& small, const wxBitmap& large)
     for (int y = 0; y < big.GetHeight(); ++y)
         for (int x = 0; x < big.GetWidth(); ++x)
             if (doubled.IsTransparent(x, y) != big.IsTransparent(x, y) ||
-                (!big.IsTransparent(x, y) && (doubled.GetRed(x, y) != big.GetRed(x, y) ||
-                                              doubled.GetGreen(x, y) != big.GetGreen(x, y))))
+                (!big.IsTransparent(x, y) &&
+                 (doubled.GetRed(x, y) != big.GetRed(x, y) || doubled.GetGreen(x, y) != big.GetGreen(x, y))))
                 return true;
     return false;
 }

@@ -240,7 +240,8 @@ TEST_F(MainFrame, FirstStartOnASmallScreenFitsIt)
         frame->Show();
         testutil::PumpEvents(50);
         const wxRect rect = frame->GetRect();
-        EXPECT_TRUE(area.Contains(rect)) << rect.x << "," << rect.y << " " << rect.width << "x" << rect.height;
+        EXPECT_TRUE(area.Contains(rect))
+            << rect.x << "," << rect.y << " " << rect.width << "x" << rect.height;
         EXPECT_NEAR(area.x + area.width / 2, rect.x + rect.width / 2, 2);
         EXPECT_NEAR(area.y + area.height / 2, rect.y + rect.height / 2, 2);
         // Room for the list all the same.

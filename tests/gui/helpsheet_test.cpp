@@ -22,7 +22,7 @@ TEST_F(HelpWithSheet, TheSheetTakesClicksWhileHelpIsOpen)
 {
     const wxString book = wxString(KESTRINE_BINARY_DIR) + "/Kinscope.htb";
     ASSERT_TRUE(wxFileExists(book)) << "build the helpbook target";
-    wxHtmlHelpController help(kHelpWindowStyle, nullptr);
+    CHelpController help;
     ASSERT_TRUE(help.AddBook(wxFileName(book)));
     wxHelpProvider* previous = wxHelpProvider::Set(new wxDialogContextHelpProvider(&help));
 
@@ -38,7 +38,8 @@ TEST_F(HelpWithSheet, TheSheetTakesClicksWhileHelpIsOpen)
             wxWindow* helpButton = sheet.FindWindow(wxID_HELP);
             sim.MouseMove(helpButton->GetScreenRect().GetPosition() + wxSize(6, 6));
             sim.MouseClick();
-            helpShown = testutil::WaitFor([&] { return help.GetDialog() && help.GetDialog()->IsShown(); }, 5000);
+            helpShown =
+                testutil::WaitFor([&] { return help.GetDialog() && help.GetDialog()->IsShown(); }, 5000);
             if (helpShown)
             {
                 // Beside the sheet, as a window manager would usually place it.

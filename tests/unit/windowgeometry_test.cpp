@@ -146,7 +146,8 @@ TEST(WindowGeometry, StartRectangleFitsTheWorkArea)
     }
     // A large work area: the default stops at the roomy size.
     CWindowGeometry none;
-    EXPECT_EQ(wxRect(410, 160, 1100, 760), StartWindowRect(none, wxRect(0, 0, 1920, 1080), wxRect(0, 0, 1920, 1080), roomy));
+    EXPECT_EQ(wxRect(410, 160, 1100, 760),
+              StartWindowRect(none, wxRect(0, 0, 1920, 1080), wxRect(0, 0, 1920, 1080), roomy));
 }
 
 TEST(ProgressGate, OpensFiveHundredMillisecondsAfterTheLastForward)
