@@ -29,7 +29,8 @@ for f in /usr/bin/kestrine /usr/bin/kestrine-cli /usr/share/kestrine/Kinscope.ht
          /usr/share/applications/kestrine.desktop /usr/share/metainfo/org.example.kestrine.metainfo.xml \
          /usr/share/man/man1/kestrine.1.gz /usr/share/man/man1/kestrine-cli.1.gz \
          /usr/share/doc/kestrine/copyright /usr/share/doc/kestrine/changelog.Debian.gz \
-         /usr/share/icons/hicolor/48x48/apps/kestrine.png /usr/share/icons/hicolor/256x256/apps/kestrine.png; do
+         /usr/share/icons/hicolor/48x48/apps/kestrine.png /usr/share/icons/hicolor/256x256/apps/kestrine.png \
+         /usr/share/icons/hicolor/scalable/apps/kestrine.svg; do
     [ -f "$f" ] || fail "missing $f"
     echo "   $f"
 done

@@ -14,6 +14,10 @@
 #       line, presses OK in the search window that opens (with xdotool), and
 #       saves the main window alone once the results are in (default
 #       screenshots/kestrine-search.png).
+#   scripts/screenshot.sh --test NAME [--out PNG]
+#       the picture the GUI test Screenshot.NAME takes (NAME.png).
+#   --screen WxH sets the size of the private screen (default 1280x1024).
+#   GTK_THEME and GDK_SCALE pass through, e.g. GTK_THEME=Adwaita:dark.
 #
 # Build first (scripts/build.sh); BUILD_DIR selects the build folder.
 set -euo pipefail
@@ -64,16 +68,18 @@ fi
 
 settings=""
 out=""
-rows=0
 search=0
 folders=()
+test=""
 while [ $# -gt 0 ]; do
     case "$1" in
         --settings) settings="$2"; shift 2 ;;
         --out) out="$2"; shift 2 ;;
-        --rows) rows=1; shift ;;
+        --rows) test=MainFrameWithTwoGroups; shift ;;
+        --test) test="$2"; shift 2 ;;
+        --screen) SCREEN="-screen 0 ${2}x24"; shift 2 ;;
         --search) search=1; shift ;;
-        -*) echo "usage: $0 [--settings FILE] [--rows | --search FOLDER...] [--out PNG]" >&2; exit 2 ;;
+        -*) echo "usage: $0 [--settings FILE] [--rows | --test NAME | --search FOLDER...] [--screen WxH] [--out PNG]" >&2; exit 2 ;;
         *) folders+=("$(realpath "$1")"); shift ;;
     esac
 done
@@ -87,13 +93,15 @@ if [ "$search" = 1 ]; then
         cp "$settings" "$config/Kestrine.cfg"
     fi
     xvfb-run -a -s "$SCREEN" bash "$0" --inner-search "$config" "$(realpath -m "$out")" "${folders[@]}"
-elif [ "$rows" = 1 ]; then
-    out=${out:-screenshots/kestrine-rows.png}
+elif [ -n "$test" ]; then
+    png=$test.png
+    [ "$test" = MainFrameWithTwoGroups ] && png=kestrine-rows.png
+    out=${out:-screenshots/$png}
     dir=$(mktemp -d)
     trap 'rm -rf "$dir"' EXIT
     KESTRINE_SCREENSHOT_DIR="$dir" xvfb-run -a -s "$SCREEN" \
-        "$BUILD_DIR/tests/kestrine_gui_tests" --gtest_filter=Screenshot.MainFrameWithTwoGroups >/dev/null
-    cp "$dir/kestrine-rows.png" "$out"
+        "$BUILD_DIR/tests/kestrine_gui_tests" --gtest_filter="Screenshot.$test" >/dev/null
+    cp "$dir/$png" "$out"
 else
     out=${out:-screenshots/kestrine.png}
     config=$(mktemp -d)

@@ -4,6 +4,7 @@
 #include <wx/fileconf.h>
 #include <wx/filename.h>
 #include <wx/html/helpctrl.h>
+#include <wx/html/helpdlg.h>
 #include <wx/image.h>
 #include <wx/log.h>
 #include <wx/stdpaths.h>
@@ -148,11 +149,36 @@ bool KinscopeApp::OnInit()
     return true;
 }
 
+bool CHelpController::ShowDialog(bool displayed)
+{
+    if (displayed && GetDialog())
+    {
+        GetDialog()->Show();
+        GetDialog()->Raise();
+    }
+    return displayed;
+}
+
+bool CHelpController::DisplayContents()
+{
+    return ShowDialog(wxHtmlHelpController::DisplayContents());
+}
+
+bool CHelpController::DisplaySection(int sectionNo)
+{
+    return ShowDialog(wxHtmlHelpController::DisplaySection(sectionNo));
+}
+
+bool CHelpController::DisplaySection(const wxString& section)
+{
+    return ShowDialog(wxHtmlHelpController::DisplaySection(section));
+}
+
 void KinscopeApp::CreateHelpController()
 {
     // No parent: the help window belongs to the desktop and stays open when
     // the main frame is minimised or closed.
-    m_helpController = new wxHtmlHelpController(wxHF_DEFAULT_STYLE, nullptr);
+    m_helpController = new CHelpController;
     m_helpConfig = new wxFileConfig(wxEmptyString, wxEmptyString, wxEmptyString, wxEmptyString, 0);
     m_helpController->UseConfig(m_helpConfig);
     const wxString book = GetHelpFileName();

@@ -3,11 +3,31 @@
 
 #include <wx/app.h>
 #include <wx/arrstr.h>
+#include <wx/html/helpctrl.h>
 #include <wx/intl.h>
 
 class wxHtmlHelpController;
 class wxHelpControllerBase;
 class wxConfigBase;
+
+// The style of the help window. A help frame opened while a modal dialog
+// runs (the search sheet's Help button) takes a grab that leaves the dialog
+// deaf to the mouse until help is closed; a modeless help dialog does not.
+const long kHelpWindowStyle = wxHF_DEFAULT_STYLE | wxHF_DIALOG;
+
+// The program's help controller: help in a modeless dialog, which the
+// toolkit creates but leaves hidden unless it is modal, so it is shown here.
+class CHelpController : public wxHtmlHelpController
+{
+public:
+    CHelpController() : wxHtmlHelpController(kHelpWindowStyle, nullptr) {}
+    bool DisplayContents() override;
+    bool DisplaySection(int sectionNo) override;
+    bool DisplaySection(const wxString& section) override;
+
+private:
+    bool ShowDialog(bool displayed);
+};
 
 // The application object: names, catalog, settings store, image handlers,
 // help system and the main frame. The command line is read by main() before

@@ -9,14 +9,23 @@
 #include "dialogs/masklist.h"
 
 #include "dialogs/art/append.xpm"
+#include "dialogs/art/append_2x.xpm"
 #include "dialogs/art/delete.xpm"
+#include "dialogs/art/delete_2x.xpm"
 #include "dialogs/art/edit.xpm"
+#include "dialogs/art/edit_2x.xpm"
 #include "dialogs/art/end.xpm"
+#include "dialogs/art/end_2x.xpm"
 #include "dialogs/art/home.xpm"
+#include "dialogs/art/home_2x.xpm"
 #include "dialogs/art/insert.xpm"
+#include "dialogs/art/insert_2x.xpm"
 #include "dialogs/art/next.xpm"
+#include "dialogs/art/next_2x.xpm"
 #include "dialogs/art/prev.xpm"
+#include "dialogs/art/prev_2x.xpm"
 #include "dialogs/art/remove.xpm"
+#include "dialogs/art/remove_2x.xpm"
 
 wxIMPLEMENT_DYNAMIC_CLASS(IncludeExcludeDlg, wxDialog);
 
@@ -43,12 +52,15 @@ struct ArtEntry
 {
     const char* name;
     const char* const* xpm;
+    const char* const* xpm2x;
 };
 
 const ArtEntry kArt[] = {
-    {"art/append.xpm", append_xpm}, {"art/insert.xpm", insert_xpm}, {"art/edit.xpm", edit_xpm},
-    {"art/remove.xpm", remove_xpm}, {"art/delete.xpm", delete_xpm}, {"art/home.xpm", home_xpm},
-    {"art/prev.xpm", prev_xpm},     {"art/next.xpm", next_xpm},     {"art/end.xpm", end_xpm},
+    {"art/append.xpm", append_xpm, append_2x_xpm}, {"art/insert.xpm", insert_xpm, insert_2x_xpm},
+    {"art/edit.xpm", edit_xpm, edit_2x_xpm},       {"art/remove.xpm", remove_xpm, remove_2x_xpm},
+    {"art/delete.xpm", delete_xpm, delete_2x_xpm}, {"art/home.xpm", home_xpm, home_2x_xpm},
+    {"art/prev.xpm", prev_xpm, prev_2x_xpm},       {"art/next.xpm", next_xpm, next_2x_xpm},
+    {"art/end.xpm", end_xpm, end_2x_xpm},
 };
 } // namespace
 
@@ -75,12 +87,17 @@ bool IncludeExcludeDlg::Create(wxWindow* parent, wxWindowID id, const wxString& 
 
 wxBitmap IncludeExcludeDlg::GetBitmapResource(const wxString& name)
 {
+    return GetBitmapBundleResource(name).GetBitmap(wxDefaultSize);
+}
+
+wxBitmapBundle IncludeExcludeDlg::GetBitmapBundleResource(const wxString& name)
+{
     for (const ArtEntry& entry : kArt)
     {
         if (name == entry.name)
-            return wxBitmap(entry.xpm);
+            return wxBitmapBundle::FromBitmaps(wxBitmap(entry.xpm), wxBitmap(entry.xpm2x));
     }
-    return wxNullBitmap;
+    return wxBitmapBundle();
 }
 
 void IncludeExcludeDlg::CreateControls()
@@ -100,7 +117,7 @@ void IncludeExcludeDlg::CreateControls()
     top->Add(row, 0, 0, 0);
     auto addButton = [&](wxWindowID id, const wxString& label, const char* art, bool gapBefore)
     {
-        auto* button = new wxBitmapButton(this, id, GetBitmapResource(wxString::FromAscii(art)),
+        auto* button = new wxBitmapButton(this, id, GetBitmapBundleResource(wxString::FromAscii(art)),
                                           wxDefaultPosition, wxDefaultSize, wxBU_AUTODRAW);
         button->SetHelpText(label);
         button->SetToolTip(label);

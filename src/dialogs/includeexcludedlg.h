@@ -2,6 +2,7 @@
 #define KESTRINE_DIALOGS_INCLUDEEXCLUDEDLG_H
 
 #include <wx/bitmap.h>
+#include <wx/bmpbndl.h>
 #include <wx/intl.h>
 #include <wx/string.h>
 
@@ -51,6 +52,8 @@ public:
     // "art/home.xpm", "art/prev.xpm", "art/next.xpm", "art/end.xpm");
     // the null bitmap for any other name.
     static wxBitmap GetBitmapResource(const wxString& name);
+    // The picture at 1x and 2x.
+    static wxBitmapBundle GetBitmapBundleResource(const wxString& name);
 
     // The file mask: input when the dialog opens, result after OK.
     wxString m_masksText;

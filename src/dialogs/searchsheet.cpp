@@ -4,6 +4,7 @@
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
+#include <wx/combo.h>
 #include <wx/datectrl.h>
 #include <wx/dirdlg.h>
 #include <wx/listctrl.h>
@@ -58,7 +59,32 @@ bool SearchSheet::Create(wxWindow* parent, wxWindowID id, const wxString& captio
     CreateControls();
     LayoutDialog(wxBOTH);
     Centre(wxBOTH);
+    // Bound rather than in the table, so it runs before the dialog's own
+    // Escape handling.
+    Bind(wxEVT_CHAR_HOOK, &SearchSheet::OnCharHook, this);
     return true;
+}
+
+void SearchSheet::OnCharHook(wxKeyEvent& event)
+{
+    if (event.GetKeyCode() == WXK_ESCAPE)
+    {
+        for (wxDatePickerCtrl* picker : {m_beforeDatePicker, m_afterDatePicker})
+        {
+            if (!picker)
+                continue;
+            for (wxWindow* child : picker->GetChildren())
+            {
+                auto* combo = wxDynamicCast(child, wxComboCtrl);
+                if (combo && combo->IsPopupShown())
+                {
+                    combo->Dismiss();
+                    return;
+                }
+            }
+        }
+    }
+    event.Skip();
 }
 
 void SearchSheet::CreateControls()

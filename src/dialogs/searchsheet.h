@@ -134,6 +134,8 @@ protected:
     void OnIncludeExclude(wxCommandEvent& event);
     void OnResetFilter(wxCommandEvent& event);
     void OnOK(wxCommandEvent& event);
+    // Escape in an open date calendar closes the calendar only.
+    void OnCharHook(wxKeyEvent& event);
 
 private:
     // The only selected row of the path list, or -1 when none or several are.

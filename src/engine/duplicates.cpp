@@ -807,7 +807,12 @@ wxArrayString FormatResultCells(const CFileData& record, bool firstOfGroup, Matc
 
 wxString FormatFoundText(uint64_t count, uint64_t bytes)
 {
-    wxString text = _("Found <NUM_DUPS> duplicate files, <DUP_BYTES>");
+    // The catalog's plural rules take an unsigned int; beyond that only the
+    // last digits matter to any language's rule.
+    const unsigned n = count < 1000000000u ? static_cast<unsigned>(count)
+                                           : 1000000000u + static_cast<unsigned>(count % 1000000u);
+    wxString text = wxPLURAL("Found <NUM_DUPS> duplicate file, <DUP_BYTES>",
+                             "Found <NUM_DUPS> duplicate files, <DUP_BYTES>", n);
     text.Replace("<NUM_DUPS>", FormatCount(count));
     ReplaceSizePlaceholder(text, "<DUP_BYTES>", bytes);
     return text;

@@ -8,7 +8,8 @@ wxString FormatSizeText(uint64_t bytes)
     const uint64_t mb = kb * 1024;
     const uint64_t gb = mb * 1024;
     if (bytes < kb)
-        return wxString::Format(_("%ld bytes"), static_cast<long>(bytes));
+        return wxString::Format(wxPLURAL("%ld byte", "%ld bytes", static_cast<unsigned>(bytes)),
+                                static_cast<long>(bytes));
     if (bytes < mb)
         return wxString::Format(_("%.2lf KB"), static_cast<double>(bytes) / kb);
     // Exactly 1 GiB still reads in MB (1024.00 MB).

@@ -3,8 +3,6 @@
 #include <wx/config.h>
 
 #include <cmath>
-#include <locale>
-#include <sstream>
 
 #include "engine/formatting.h"
 #include "engine/filedata.h"
@@ -22,20 +20,22 @@ const char* const kReverseKey = "Reverse Filters";
 const char* const kMaxSizeKey = "Max Size Filter";
 const char* const kMinSizeKey = "Min Size Filter";
 
-// Sizes are stored as floating-point text, as the settings store writes a
-// double: "%g", with "." whatever the locale. Six significant digits only.
+// Sizes are stored as plain decimal integers, so every byte count comes back
+// exactly. Older files hold the floating-point form ("1.23457e+06"), which
+// still reads, rounded as it was written.
 wxString SizeToText(uint64_t size)
 {
-    // The classic locale gives "%g" with "."; the C library's printf (and
-    // wxString::FromCDouble, as it turns out) would follow LC_NUMERIC.
-    std::ostringstream text;
-    text.imbue(std::locale::classic());
-    text << static_cast<double>(size);
-    return wxString::FromAscii(text.str().c_str());
+    return wxString::Format("%llu", static_cast<unsigned long long>(size));
 }
 
 bool TextToSize(const wxString& text, uint64_t* size)
 {
+    wxULongLong_t exact = 0;
+    if (!text.StartsWith("-") && text.ToULongLong(&exact))
+    {
+        *size = exact;
+        return true;
+    }
     double value = 0;
     if (!text.ToCDouble(&value) && !text.ToDouble(&value))
         return false;

@@ -152,11 +152,7 @@ void Kestrine::RemoveRowsOfGoneFiles()
 
     wxString summary;
     if (m_selectedCount != 0)
-    {
-        summary = _("<NUM_FILES> files selected, <NUM_BYTES>");
-        summary.Replace(wxS("<NUM_FILES>"), wxString::Format(wxS("%d"), m_selectedCount));
-        ReplaceSizePlaceholder(summary, wxS("<NUM_BYTES>"), m_selectedBytes);
-    }
+        summary = FormatSelectionText(m_selectedCount, m_selectedBytes);
     if (m_statusBar)
         m_statusBar->SetStatusText(summary, 0);
     m_list->Refresh(true);

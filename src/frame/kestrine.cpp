@@ -105,7 +105,7 @@ bool Kestrine::Create(wxWindow* parent, wxWindowID id, const wxString& caption, 
     if (!wxFrame::Create(parent, id, caption, pos, size, style, "frame"))
         return false;
     CreateControls();
-    SetIcon(GetIconResource("../wx/art/kinscope.xpm"));
+    SetIcons(GetProgramIcons());
     ApplyGeometry();
     Bind(wxEVT_SIZE, &Kestrine::OnTrackNormalRect, this);
     Bind(wxEVT_MOVE, &Kestrine::OnTrackNormalRect, this);
@@ -135,7 +135,7 @@ namespace
 void AppendWithImage(wxMenu* menu, int id, const wxString& label, const wxString& help, const wxString& image)
 {
     auto* item = new wxMenuItem(menu, id, label, help, wxITEM_NORMAL);
-    item->SetBitmap(GetBitmapResource(image));
+    item->SetBitmap(GetBitmapBundleResource(image));
     menu->Append(item);
 }
 } // namespace
@@ -232,14 +232,15 @@ void Kestrine::CreateControls()
         if (tool.id == wxID_SEPARATOR)
             m_toolBar->AddSeparator();
         else
-            m_toolBar->AddTool(tool.id, tool.label, GetBitmapResource(tool.image), wxNullBitmap,
+            m_toolBar->AddTool(tool.id, tool.label, GetBitmapBundleResource(tool.image), wxBitmapBundle(),
                                wxITEM_NORMAL, tool.shortHelp, tool.longHelp);
     }
     m_toolBar->Realize();
     SetToolBar(m_toolBar);
 
     m_statusBar = new wxStatusBar(this, ID_STATUSBAR, wxSTB_SIZEGRIP | wxBORDER_NONE, "statusBar");
-    m_statusBar->SetFieldsCount(2);
+    // One field: the totals and the selection summary get the whole width.
+    m_statusBar->SetFieldsCount(1);
     SetStatusBar(m_statusBar);
 
     m_list->Bind(wxEVT_LEFT_DCLICK, &Kestrine::OnListDoubleClick, this, ID_RESULTS_LIST);
@@ -274,12 +275,6 @@ void Kestrine::ReadSettings()
     {
         m_fileMask = "*.*";
     }
-    if (geometryText.empty() && (m_frameGeometry.width < 1 || m_frameGeometry.height < 1))
-    {
-        const wxSize size = ConvertDialogToPixels(wxSize(400, 400));
-        m_frameGeometry.width = size.x;
-        m_frameGeometry.height = size.y;
-    }
 }
 
 void Kestrine::WriteSettings()
@@ -299,15 +294,18 @@ void Kestrine::WriteSettings()
 
 void Kestrine::ApplyGeometry()
 {
-    if (m_frameGeometry.IsUnusable())
-    {
-        Centre(wxBOTH);
-        m_normalRect = GetRect();
-        return;
-    }
-    SetSize(m_frameGeometry.x, m_frameGeometry.y, m_frameGeometry.width, m_frameGeometry.height, wxSIZE_AUTO);
+    // A first start (or a geometry from a monitor that is gone) opens on the
+    // primary display; a stored one on the display that holds its middle.
+    const wxPoint middle(m_frameGeometry.x + m_frameGeometry.width / 2,
+                         m_frameGeometry.y + m_frameGeometry.height / 2);
+    const bool stored = !m_frameGeometry.IsUnusable();
+    const wxRect workArea = GetWorkAreaAt(stored ? middle : wxPoint(0, 0));
+    // A roomy default, in pixels of this screen's scale.
+    const wxSize maxDefault = FromDIP(wxSize(1100, 760));
+    const wxRect rect = StartWindowRect(m_frameGeometry, workArea, GetVirtualScreenRect(), maxDefault);
+    SetSize(rect, wxSIZE_AUTO);
     m_normalRect = GetRect();
-    if (m_frameGeometry.maximized)
+    if (stored && m_frameGeometry.maximized)
         Maximize(true);
 }
 

@@ -34,7 +34,7 @@ enum
     (wxSYSTEM_MENU | wxRESIZE_BORDER | wxMINIMIZE_BOX | wxMAXIMIZE_BOX | wxCLOSE_BOX | wxCAPTION)
 
 // The main frame: menus, tool bar, the results list filling the client area
-// and a two-field status bar. It keeps the search options between searches,
+// and a one-field status bar. It keeps the search options between searches,
 // reads them (and its geometry) from the settings store when created and
 // writes them back in its destructor.
 //

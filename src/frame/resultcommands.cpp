@@ -88,7 +88,9 @@ void MarkAllDuplicates(CVmListView* list)
 
 wxString FormatSelectionText(int count, uint64_t bytes)
 {
-    wxString text = _("<NUM_FILES> files selected, <NUM_BYTES>");
+    wxString text =
+        wxPLURAL("<NUM_FILES> file selected, <NUM_BYTES>", "<NUM_FILES> files selected, <NUM_BYTES>",
+                 static_cast<unsigned>(count < 0 ? 0 : count));
     text.Replace("<NUM_FILES>", wxString::Format("%d", count));
     ReplaceSizePlaceholder(text, "<NUM_BYTES>", bytes);
     return text;
@@ -111,10 +113,10 @@ wxMenu* CreateListContextMenu(CVmListView* list)
     menu->AppendSeparator();
     auto* explore = new wxMenuItem(menu, ID_EXPLORE, _("&Explore Directory"),
                                    _("Explore directory where selected file resides"));
-    explore->SetBitmap(GetBitmapResource("../wx/art/monitor.xpm"));
+    explore->SetBitmap(GetBitmapBundleResource("../wx/art/monitor.xpm"));
     menu->Append(explore);
     auto* properties = new wxMenuItem(menu, wxID_PROPERTIES, _("&Properties"), _("File Properties"));
-    properties->SetBitmap(GetBitmapResource("../wx/art/properties.xpm"));
+    properties->SetBitmap(GetBitmapBundleResource("../wx/art/properties.xpm"));
     menu->Append(properties);
     return menu;
 }

@@ -620,7 +620,7 @@ void CVmListView::AppendListMenuItems(wxMenu* menu)
     auto withImage = [menu](int id, const wxString& label, const wxString& help, const char* image)
     {
         auto* item = new wxMenuItem(menu, id, label, help, wxITEM_NORMAL);
-        item->SetBitmap(GetBitmapResource(image));
+        item->SetBitmap(GetBitmapBundleResource(image));
         menu->Append(item);
     };
     withImage(wxID_COPY, _("&Copy\tCtrl+C"), _("Copy to clipboard"), "../wx/art/copy.xpm");

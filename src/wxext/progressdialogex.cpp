@@ -1,16 +1,25 @@
 #include "wxext/progressdialogex.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include <wx/config.h>
+#include <wx/dcclient.h>
+#include <wx/display.h>
+#include <wx/stattext.h>
 #include <wx/time.h>
+#include <wx/tokenzr.h>
 
 #include "wxext/windowgeometry.h"
 
 namespace
 {
 const int kGateMilliseconds = 500;
-}
+// The message line's width in dialog units (four to an average character).
+const int kMessageWidthDialogUnits = 280;
+// Lines kept for the message: the scan shows its counts and the folder.
+const int kMessageLines = 2;
+} // namespace
 
 // clang-format off
 wxBEGIN_EVENT_TABLE(wxProgressDialogEx, wxGenericProgressDialog)
@@ -27,6 +36,7 @@ wxProgressDialogEx::wxProgressDialogEx(const wxString& title, const wxString& me
                                        wxWindow* parent, int style)
     : wxGenericProgressDialog(title, message, maximum, parent, style), m_positionKey(title)
 {
+    FixMessageWidth(message);
     if (wxConfigBase* config = wxConfigBase::Get(false))
     {
         const wxString text = config->Read(m_positionKey, wxEmptyString);
@@ -43,6 +53,7 @@ wxProgressDialogEx::wxProgressDialogEx(const wxString& title, const wxString& me
     {
         Move(m_position);
     }
+
     if (wxWindow* cancel = FindWindow(wxID_CANCEL))
         cancel->Bind(wxEVT_LEFT_DOWN, &wxProgressDialogEx::OnCancelPress, this);
 }
@@ -77,14 +88,73 @@ bool wxProgressDialogEx::Update(int value, const wxString& newmsg, bool* skip)
         return true;
     if (value > GetRange())
         return true;
-    return wxGenericProgressDialog::Update(value, newmsg, skip);
+    return wxGenericProgressDialog::Update(value, FitMessage(newmsg), skip);
 }
 
 bool wxProgressDialogEx::Pulse(const wxString& newmsg, bool* skip)
 {
     if (!GateOpen())
         return true;
-    return wxGenericProgressDialog::Pulse(newmsg, skip);
+    return wxGenericProgressDialog::Pulse(FitMessage(newmsg), skip);
+}
+
+void wxProgressDialogEx::FixMessageWidth(const wxString& message)
+{
+    // The toolkit dialog re-fits itself to every longer message, so a long
+    // folder path would widen it and move Cancel away from the pointer. The
+    // message gets one width for the dialog's life instead, and longer lines
+    // are shortened in the middle (FitMessage).
+    wxStaticText* first = nullptr;
+    for (wxWindow* child : GetChildren())
+    {
+        auto* text = wxDynamicCast(child, wxStaticText);
+        if (!text)
+            continue;
+        if (!first)
+            first = text;
+        if (text->GetLabel() == message)
+        {
+            m_message = text;
+            break;
+        }
+    }
+    if (!m_message)
+        m_message = first;
+    if (!m_message)
+        return;
+
+    int width = ConvertDialogToPixels(wxSize(kMessageWidthDialogUnits, 0)).x;
+    const int display = wxDisplay::GetFromWindow(this);
+    const wxRect area = wxDisplay(display == wxNOT_FOUND ? 0 : display).GetClientArea();
+    width = std::min(width, area.width * 2 / 3);
+    width = std::max(width, m_message->GetBestSize().x);
+    const int lines =
+        std::max<int>(kMessageLines, wxStringTokenize(message, "\n", wxTOKEN_RET_EMPTY_ALL).size());
+    const int height = std::max(m_message->GetBestSize().y, lines * m_message->GetCharHeight());
+
+    m_message->SetWindowStyleFlag(m_message->GetWindowStyleFlag() | wxST_NO_AUTORESIZE);
+    m_message->SetMinSize(wxSize(width, height));
+    m_message->SetSize(wxSize(width, height));
+    m_messageWidth = width;
+    Fit();
+}
+
+wxString wxProgressDialogEx::FitMessage(const wxString& message) const
+{
+    if (!m_message || message.empty())
+        return message;
+    wxClientDC dc(m_message);
+    dc.SetFont(m_message->GetFont());
+    wxString fitted;
+    const wxArrayString lines = wxStringTokenize(message, "\n", wxTOKEN_RET_EMPTY_ALL);
+    for (size_t i = 0; i < lines.size(); ++i)
+    {
+        if (i > 0)
+            fitted += '\n';
+        fitted +=
+            wxControl::Ellipsize(lines[i], dc, wxELLIPSIZE_MIDDLE, m_messageWidth, wxELLIPSIZE_FLAGS_NONE);
+    }
+    return fitted;
 }
 
 void wxProgressDialogEx::OnMove(wxMoveEvent& event)

@@ -4,11 +4,15 @@
 #include <wx/progdlg.h>
 #include <wx/longlong.h>
 
+class wxStaticText;
+
 // The progress dialog of the scan, the matching and the file operations.
 // - At most one Update/Pulse per 500 ms reaches the toolkit dialog; a call
 //   inside that gate returns true and changes nothing.
 // - Cancel takes effect when the mouse button goes down on it, so a busy
 //   caller sees false from the next forwarded update.
+// - The message keeps one width while the dialog runs; longer lines are
+//   shortened in the middle, so the window and its Cancel button stay put.
 // - Its position is remembered in the settings store under its title, as
 //   "x,y", and restored when it lies on the virtual screen.
 // The engine reports to it through CProgressDialogSink (frame/progresssink.h).
@@ -40,6 +44,11 @@ protected:
 
 private:
     bool GateOpen();
+    void FixMessageWidth(const wxString& message);
+    wxString FitMessage(const wxString& message) const;
+
+    wxStaticText* m_message = nullptr;
+    int m_messageWidth = 0;
 
     wxDECLARE_EVENT_TABLE();
 };

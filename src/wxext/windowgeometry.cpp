@@ -1,5 +1,6 @@
 #include "wxext/windowgeometry.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include <wx/display.h>
@@ -59,6 +60,43 @@ bool CWindowGeometry::FromText(const wxString& text)
     maximized = values[4] != 0;
     reserved = values[5] != 0;
     return true;
+}
+
+wxRect StartWindowRect(const CWindowGeometry& stored, const wxRect& workArea, const wxRect& virtualScreen,
+                       const wxSize& maxDefault, bool* centred)
+{
+    wxRect rect;
+    const bool keep = !stored.IsUnusableIn(virtualScreen);
+    if (keep)
+    {
+        rect = wxRect(stored.x, stored.y, std::min(stored.width, workArea.width),
+                      std::min(stored.height, workArea.height));
+        // Shrunk or not, the window stays inside the work area when it fits.
+        if (rect.GetRight() > workArea.GetRight())
+            rect.x = std::max(workArea.x, workArea.GetRight() - rect.width + 1);
+        if (rect.GetBottom() > workArea.GetBottom())
+            rect.y = std::max(workArea.y, workArea.GetBottom() - rect.height + 1);
+        rect.x = std::max(rect.x, workArea.x);
+        rect.y = std::max(rect.y, workArea.y);
+    }
+    else
+    {
+        rect.width = std::min(workArea.width * 3 / 4, maxDefault.x);
+        rect.height = std::min(workArea.height * 3 / 4, maxDefault.y);
+        rect.x = workArea.x + (workArea.width - rect.width) / 2;
+        rect.y = workArea.y + (workArea.height - rect.height) / 2;
+    }
+    if (centred)
+        *centred = !keep;
+    return rect;
+}
+
+wxRect GetWorkAreaAt(const wxPoint& point)
+{
+    int index = wxDisplay::GetFromPoint(point);
+    if (index == wxNOT_FOUND)
+        index = 0;
+    return wxDisplay(static_cast<unsigned>(index)).GetClientArea();
 }
 
 wxRect GetVirtualScreenRect()

@@ -35,6 +35,17 @@ public:
     bool FromText(const wxString& text);
 };
 
+// Where a main window opens. A stored geometry lying on the virtual screen is
+// kept, shrunk where it is larger than the work area; otherwise (none stored,
+// or off the screen) the window gets three quarters of the work area, at most
+// maxDefault, centred in it. `centred` tells which case applied.
+wxRect StartWindowRect(const CWindowGeometry& stored, const wxRect& workArea, const wxRect& virtualScreen,
+                       const wxSize& maxDefault, bool* centred = nullptr);
+
+// The work area (the screen less panels and docks) of the display holding
+// the point, or of the first display.
+wxRect GetWorkAreaAt(const wxPoint& point);
+
 // The bounding rectangle of all monitors.
 wxRect GetVirtualScreenRect();
 

@@ -130,7 +130,7 @@ mkdir "$WORK/lonely"
 printf 'x' >"$WORK/lonely/x"
 "$CLI" --csv - "$WORK/lonely" | cmp - <(printf '\xff\xfe') || fail "an empty result is not the byte-order mark alone"
 
-run 0 --summary "$T" && [ "$out" = "Found 1 duplicate files, 5 bytes" ] || fail "--summary printed '$out'"
+run 0 --summary "$T" && [ "$out" = "Found 1 duplicate file, 5 bytes" ] || fail "--summary printed '$out'"
 run 0 --summary "$WORK/lonely" && [ "$out" = "Found 0 duplicate files, 0 bytes" ] || fail "--summary printed '$out'"
 mkdir "$WORK/kb"
 head -c 1536 /dev/zero >"$WORK/kb/1"

@@ -2,7 +2,9 @@
 // translates the main frame, keeps placeholders intact, and without a catalog
 // the program's English texts stand.
 #include "dialogs/searchsheet.h"
+#include "engine/duplicates.h"
 #include "frame/kestrine.h"
+#include "frame/resultcommands.h"
 #include "testutil.h"
 
 #include <gtest/gtest.h>
@@ -57,8 +59,6 @@ TEST_F(Catalog, GermanLoadsAndTranslatesUnderAGermanLocale)
         {"&Print\tCtrl+P", "D&rucken\tCtrl+P"},
         {"Select All Duplicates", "Alle Duplikate auswählen"},
         // Placeholders and format specifiers come through untouched.
-        {"Found <NUM_DUPS> duplicate files, <DUP_BYTES>",
-         "<NUM_DUPS> doppelte Dateien gefunden, <DUP_BYTES>"},
         {"Error <%s> copying file <FromFileName> to <ToFileName>",
          "Fehler <%s> beim Kopieren der Datei <FromFileName> nach <ToFileName>"},
         {"PAGE %d", "SEITE %d"},
@@ -69,6 +69,12 @@ TEST_F(Catalog, GermanLoadsAndTranslatesUnderAGermanLocale)
         EXPECT_EQ(wxGetTranslation(wxString::FromUTF8(c.english)).utf8_string(), std::string(c.german))
             << c.english;
     EXPECT_EQ(wxString::Format(wxGetTranslation("%.2lf KB"), 1.5), "1,50 KB") << "German decimal comma";
+
+    // Plural forms follow the catalog's rule, through the program's own texts.
+    EXPECT_EQ(FormatFoundText(1, 0).utf8_string(), "1 doppelte Datei gefunden, 0 Bytes");
+    EXPECT_EQ(FormatFoundText(2, 0).utf8_string(), "2 doppelte Dateien gefunden, 0 Bytes");
+    EXPECT_EQ(FormatSelectionText(1, 3).utf8_string(), "1 Datei ausgewählt, 3 Bytes");
+    EXPECT_EQ(FormatSelectionText(0, 0).utf8_string(), "0 Dateien ausgewählt, 0 Bytes");
 }
 
 TEST_F(Catalog, WithoutACatalogTheEnglishTextsStand)

@@ -171,7 +171,7 @@ TEST_F(DeleteFilesTest, RefusedOrFailedDeletesKeepTheirRows)
     EXPECT_EQ(Rows(), (std::vector<std::pair<wxString, int>>{{"f0", 0}, {"version", 2}}));
     EXPECT_EQ(m_frame->GetSelectedCount(), 1);
     EXPECT_EQ(m_frame->GetSelectedBytes(), 3u);
-    EXPECT_EQ(m_frame->GetMainStatusBar()->GetStatusText(0), "1 files selected, 3 bytes");
+    EXPECT_EQ(m_frame->GetMainStatusBar()->GetStatusText(0), "1 file selected, 3 bytes");
 }
 
 namespace

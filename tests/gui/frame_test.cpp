@@ -96,11 +96,16 @@ TEST_F(MainFrame, FirstStartShowsTheDefaults)
     EXPECT_FALSE(frame->GetList()->IsCheckBoxMode());
     EXPECT_EQ((std::vector<wxString>{"File Name", "Date", "Size", "MD5"}), Headings(frame->GetList()));
 
-    // Top-left corner, 400 by 400 dialog units.
-    EXPECT_EQ(wxPoint(0, 0), frame->GetPosition());
-    EXPECT_EQ(frame->ConvertDialogToPixels(wxSize(400, 400)), frame->GetSize());
+    // Centred in the work area and inside it.
+    const wxRect area = wxDisplay(wxDisplay::GetFromWindow(frame)).GetClientArea();
+    const wxRect rect = frame->GetRect();
+    EXPECT_TRUE(area.Contains(rect)) << rect.x << "," << rect.y << " " << rect.width << "x" << rect.height;
+    EXPECT_NEAR(area.x + area.width / 2, rect.x + rect.width / 2, 2);
+    EXPECT_NEAR(area.y + area.height / 2, rect.y + rect.height / 2, 2);
+    EXPECT_GT(rect.width, 400);
 
-    EXPECT_EQ(2, frame->GetMainStatusBar()->GetFieldsCount());
+    // One status field, so the texts it shows have the window's width.
+    EXPECT_EQ(1, frame->GetMainStatusBar()->GetFieldsCount());
     EXPECT_EQ(frame->GetMainStatusBar(), frame->GetStatusBar());
     EXPECT_EQ(frame->GetMainToolBar(), frame->GetToolBar());
     std::vector<int> toolIds;
@@ -127,9 +132,9 @@ TEST_F(MainFrame, FirstStartShowsTheDefaults)
         EXPECT_TRUE(Config()->HasEntry(key)) << key;
     CWindowGeometry stored;
     stored.FromText(Config()->Read("Main frame", ""));
-    EXPECT_EQ(0, stored.x);
-    EXPECT_EQ(0, stored.y);
-    EXPECT_GT(stored.width, 0);
+    EXPECT_EQ(rect.x, stored.x);
+    EXPECT_EQ(rect.y, stored.y);
+    EXPECT_EQ(rect.width, stored.width);
     EXPECT_FALSE(stored.maximized);
 }
 
@@ -210,12 +215,38 @@ TEST_F(MainFrame, GeometryOffTheVirtualScreenCentresTheFrame)
         frame->Show();
         testutil::PumpEvents(30);
         EXPECT_TRUE(frame->requests.empty());
-        // Centred at the construction size.
-        EXPECT_EQ(wxSize(400, 400), frame->GetSize());
+        // Centred in the work area at the first-start size.
         const wxRect area = wxDisplay(wxDisplay::GetFromWindow(frame)).GetClientArea();
-        const wxPoint centre = frame->GetRect().GetPosition() + wxSize(200, 200);
-        EXPECT_NEAR(area.x + area.width / 2, centre.x, 2);
-        EXPECT_NEAR(area.y + area.height / 2, centre.y, 2);
+        const wxRect rect = frame->GetRect();
+        EXPECT_TRUE(area.Contains(rect));
+        EXPECT_NEAR(area.x + area.width / 2, rect.x + rect.width / 2, 2);
+        EXPECT_NEAR(area.y + area.height / 2, rect.y + rect.height / 2, 2);
+        testutil::DestroyNow(frame);
+    }
+}
+
+// Run by its own CTest entry on a 1366x768 screen (tests/CMakeLists.txt).
+TEST_F(MainFrame, FirstStartOnASmallScreenFitsIt)
+{
+    const wxRect area = wxDisplay(0u).GetClientArea();
+    if (area.width > 1366 || area.height > 768)
+        GTEST_SKIP() << "needs a screen of at most 1366x768";
+    // Nothing stored, then a geometry from a larger monitor that is gone.
+    for (const char* stored : {"", "200,100,1600,1000,0,0"})
+    {
+        SCOPED_TRACE(stored);
+        Config()->Write("Main frame", stored);
+        Kestrine* frame = NewFrame();
+        frame->Show();
+        testutil::PumpEvents(50);
+        const wxRect rect = frame->GetRect();
+        EXPECT_TRUE(area.Contains(rect))
+            << rect.x << "," << rect.y << " " << rect.width << "x" << rect.height;
+        EXPECT_NEAR(area.x + area.width / 2, rect.x + rect.width / 2, 2);
+        EXPECT_NEAR(area.y + area.height / 2, rect.y + rect.height / 2, 2);
+        // Room for the list all the same.
+        EXPECT_GE(rect.width, area.width / 2);
+        EXPECT_GE(rect.height, area.height / 2);
         testutil::DestroyNow(frame);
     }
 }

@@ -139,3 +139,39 @@ TEST_F(ProgressDialog, PositionIsRememberedUnderTheTitle)
 }
 
 } // namespace
+
+TEST_F(ProgressDialog, LongFolderPathsNeitherWidenTheWindowNorMoveCancel)
+{
+    ClockedProgress dlg("Width probe", 100);
+    testutil::PumpEvents(50);
+    auto* cancel = dlg.FindWindow(wxID_CANCEL);
+    ASSERT_TRUE(cancel);
+    const wxSize size = dlg.GetSize();
+    const wxRect cancelRect = cancel->GetScreenRect();
+
+    const wxString head = "/home/user/" + wxString('a', 60);
+    const wxString tail = wxString('z', 60) + "/last folder";
+    const wxString paths[] = {"/tmp", head + "/" + wxString('m', 300) + "/" + tail, "/home/user/Pictures",
+                              head + "/" + tail};
+    for (const wxString& path : paths)
+    {
+        dlg.clock += 500;
+        ASSERT_TRUE(dlg.Pulse("Found 12 files in 3 directories\n" + path));
+        testutil::PumpEvents(30);
+        EXPECT_EQ(size, dlg.GetSize()) << path;
+        EXPECT_EQ(cancelRect, cancel->GetScreenRect()) << path;
+        const wxString shown = dlg.GetMessage();
+        EXPECT_TRUE(shown.StartsWith("Found 12 files in 3 directories\n")) << shown;
+        if (path.length() > 200)
+        {
+            // Shortened in the middle: both ends of the path stay readable.
+            EXPECT_LT(shown.length(), path.length());
+            EXPECT_TRUE(shown.Contains("/home/user/")) << shown;
+            EXPECT_TRUE(shown.EndsWith("/last folder")) << shown;
+        }
+        else if (path.length() < 30)
+        {
+            EXPECT_TRUE(shown.EndsWith(path)) << shown;
+        }
+    }
+}

@@ -252,7 +252,7 @@ TEST_F(SummaryTest, WithCheckBoxesOnlyTheBoxesCount)
     EXPECT_EQ(StatusText(), "2 files selected, 6 bytes");
     List()->SetItemMarked(4, false);
     testutil::PumpEvents();
-    EXPECT_EQ(StatusText(), "1 files selected, 3 bytes");
+    EXPECT_EQ(StatusText(), "1 file selected, 3 bytes");
 }
 
 TEST(SelectionText, PlaceholdersFilledWithCountAndSizeText)

@@ -242,7 +242,7 @@ TEST_F(SearchTest, FileMaskOfTheSheetSelectsTheFiles)
     ASSERT_EQ(cells.size(), 2u);
     EXPECT_EQ(cells[0][0], m_paths[3]);
     EXPECT_EQ(cells[1][0], m_paths[4]);
-    EXPECT_EQ(StatusText(), "Found 1 duplicate files, 1.95 KB");
+    EXPECT_EQ(StatusText(), "Found 1 duplicate file, 1.95 KB");
 }
 
 TEST_F(SearchTest, OverlappingStartPathsShowEachFileOnce)

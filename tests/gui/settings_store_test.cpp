@@ -10,6 +10,7 @@
 
 #include "app/kinscopeapp.h"
 #include "testutil.h"
+#include "wxext/windowgeometry.h"
 
 namespace
 {
@@ -95,7 +96,11 @@ TEST_F(SettingsStore, TheProgramWritesItsKeysAtExitAndReadsThemAtStart)
         EXPECT_EQ("", store.Read("Drives", "missing"));
         EXPECT_TRUE(store.HasEntry("Reverse Filters"));
         const wxString geometry = store.Read("Main frame", "");
-        EXPECT_TRUE(geometry.StartsWith("0,0,")) << geometry;
+        // Centred on the screen at first start, not maximized.
+        CWindowGeometry stored;
+        EXPECT_TRUE(stored.FromText(geometry));
+        EXPECT_GT(stored.x, 0) << geometry;
+        EXPECT_GT(stored.width, 0) << geometry;
         EXPECT_TRUE(geometry.EndsWith(",0,0")) << geometry;
     }
 

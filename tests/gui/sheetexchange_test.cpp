@@ -177,6 +177,35 @@ TEST_F(SheetExchangeTest, SizeTextsAreReadAsLeadingDecimalNumbers)
     }
 }
 
+TEST_F(SheetExchangeTest, LargeSizeLimitsSurviveARestart)
+{
+    ASSERT_TRUE(Search(
+        [&](wxWindow* sheet)
+        {
+            Control<wxTextCtrl>(sheet, 10020)->SetValue("1234567");
+            Control<wxTextCtrl>(sheet, 10021)->SetValue("9876543210123");
+        }));
+
+    // A restart: the frame writes its options, the settings file is read anew.
+    m_frame->ClearResults();
+    testutil::DestroyNow(m_frame);
+    ASSERT_TRUE(Config()->Flush());
+    ReloadConfig();
+    m_frame = new Kestrine(nullptr);
+    m_frame->Show();
+
+    wxString less, greater;
+    ASSERT_TRUE(Search(
+        [&](wxWindow* sheet)
+        {
+            less = Control<wxTextCtrl>(sheet, 10020)->GetValue();
+            greater = Control<wxTextCtrl>(sheet, 10021)->GetValue();
+        },
+        wxID_CANCEL));
+    EXPECT_EQ(less, "1234567");
+    EXPECT_EQ(greater, "9876543210123");
+}
+
 TEST_F(SheetExchangeTest, AfterDateRoundTripsThroughTheFrame)
 {
     // Choose a day, accept, reopen: the same day shows again.

@@ -131,7 +131,7 @@ TEST_F(MatchFilesTest, EmptyFilesAreDuplicatesInBothModes)
         EXPECT_EQ(Names(result.groups[0]), (std::vector<std::string>{"/e1", "/e2"}));
         EXPECT_EQ(result.duplicateBytes, 0u);
         EXPECT_EQ(FormatFoundText(result.duplicateCount, result.duplicateBytes),
-                  "Found 1 duplicate files, 0 bytes");
+                  "Found 1 duplicate file, 0 bytes");
         result.DeleteRecords();
     }
 }

@@ -11,7 +11,7 @@ TEST(FormatSizeText, ThresholdsAtPowersOfTwo)
     const uint64_t KiB = 1024, MiB = KiB * 1024, GiB = MiB * 1024;
     const std::pair<uint64_t, const char*> cases[] = {
         {0, "0 bytes"},
-        {1, "1 bytes"},
+        {1, "1 byte"},
         {1023, "1023 bytes"},
         {1024, "1.00 KB"},
         {1536, "1.50 KB"},
@@ -60,6 +60,8 @@ TEST(FormatDateText, IsTheLocalCalendarDay)
 TEST(FormatFoundText, FillsBothPlaceholders)
 {
     EXPECT_EQ(FormatFoundText(0, 0), "Found 0 duplicate files, 0 bytes");
+    EXPECT_EQ(FormatFoundText(1, 5), "Found 1 duplicate file, 5 bytes");
+    EXPECT_EQ(FormatFoundText(1000000001ull, 5), "Found 1000000001 duplicate files, 5 bytes");
     EXPECT_EQ(FormatFoundText(2, 2048), "Found 2 duplicate files, 2.00 KB");
     EXPECT_EQ(FormatFoundText(12345678901ull, 1ull << 31), "Found 12345678901 duplicate files, 2.00 GB");
 }

@@ -189,7 +189,7 @@ TEST_F(FilterPersistTest, RoundTripThroughTheSettingsFile)
     EXPECT_TRUE(config->Read("Max Date Filter", &text));
     EXPECT_EQ(text, "2024-03-10");
     EXPECT_TRUE(config->Read("Max Size Filter", &text));
-    EXPECT_EQ(text, "1.04858e+06");
+    EXPECT_EQ(text, "1048576");
     EXPECT_TRUE(config->Read("Min Size Filter", &text));
     EXPECT_EQ(text, "100");
     EXPECT_EQ(config->ReadLong("Ignore Attributes", -1), 0x35);
@@ -203,8 +203,7 @@ TEST_F(FilterPersistTest, RoundTripThroughTheSettingsFile)
     EXPECT_EQ(loaded.m_ignoreAttrs, 0x35u);
     EXPECT_EQ(loaded.m_attrMask, HID);
     EXPECT_TRUE(loaded.m_reverse);
-    // "%g" keeps six significant digits: 2^20 comes back 4 bytes larger.
-    EXPECT_EQ(loaded.m_maxSize, 1048580u);
+    EXPECT_EQ(loaded.m_maxSize, 1048576u);
     EXPECT_EQ(loaded.m_minSize, 100u);
 }
 
@@ -248,21 +247,54 @@ TEST_F(FilterPersistTest, EmptyAbsentAndUnparsableValues)
     }
 }
 
-TEST_F(FilterPersistTest, SizesUseADotWhateverTheLocale)
+TEST_F(FilterPersistTest, SizesComeBackExactly)
 {
+    // Seven digits and more were the ones a floating-point form rounded.
+    const uint64_t sizes[] = {1, 999999, 1234567, 9007199254740993ull, UINT64_MAX};
+    for (uint64_t size : sizes)
+    {
+        CScanFilter f;
+        f.m_maxSize = size;
+        f.m_minSize = size - 1;
+        auto config = Open();
+        f.Persist(config.get(), true);
+        ASSERT_TRUE(config->Flush());
+        auto reopened = Open();
+        wxString text;
+        reopened->Read("Max Size Filter", &text);
+        EXPECT_EQ(text, wxString::Format("%llu", static_cast<unsigned long long>(size)));
+        CScanFilter back;
+        back.Persist(reopened.get(), false);
+        EXPECT_EQ(back.m_maxSize, size) << size;
+        EXPECT_EQ(back.m_minSize, size - 1) << size;
+    }
+}
+
+TEST_F(FilterPersistTest, OlderFloatingPointSizesStillRead)
+{
+    const struct
+    {
+        const char* stored;
+        uint64_t size;
+    } cases[] = {{"1.23457e+06", 1234570u}, {"1.5e+06", 1500000u}, {"100", 100u}, {"-3", 0u}};
+    for (const auto& c : cases)
+    {
+        auto config = Open();
+        config->Write("Max Size Filter", wxString(c.stored));
+        CScanFilter back;
+        back.Persist(config.get(), false);
+        EXPECT_EQ(back.m_maxSize, c.size) << c.stored;
+    }
+
+    // A German locale must not turn the stored "." into a decimal comma.
     const std::string previous = std::setlocale(LC_NUMERIC, nullptr);
     if (!std::setlocale(LC_NUMERIC, "de_DE.UTF-8") && !std::setlocale(LC_NUMERIC, "de_DE.utf8"))
         GTEST_SKIP() << "no German locale installed to give a decimal comma";
-    CScanFilter f;
-    f.m_maxSize = 1500000;
     auto config = Open();
-    f.Persist(config.get(), true);
-    wxString text;
-    config->Read("Max Size Filter", &text);
+    config->Write("Max Size Filter", wxString("1.5e+06"));
     CScanFilter back;
     back.Persist(config.get(), false);
     std::setlocale(LC_NUMERIC, previous.c_str());
-    EXPECT_EQ(text, "1.5e+06");
     EXPECT_EQ(back.m_maxSize, 1500000u);
 }
 } // namespace

@@ -112,6 +112,44 @@ TEST(WindowGeometry, PointOnScreenHasStrictUpperBounds)
     EXPECT_FALSE(IsPointOnScreen(wxPoint(-101, 0), vs));
 }
 
+TEST(WindowGeometry, StartRectangleFitsTheWorkArea)
+{
+    // A 1366x768 screen with a 32 px panel at the bottom.
+    const wxRect screen(0, 0, 1366, 768);
+    const wxRect work(0, 0, 1366, 736);
+    const wxSize roomy(1100, 760);
+    struct Case
+    {
+        const char* stored;
+        wxRect want;
+        bool centred;
+    };
+    const Case cases[] = {
+        // Nothing stored: three quarters of the work area, centred in it.
+        {"", wxRect(171, 92, 1024, 552), true},
+        // Stored on a larger screen that is gone: centred at the default size.
+        {"200,100,1600,1000,0,0", wxRect(171, 92, 1024, 552), true},
+        // On the screen and inside the work area: kept as it is.
+        {"40,50,500,420,0,0", wxRect(40, 50, 500, 420), false},
+        // On the screen but taller than the work area: shrunk into it.
+        {"10,0,800,768,0,0", wxRect(10, 0, 800, 736), false},
+        // Reaching under the panel: moved up into the work area.
+        {"300,400,600,360,0,0", wxRect(300, 376, 600, 360), false},
+    };
+    for (const Case& c : cases)
+    {
+        CWindowGeometry stored;
+        stored.FromText(c.stored);
+        bool centred = !c.centred;
+        EXPECT_EQ(c.want, StartWindowRect(stored, work, screen, roomy, &centred)) << c.stored;
+        EXPECT_EQ(c.centred, centred) << c.stored;
+    }
+    // A large work area: the default stops at the roomy size.
+    CWindowGeometry none;
+    EXPECT_EQ(wxRect(410, 160, 1100, 760),
+              StartWindowRect(none, wxRect(0, 0, 1920, 1080), wxRect(0, 0, 1920, 1080), roomy));
+}
+
 TEST(ProgressGate, OpensFiveHundredMillisecondsAfterTheLastForward)
 {
     EXPECT_TRUE(ProgressGatePasses(1000, 0));
