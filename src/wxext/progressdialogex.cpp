@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include <wx/config.h>
+#include <wx/evtloop.h>
 #include <wx/time.h>
 
 #include "wxext/windowgeometry.h"
@@ -85,6 +86,14 @@ bool wxProgressDialogEx::Pulse(const wxString& newmsg, bool* skip)
     if (!GateOpen())
         return true;
     return wxGenericProgressDialog::Pulse(newmsg, skip);
+}
+
+bool wxProgressDialogEx::Poll()
+{
+    // The same events the toolkit's Update lets through.
+    if (wxEventLoopBase* loop = wxEventLoopBase::GetActive())
+        loop->YieldFor(wxEVT_CATEGORY_UI | wxEVT_CATEGORY_USER_INPUT);
+    return !WasCancelled();
 }
 
 void wxProgressDialogEx::OnMove(wxMoveEvent& event)
