@@ -1,6 +1,7 @@
 #include "engine/digestprefetch.h"
 
 #include <algorithm>
+#include <chrono>
 #include <functional>
 
 #include "engine/helperthreads.h"
@@ -254,18 +255,36 @@ void CDigestPrefetcher::HelperLoop()
 
 void CDigestPrefetcher::WaitUntil(const std::function<bool()>& done)
 {
-    while (!done())
+    while (!done() && !Cancelled())
     {
         // Someone else is on it: help with the queues meanwhile, then wait.
         if (ComputeNextQueued())
             continue;
-        std::unique_lock<std::mutex> lock(m_mutex);
-        m_changed.wait(lock, done);
+        // Waits in steps, so the caller's display stays alive meanwhile.
+        bool finished;
+        {
+            std::unique_lock<std::mutex> lock(m_mutex);
+            finished = m_changed.wait_for(lock, std::chrono::milliseconds(kPollMilliseconds),
+                                          [this, &done] { return m_stop.load() || done(); });
+        }
+        if (!finished && m_poll && !(*m_poll)())
+            Cancel();
     }
+}
+
+void CDigestPrefetcher::Cancel()
+{
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_stop = true;
+    }
+    m_changed.notify_all();
 }
 
 bool CDigestPrefetcher::Digest(size_t index)
 {
+    if (Cancelled())
+        return false;
     const size_t r = RunOf(index);
     if (r != kNoRun && m_runs[r].blockCheck)
     {
@@ -277,6 +296,8 @@ bool CDigestPrefetcher::Digest(size_t index)
                     ComputeFirst(i);
             }
             WaitUntil([this, r] { return m_planned[r].load(std::memory_order_acquire); });
+            if (Cancelled())
+                return false;
         }
         if (!m_candidate[index])
             return false;

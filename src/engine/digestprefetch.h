@@ -64,6 +64,16 @@ public:
     // most once.
     bool Digest(size_t index);
 
+    // While waiting for a helper, Digest calls poll every 100 ms; a false
+    // answer cancels. poll must outlive this object (null: none).
+    void SetPoll(const std::function<bool()>* poll) { m_poll = poll; }
+    // Stops the helpers between chunks; every later Digest answers false.
+    void Cancel();
+    bool Cancelled() const { return m_stop.load(std::memory_order_relaxed); }
+
+    // How often a waiting Digest polls.
+    static const int kPollMilliseconds = 100;
+
     // Helper threads for a run of the matcher: one fewer than the processors,
     // at most kMaxReaders - 1. SetHelperOverride(n) makes it n (tests use it
     // to exercise the threads on any machine); -1 returns to the default.
@@ -121,6 +131,7 @@ private:
     std::condition_variable m_changed;
     std::vector<std::thread> m_helpers;
     std::vector<std::pair<size_t, int>> m_failures; // guarded by m_mutex
+    const std::function<bool()>* m_poll = nullptr;
 };
 
 #endif

@@ -29,6 +29,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <functional>
 
 #include "engine/digestprefetch.h"
 #include "engine/filenames.h"
@@ -454,6 +455,11 @@ public:
             // The helpers read the list; they are stopped before it changes.
             CDigestPrefetcher digests(m_items, std::move(work), CDigestPrefetcher::DefaultHelpers());
             m_digests = &digests;
+            // While one large file is read, here or by a helper, the display
+            // is still polled and a cancel stops the read between chunks.
+            const std::function<bool()> poll = [this] { return Poll(); };
+            CDigestAbortScope pollDuringDigests(nullptr, &poll);
+            digests.SetPoll(&poll);
             for (size_t r = 0; r < runs.size() && !m_stopped; ++r)
             {
                 const size_t lo = runs[r].first;
@@ -502,9 +508,31 @@ private:
     {
         if (m_progress && !m_progress->ProgressUpdate(static_cast<int>(m_position), wxString()))
             *m_cancel = true;
-        if (*m_cancel)
+        return Poll();
+    }
+
+    // At most every kPollMilliseconds, also from inside a digest: lets the
+    // display handle its events. False once the search is cancelled (which
+    // also stops the helpers).
+    bool Poll()
+    {
+        if (!m_stopped && !*m_cancel && !DigestAbortRequested())
+        {
+            const auto now = std::chrono::steady_clock::now();
+            if (now - m_lastPoll < std::chrono::milliseconds(CDigestPrefetcher::kPollMilliseconds))
+                return true;
+            m_lastPoll = now;
+            if (!m_progress || m_progress->ProgressPoll())
+                return true;
+            *m_cancel = true;
+        }
+        if (!m_stopped)
+        {
             m_stopped = true;
-        return !m_stopped;
+            if (m_digests)
+                m_digests->Cancel();
+        }
+        return false;
     }
 
     void ReportFound(const CMatchResult& result)
@@ -557,7 +585,11 @@ private:
                 continue;
             }
             if (!m_bucketed)
+            {
                 BuildBuckets(g, hi);
+                if (m_stopped)
+                    return; // some digests of the run are missing
+            }
 
             CFileData* leader = m_items[g];
             std::vector<CFileData*>* group = nullptr;
@@ -636,6 +668,7 @@ private:
     bool m_stopped = false;
     bool m_openGroup = false;
     std::chrono::steady_clock::time_point m_lastMessage;
+    std::chrono::steady_clock::time_point m_lastPoll = std::chrono::steady_clock::now();
     bool m_messageShown = false;
 
     // The current run.

@@ -74,11 +74,17 @@ unsigned char* ReadBuffer()
 // Set on helper threads: a pass stops between chunks once it turns true.
 thread_local const std::atomic<bool>* t_abortFlag = nullptr;
 
+thread_local const std::function<bool()>* t_poll = nullptr;
 thread_local int t_lastDigestError = 0;
+
+// Lock-free, so a signal handler may set it.
+std::atomic<bool> s_cancelRequested{false};
+static_assert(std::atomic<bool>::is_always_lock_free, "the cancel request is set from a signal handler");
 
 bool Aborted()
 {
-    return t_abortFlag && t_abortFlag->load(std::memory_order_relaxed);
+    return (t_abortFlag && t_abortFlag->load(std::memory_order_relaxed)) ||
+           s_cancelRequested.load(std::memory_order_relaxed) || (t_poll && !(*t_poll)());
 }
 
 std::atomic<CContentReadObserver*> s_readObserver{nullptr};
@@ -188,14 +194,38 @@ int LastDigestError()
     return t_lastDigestError;
 }
 
-CDigestAbortScope::CDigestAbortScope(const std::atomic<bool>* flag) : m_previous(t_abortFlag)
+CDigestAbortScope::CDigestAbortScope(const std::atomic<bool>* flag, const std::function<bool()>* poll)
+    : m_previous(t_abortFlag), m_previousPoll(t_poll)
 {
-    t_abortFlag = flag;
+    if (flag)
+        t_abortFlag = flag;
+    t_poll = poll;
 }
 
 CDigestAbortScope::~CDigestAbortScope()
 {
     t_abortFlag = m_previous;
+    t_poll = m_previousPoll;
+}
+
+void RequestDigestCancel()
+{
+    s_cancelRequested.store(true, std::memory_order_relaxed);
+}
+
+void ResetDigestCancel()
+{
+    s_cancelRequested.store(false, std::memory_order_relaxed);
+}
+
+bool DigestCancelRequested()
+{
+    return s_cancelRequested.load(std::memory_order_relaxed);
+}
+
+bool DigestAbortRequested()
+{
+    return DigestCancelRequested() || (t_abortFlag && t_abortFlag->load(std::memory_order_relaxed));
 }
 
 void SetContentReadObserver(CContentReadObserver* observer)

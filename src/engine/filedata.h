@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -59,18 +60,32 @@ int64_t FileTimeToMilliseconds(const struct timespec& fileTime);
 // While one of these lives, the digest passes of its thread stop between
 // chunks as soon as the flag turns true, report the file unreadable and store
 // nothing: a helper thread must not keep reading a large file after its
-// results are no longer wanted.
+// results are no longer wanted. poll, when given, is called between chunks
+// too (it keeps its own pace); a false answer stops the pass the same way.
+// That is how a window stays responsive, and can be cancelled, while one
+// large file is hashed. A scope without a flag keeps the flag of the scope
+// around it.
 class CDigestAbortScope
 {
 public:
-    explicit CDigestAbortScope(const std::atomic<bool>* flag);
+    explicit CDigestAbortScope(const std::atomic<bool>* flag, const std::function<bool()>* poll = nullptr);
     ~CDigestAbortScope();
     CDigestAbortScope(const CDigestAbortScope&) = delete;
     CDigestAbortScope& operator=(const CDigestAbortScope&) = delete;
 
 private:
     const std::atomic<bool>* m_previous;
+    const std::function<bool()>* m_previousPoll;
 };
+
+// A request to stop every digest pass of the process between chunks, on any
+// thread; the matcher then ends as on Cancel. Safe to call from a signal
+// handler (the command line's Ctrl+C). Reset before the next search.
+void RequestDigestCancel();
+void ResetDigestCancel();
+bool DigestCancelRequested();
+// The process-wide request, or the flag of this thread's scope, is set.
+bool DigestAbortRequested();
 
 // The errno of the last digest pass (or block check) of this thread that
 // could not open its file; 0 when that pass read the file or was stopped.

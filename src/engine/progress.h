@@ -15,6 +15,10 @@ public:
     // leaves the shown text as it is.
     virtual bool ProgressUpdate(int value, const wxString& message) = 0;
     virtual bool ProgressPulse(const wxString& message) = 0;
+    // Called at least every 100 ms while one long step runs (a large file's
+    // digest): lets the display handle its events without redrawing. False
+    // when the user asked to cancel; the step then stops between chunks.
+    virtual bool ProgressPoll() { return true; }
 };
 
 #endif

@@ -17,6 +17,7 @@ public:
         return m_dialog.Update(value, message);
     }
     bool ProgressPulse(const wxString& message) override { return m_dialog.Pulse(message); }
+    bool ProgressPoll() override { return m_dialog.Poll(); }
 
 private:
     wxProgressDialogEx& m_dialog;

@@ -7,6 +7,7 @@
 #include <wx/dcclient.h>
 #include <wx/display.h>
 #include <wx/stattext.h>
+#include <wx/evtloop.h>
 #include <wx/time.h>
 #include <wx/tokenzr.h>
 
@@ -155,6 +156,14 @@ wxString wxProgressDialogEx::FitMessage(const wxString& message) const
             wxControl::Ellipsize(lines[i], dc, wxELLIPSIZE_MIDDLE, m_messageWidth, wxELLIPSIZE_FLAGS_NONE);
     }
     return fitted;
+}
+
+bool wxProgressDialogEx::Poll()
+{
+    // The same events the toolkit's Update lets through.
+    if (wxEventLoopBase* loop = wxEventLoopBase::GetActive())
+        loop->YieldFor(wxEVT_CATEGORY_UI | wxEVT_CATEGORY_USER_INPUT);
+    return !WasCancelled();
 }
 
 void wxProgressDialogEx::OnMove(wxMoveEvent& event)

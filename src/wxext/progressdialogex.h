@@ -27,6 +27,10 @@ public:
     bool Update(int value, const wxString& newmsg = wxEmptyString, bool* skip = nullptr) override;
     bool Pulse(const wxString& newmsg = wxEmptyString, bool* skip = nullptr) override;
     using wxGenericProgressDialog::Update; // the window's repaint Update()
+    // Handles pending events (Cancel, repaints, moves) without changing the
+    // display and without the 500 ms gate; false once Cancel was pressed.
+    // Long work calls it often so that the window never freezes.
+    bool Poll();
 
     const wxPoint& GetStoredPosition() const { return m_position; }
     const wxString& GetPositionKey() const { return m_positionKey; }
