@@ -243,7 +243,7 @@ TEST_F(KeepCopiesTest, AfterTheDialogsMoveTheRowsOfMovedFilesAreGone)
     EXPECT_EQ(searchtest::GroupMarks(List()), (std::vector<int>{0, 2}));
     EXPECT_EQ(MarkedNames(), std::vector<wxString>{"c"});
     EXPECT_EQ(m_frame->GetSelectedCount(), 1);
-    EXPECT_EQ(StatusText(), "1 files selected, 13 bytes");
+    EXPECT_EQ(StatusText(), "1 file selected, 13 bytes");
     EXPECT_TRUE(m_frame->GetMenuBar()->IsEnabled(wxID_DELETE));
 
     // Moving c too empties the list, and the commands on marked rows go grey.

@@ -149,7 +149,7 @@ TEST_F(VirtualListTest, DeletedFilesLeaveTheListWithTheirRecordsAndMarks)
         // Marking still works on what is left.
         List()->SetItemMarked(1, true);
         testutil::PumpEvents();
-        EXPECT_EQ(StatusText(), "1 files selected, 5 bytes");
+        EXPECT_EQ(StatusText(), "1 file selected, 5 bytes");
     }
 }
 
