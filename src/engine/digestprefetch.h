@@ -72,7 +72,7 @@ public:
     bool Cancelled() const { return m_stop.load(std::memory_order_relaxed); }
 
     // How often a waiting Digest polls.
-    static const int kPollMilliseconds = 100;
+    static constexpr int kPollMilliseconds = 100;
 
     // Helper threads for a run of the matcher: one fewer than the processors,
     // at most kMaxReaders - 1. SetHelperOverride(n) makes it n (tests use it
