@@ -223,7 +223,7 @@ GuardVerdict CFileOperation::CheckSource(size_t index) const
     return index < m_guards.size() ? CheckGuard(m_guards[index]) : GuardVerdict::Go;
 }
 
-bool CFileOperation::RunShell(int operation, wxWindow* parent, bool prompts)
+bool CFileOperation::RunShell(FileOpKind operation, wxWindow* parent, bool prompts)
 {
     m_shellSources.clear();
     for (const wxString& source : m_sources)
@@ -234,7 +234,8 @@ bool CFileOperation::RunShell(int operation, wxWindow* parent, bool prompts)
     m_shellSources += L'\0';
 
     m_shellOp.owner = parent;
-    m_shellOp.function = operation == OP_DELETE ? FO_DELETE : static_cast<unsigned>(operation);
+    // The service offers only deletes; anything else it refuses.
+    m_shellOp.function = operation == FileOpKind::Delete ? FO_DELETE : 0;
     m_shellOp.from = m_shellSources.c_str();
     m_shellOp.to = nullptr;
     if (prompts)
@@ -255,9 +256,9 @@ bool CFileOperation::RunShell(int operation, wxWindow* parent, bool prompts)
     return done;
 }
 
-bool CFileOperation::Run(int operation, wxWindow* parent, bool prompts, bool preview)
+bool CFileOperation::Run(FileOpKind operation, wxWindow* parent, bool prompts, bool preview)
 {
-    if (m_sources.empty() || (operation != OP_DELETE && m_destinations.size() != m_sources.size()))
+    if (m_sources.empty() || (operation != FileOpKind::Delete && m_destinations.size() != m_sources.size()))
         return false;
 
     // Failures reach the user through the result lines only.
@@ -269,7 +270,7 @@ bool CFileOperation::Run(int operation, wxWindow* parent, bool prompts, bool pre
     bool replaceSettled = !prompts;
     bool readOnlySettled = !prompts;
 
-    if (operation == OP_DELETE && prompts)
+    if (operation == FileOpKind::Delete && prompts)
     {
         FileOperationsPreview confirm(parent, ID_FILEOPERATIONSPREVIEW, _("File Operation Preview"),
                                       wxDefaultPosition, wxDefaultSize, SYMBOL_FILEOPERATIONSPREVIEW_STYLE);
@@ -291,10 +292,10 @@ bool CFileOperation::Run(int operation, wxWindow* parent, bool prompts, bool pre
     wxString operationText;
     switch (operation)
     {
-    case OP_COPY:
+    case FileOpKind::Copy:
         operationText = _("Copying files...");
         break;
-    case OP_MOVE:
+    case FileOpKind::Move:
         operationText = _("Moving files...");
         break;
     default:
@@ -308,7 +309,7 @@ bool CFileOperation::Run(int operation, wxWindow* parent, bool prompts, bool pre
                                      wxDefaultPosition, wxDefaultSize, SYMBOL_FILEOPERATIONSPREVIEW_STYLE);
         dialog.m_message = operationText;
         dialog.m_fromFiles = m_sources;
-        if (operation != OP_DELETE)
+        if (operation != FileOpKind::Delete)
             dialog.m_toFiles = m_destinations;
         if (dialog.ShowModal() == wxID_CANCEL)
             return false;
@@ -352,7 +353,7 @@ bool CFileOperation::Run(int operation, wxWindow* parent, bool prompts, bool pre
         // A file deleted or moved as a duplicate must still be the file the
         // search saw, and a copy of it must still be there; no question is
         // asked about a file that will be left alone.
-        const GuardVerdict verdict = operation == OP_COPY ? GuardVerdict::Go : CheckSource(i);
+        const GuardVerdict verdict = operation == FileOpKind::Copy ? GuardVerdict::Go : CheckSource(i);
         if (verdict != GuardVerdict::Go)
         {
             record(GuardVerdictLine(verdict));
@@ -361,8 +362,8 @@ bool CFileOperation::Run(int operation, wxWindow* parent, bool prompts, bool pre
         }
 
         const PathState from = GetPathState(source);
-        const PathState to = operation == OP_DELETE ? PathState() : GetPathState(destination);
-        if (operation != OP_DELETE && !from.exists)
+        const PathState to = operation == FileOpKind::Delete ? PathState() : GetPathState(destination);
+        if (operation != FileOpKind::Delete && !from.exists)
         {
             record(GuardVerdictLine(GuardVerdict::Missing));
             ++errorCount;
@@ -413,9 +414,9 @@ bool CFileOperation::Run(int operation, wxWindow* parent, bool prompts, bool pre
         }
 
         wxString line;
-        if (operation == OP_COPY || operation == OP_MOVE)
+        if (operation == FileOpKind::Copy || operation == FileOpKind::Move)
         {
-            const bool move = operation == OP_MOVE;
+            const bool move = operation == FileOpKind::Move;
             if (from.isDirectory)
             {
                 // folders are not copied; the line stays empty

@@ -2,6 +2,7 @@
 #define KESTRINE_FILEOPS_FILEOPERATION_H
 
 #include "fileops/fileguard.h"
+#include "fileops/fileopkind.h"
 #include "platform/shellfileop.h"
 
 #include <wx/arrstr.h>
@@ -20,13 +21,6 @@ class wxWindow;
 class CFileOperation
 {
 public:
-    enum
-    {
-        OP_COPY = 1,
-        OP_MOVE = 2,
-        OP_DELETE = 3
-    };
-
     CFileOperation();
     ~CFileOperation();
     CFileOperation(const CFileOperation&) = delete;
@@ -47,7 +41,7 @@ public:
     // differs (copy, move), a cancelled preview, a refused delete confirmation
     // or a failed call of the delete service. True once the loop ran, also when
     // files failed or the user stopped part-way.
-    bool Run(int operation, wxWindow* parent, bool prompts, bool preview);
+    bool Run(FileOpKind operation, wxWindow* parent, bool prompts, bool preview);
 
     const wxArrayString& GetSources() const { return m_sources; }
     const wxArrayString& GetDestinations() const { return m_destinations; }
@@ -61,7 +55,7 @@ public:
     bool m_useShell;
 
 private:
-    bool RunShell(int operation, wxWindow* parent, bool prompts);
+    bool RunShell(FileOpKind operation, wxWindow* parent, bool prompts);
     GuardVerdict CheckSource(size_t index) const;
 
     wxArrayString m_sources;

@@ -123,7 +123,7 @@ void FileOperations::OnInitDialog(wxInitDialogEvent& WXUNUSED(event))
         m_list->Select(row);
     }
     SelectFirstAndFitColumn(m_list);
-    if (m_operation == 1)
+    if (m_operation == FileOpKind::Move)
         m_moveButton->SetValue(true);
     if (!m_canPreserve)
     {
@@ -177,15 +177,15 @@ void FileOperations::OnOK(wxCommandEvent& WXUNUSED(event))
 {
     TransferDataFromWindow();
 
-    int operation = CFileOperation::OP_COPY;
+    FileOpKind operation = FileOpKind::Copy;
     if (m_deleteButton->GetValue())
-        operation = CFileOperation::OP_DELETE;
+        operation = FileOpKind::Delete;
     else if (m_moveButton->GetValue())
-        operation = CFileOperation::OP_MOVE;
+        operation = FileOpKind::Move;
 
     const wxString appName = wxTheApp ? wxTheApp->GetAppDisplayName() : wxString();
     wxArrayString startDirectories;
-    if (operation != CFileOperation::OP_DELETE)
+    if (operation != FileOpKind::Delete)
     {
         if (m_targetPath.empty())
         {
@@ -203,7 +203,7 @@ void FileOperations::OnOK(wxCommandEvent& WXUNUSED(event))
     for (long row = m_list->GetFirstSelected(); row != -1; row = m_list->GetNextSelected(row))
     {
         const wxString source = RowPath(row);
-        if (operation == CFileOperation::OP_DELETE)
+        if (operation == FileOpKind::Delete)
         {
             job.AddFile(source.wc_str(), nullptr);
         }
@@ -221,17 +221,17 @@ void FileOperations::OnOK(wxCommandEvent& WXUNUSED(event))
         return;
     }
 
-    if (operation != CFileOperation::OP_COPY)
+    if (operation != FileOpKind::Copy)
     {
         // Stopping here returns the user to the dialog, as a refused
         // confirmation does.
-        if (!ConfirmLastCopies(this, m_groups, job.GetSources(), operation == CFileOperation::OP_MOVE))
+        if (!ConfirmLastCopies(this, m_groups, job.GetSources(), operation == FileOpKind::Move))
             return;
         job.SetGuards(m_groups.GuardsFor(job.GetSources()));
     }
 
     const bool ran = job.Run(operation, nullptr, true, true);
-    if (ran && operation != CFileOperation::OP_COPY)
+    if (ran && operation != FileOpKind::Copy)
         m_filesChanged = true;
     if (ran && !job.WasAborted())
     {

@@ -2,6 +2,7 @@
 #define KESTRINE_FILEOPS_FILEOPERATIONS_H
 
 #include "fileops/fileguard.h"
+#include "fileops/fileopkind.h"
 #include "wxext/dialogex.h"
 
 #include <wx/arrstr.h>
@@ -59,8 +60,8 @@ public:
     wxString m_targetPath;
     bool m_preserveStructure = true;
     wxArrayString m_files;
-    wxString m_searchPath; // start directories, ";"-separated
-    int m_operation = 0;   // selected at start-up: 0 copy, 1 move
+    wxString m_searchPath;                     // start directories, ";"-separated
+    FileOpKind m_operation = FileOpKind::Copy; // selected at start-up: copy or move
     bool m_canPreserve = true;
     // The results the files come from: a delete or move that would take every
     // copy of a group away asks first, and each file is checked before it is

@@ -47,7 +47,7 @@ CResultGroups ResultGroupsOf(const CVmListView* list)
     return groups;
 }
 
-void ShowFileOperations(Kestrine* frame, int operation)
+void ShowFileOperations(Kestrine* frame, FileOpKind operation)
 {
     FileOperations dialog(frame, ID_FILEOPERATIONS, _("File Operations"), wxDefaultPosition, wxDefaultSize,
                           SYMBOL_FILEOPERATIONS_STYLE);
@@ -64,8 +64,7 @@ void ShowFileOperations(Kestrine* frame, int operation)
     }
     if (dialog.m_files.empty())
         return;
-    if (operation == CFileOperation::OP_MOVE)
-        dialog.m_operation = 1;
+    dialog.m_operation = operation;
     dialog.m_groups = ResultGroupsOf(frame->GetList());
     dialog.ShowModal();
     // Whatever the dialog deleted or moved is gone from the list too, so that
@@ -111,12 +110,12 @@ void RemoveGoneRows(CVmListView* list, int& selectedCount, uint64_t& selectedByt
 
 void Kestrine::OnCopyFiles(wxCommandEvent& WXUNUSED(event))
 {
-    ShowFileOperations(this, CFileOperation::OP_COPY);
+    ShowFileOperations(this, FileOpKind::Copy);
 }
 
 void Kestrine::OnMoveFiles(wxCommandEvent& WXUNUSED(event))
 {
-    ShowFileOperations(this, CFileOperation::OP_MOVE);
+    ShowFileOperations(this, FileOpKind::Move);
 }
 
 void Kestrine::OnDeleteFiles(wxCommandEvent& WXUNUSED(event))
@@ -140,7 +139,7 @@ void Kestrine::DeleteMarkedFiles(bool allowUndo)
     job.SetAllowUndo(allowUndo);
     job.SetGuards(groups.GuardsFor(paths));
 
-    if (!job.Run(CFileOperation::OP_DELETE, this, true, false))
+    if (!job.Run(FileOpKind::Delete, this, true, false))
         return;
     RemoveRowsOfGoneFiles();
 }

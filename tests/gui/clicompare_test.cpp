@@ -9,7 +9,6 @@
 
 #include <wx/ffile.h>
 #include <wx/filedlg.h>
-#include <wx/testing.h>
 #include <wx/utils.h>
 
 using namespace searchtest;

@@ -1,7 +1,7 @@
 // The frame's Delete Files: the job, the rows of files that are gone and the
 // group marks of what is left. The Trash cases run only in the process that
 // tests/fileops.cmake starts with HOME and XDG_DATA_HOME in a scratch folder.
-#include "modalexpect.h"
+#include "modaltest.h"
 #include "testutil.h"
 
 #include "fileops/fileoperationspreview.h"

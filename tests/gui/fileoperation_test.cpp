@@ -1,6 +1,6 @@
 // The file operation job against temporary trees, its questions answered
 // through wxTEST_DIALOG.
-#include "modalexpect.h"
+#include "modaltest.h"
 #include "testutil.h"
 
 #include "fileops/allpromptdlg.h"
@@ -112,13 +112,13 @@ AnswerDialog<AllPromptDlg> Answer(int answer, std::vector<Asked>* asked)
 TEST_F(FileOperationTest, RefusesWithoutSourcesOrWithUnpairedDestinations)
 {
     const wxString a = Write("a", "a"), b = Write("b", "b"), c = Write("c", "c");
-    for (int operation : {1, 2, 3})
+    for (FileOpKind operation : {FileOpKind::Copy, FileOpKind::Move, FileOpKind::Delete})
     {
         CFileOperation empty;
         empty.m_useShell = false;
         EXPECT_NO_MODAL(EXPECT_FALSE(empty.Run(operation, nullptr, true, true)));
     }
-    for (int operation : {1, 2})
+    for (FileOpKind operation : {FileOpKind::Copy, FileOpKind::Move})
     {
         CFileOperation job;
         job.m_useShell = false;
@@ -156,7 +156,7 @@ TEST_F(FileOperationTest, DeleteConfirmationCountsTheFilesAndCancelTouchesNothin
         wxArrayString listed;
         bool result = !c.runResult;
         // preview on: the confirmation stands in for it, one dialog only
-        wxTEST_DIALOG(result = job.Run(3, nullptr, true, true),
+        wxTEST_DIALOG(result = job.Run(FileOpKind::Delete, nullptr, true, true),
                       AnswerDialog<FileOperationsPreview>(c.answer,
                                                           [&](FileOperationsPreview* dlg)
                                                           {
@@ -214,9 +214,9 @@ TEST_F(FileOperationTest, PromptAnswersSettleLaterQuestions)
         {"Cancel on the read-only question", {PROTECTED, PLAIN}, {{'O', wxID_CANCEL}}, "--"},
     };
 
-    for (int operation : {1, 2})
+    for (FileOpKind operation : {FileOpKind::Copy, FileOpKind::Move})
     {
-        const bool move = operation == 2;
+        const bool move = operation == FileOpKind::Move;
         for (const Case& c : cases)
         {
             SCOPED_TRACE(std::string(move ? "move: " : "copy: ") + c.what);
@@ -306,12 +306,13 @@ TEST_F(FileOperationTest, PromptsShowThePathsWithTheirTimesOnLinesOfTheirOwn)
     job.m_useShell = false;
     job.AddFile(src.wc_str(), dst.wc_str());
     wxString replace, caption;
-    wxTEST_DIALOG(job.Run(1, nullptr, true, false), AnswerDialog<AllPromptDlg>(wxID_NO,
-                                                                               [&](AllPromptDlg* dlg)
-                                                                               {
-                                                                                   replace = dlg->m_message;
-                                                                                   caption = dlg->m_caption;
-                                                                               }));
+    wxTEST_DIALOG(job.Run(FileOpKind::Copy, nullptr, true, false),
+                  AnswerDialog<AllPromptDlg>(wxID_NO,
+                                             [&](AllPromptDlg* dlg)
+                                             {
+                                                 replace = dlg->m_message;
+                                                 caption = dlg->m_caption;
+                                             }));
     const wxString srcTime = wxDateTime(static_cast<time_t>(1500000000)).Format("%c");
     const wxString dstTime = wxDateTime(static_cast<time_t>(1400000000)).Format("%c");
     EXPECT_EQ(replace, "Are you sure you want to replace file \n" + dst + "\n" + dstTime + "\n with \n" +
@@ -323,7 +324,7 @@ TEST_F(FileOperationTest, PromptsShowThePathsWithTheirTimesOnLinesOfTheirOwn)
     again.m_useShell = false;
     again.AddFile(src.wc_str(), dst.wc_str());
     wxString readOnly;
-    wxTEST_DIALOG(again.Run(1, nullptr, true, false),
+    wxTEST_DIALOG(again.Run(FileOpKind::Copy, nullptr, true, false),
                   AnswerDialog<AllPromptDlg>(wxID_NO, [&](AllPromptDlg* dlg) { readOnly = dlg->m_message; }));
     EXPECT_EQ(readOnly, "Are you sure you want to overwrite read-only file \n" + dst + "?");
 }
@@ -340,7 +341,7 @@ TEST_F(FileOperationTest, WithoutPromptsEveryDestinationIsReplacedSilently)
     // a copy that fails is recorded, but without prompts no report appears
     job.AddFile(TempPath("src/missing").wc_str(), TempPath("dst/missing").wc_str());
     bool result = false;
-    EXPECT_NO_MODAL(result = job.Run(1, nullptr, false, false));
+    EXPECT_NO_MODAL(result = job.Run(FileOpKind::Copy, nullptr, false, false));
     EXPECT_TRUE(result);
     EXPECT_EQ(ReadAll(da), "new a");
     EXPECT_EQ(ReadAll(db), "new b");
@@ -357,7 +358,7 @@ TEST_F(FileOperationTest, CopyCreatesMissingFoldersAndPassesOverFolders)
     job.m_useShell = false;
     job.AddFile(a.wc_str(), TempPath("dst/x/y/z/a.txt").wc_str());
     job.AddFile(TempPath("src/folder").wc_str(), TempPath("dst/folder").wc_str());
-    EXPECT_NO_MODAL(EXPECT_TRUE(job.Run(1, nullptr, true, false)));
+    EXPECT_NO_MODAL(EXPECT_TRUE(job.Run(FileOpKind::Copy, nullptr, true, false)));
     EXPECT_EQ(ReadAll(TempPath("dst/x/y/z/a.txt")), "a");
     EXPECT_FALSE(Exists(TempPath("dst/folder")));
     ASSERT_EQ(job.GetResults().size(), 2u);
@@ -371,7 +372,7 @@ TEST_F(FileOperationTest, MoveOntoItselfKeepsTheFile)
     CFileOperation job;
     job.m_useShell = false;
     job.AddFile(a.wc_str(), a.wc_str());
-    EXPECT_NO_MODAL(EXPECT_TRUE(job.Run(2, nullptr, false, false)));
+    EXPECT_NO_MODAL(EXPECT_TRUE(job.Run(FileOpKind::Move, nullptr, false, false)));
     EXPECT_EQ(ReadAll(a), "precious");
     ASSERT_EQ(job.GetResults().size(), 1u);
     EXPECT_EQ(job.GetResults()[0],
@@ -393,7 +394,7 @@ TEST_F(FileOperationTest, DestinationsNotReplacedStayReadOnly)
     job.m_useShell = false;
     job.AddFile(self.wc_str(), self.wc_str());
     job.AddFile(wxS("/proc/self/mem"), target.wc_str());
-    EXPECT_NO_MODAL(EXPECT_TRUE(job.Run(1, nullptr, false, false)));
+    EXPECT_NO_MODAL(EXPECT_TRUE(job.Run(FileOpKind::Copy, nullptr, false, false)));
     ASSERT_EQ(job.GetResults().size(), 2u);
     EXPECT_TRUE(job.GetResults()[1].StartsWith("Error <")) << job.GetResults()[1];
     EXPECT_EQ(ReadAll(target), "kept");
@@ -409,7 +410,7 @@ TEST_F(FileOperationTest, DestinationsNotReplacedStayReadOnly)
 TEST_F(FileOperationTest, VanishedSourcesAreReportedWithoutAQuestion)
 {
     const wxString dst = Write("dst/x", "old");
-    for (int operation : {1, 2})
+    for (FileOpKind operation : {FileOpKind::Copy, FileOpKind::Move})
     {
         CFileOperation job;
         job.m_useShell = false;
@@ -438,7 +439,7 @@ TEST_F(FileOperationTest, DeleteRecordsEachFileAndEmptiesFolders)
     job.m_useShell = false;
     for (const char* name : {"plain", "missing", "locked", "folder"})
         job.AddFile(TempPath(name).wc_str(), nullptr);
-    EXPECT_NO_MODAL(EXPECT_TRUE(job.Run(3, nullptr, false, false)));
+    EXPECT_NO_MODAL(EXPECT_TRUE(job.Run(FileOpKind::Delete, nullptr, false, false)));
 
     const wxArrayString& r = job.GetResults();
     ASSERT_EQ(r.size(), 4u);
@@ -469,7 +470,7 @@ TEST_F(FileOperationTest, FailedRemovalsAreErrorsAndBringTheReport)
     job.AddFile(moved.wc_str(), bDest.wc_str());
     wxString message;
     wxArrayString from, lines;
-    wxTEST_DIALOG(EXPECT_TRUE(job.Run(2, nullptr, true, false)),
+    wxTEST_DIALOG(EXPECT_TRUE(job.Run(FileOpKind::Move, nullptr, true, false)),
                   AnswerDialog<FileOperationsPreview>(wxID_OK,
                                                       [&](FileOperationsPreview* dlg)
                                                       {
@@ -495,7 +496,8 @@ TEST_F(FileOperationTest, FailedRemovalsAreErrorsAndBringTheReport)
     del.AddFile(wxS("/proc/version"), nullptr);
     del.AddFile(TempPath("missing").wc_str(), nullptr);
     wxArrayString reported;
-    wxTEST_DIALOG(EXPECT_TRUE(del.Run(3, nullptr, true, false)), AnswerDialog<FileOperationsPreview>(wxID_OK),
+    wxTEST_DIALOG(EXPECT_TRUE(del.Run(FileOpKind::Delete, nullptr, true, false)),
+                  AnswerDialog<FileOperationsPreview>(wxID_OK),
                   AnswerDialog<FileOperationsPreview>(wxID_OK, [&](FileOperationsPreview* dlg)
                                                       { reported = dlg->m_resultLines; }));
     ASSERT_EQ(reported.size(), 2u);
@@ -512,7 +514,7 @@ TEST_F(FileOperationTest, AlreadyDeletedAndUserAbortedAreNoErrors)
     CFileOperation del;
     del.m_useShell = false;
     del.AddFile(TempPath("gone").wc_str(), nullptr);
-    wxTEST_DIALOG(EXPECT_TRUE(del.Run(3, nullptr, true, false)),
+    wxTEST_DIALOG(EXPECT_TRUE(del.Run(FileOpKind::Delete, nullptr, true, false)),
                   AnswerDialog<FileOperationsPreview>(wxID_OK));
     EXPECT_EQ(del.GetResults()[0], Line("File <FromFileName> was already deleted", TempPath("gone")));
 
@@ -520,7 +522,8 @@ TEST_F(FileOperationTest, AlreadyDeletedAndUserAbortedAreNoErrors)
     CFileOperation copy;
     copy.m_useShell = false;
     copy.AddFile(src.wc_str(), dst.wc_str());
-    wxTEST_DIALOG(EXPECT_TRUE(copy.Run(1, nullptr, true, false)), AnswerDialog<AllPromptDlg>(wxID_NOTOALL));
+    wxTEST_DIALOG(EXPECT_TRUE(copy.Run(FileOpKind::Copy, nullptr, true, false)),
+                  AnswerDialog<AllPromptDlg>(wxID_NOTOALL));
     EXPECT_EQ(copy.GetResults()[0],
               Line("User aborted copying over file <ToFileName> with <FromFileName>", src, dst));
 }
@@ -536,7 +539,7 @@ TEST_F(FileOperationTest, MoveOutOfAReadOnlyFolderKeepsTheCopy)
     CFileOperation job;
     job.m_useShell = false;
     job.AddFile(src.wc_str(), dst.wc_str());
-    wxTEST_DIALOG(EXPECT_TRUE(job.Run(2, nullptr, true, false)),
+    wxTEST_DIALOG(EXPECT_TRUE(job.Run(FileOpKind::Move, nullptr, true, false)),
                   AnswerDialog<FileOperationsPreview>(wxID_OK));
     SetMode(TempPath("ro"), 0755);
     EXPECT_EQ(ReadAll(dst), "a");
@@ -565,7 +568,7 @@ TEST_F(FileOperationTest, CancelledCopyKeepsTheOldDestination)
     }
     bool sawWindow = false;
     wxString reportCell1 = "not shown";
-    wxTEST_DIALOG(EXPECT_TRUE(job.Run(1, nullptr, true, false)),
+    wxTEST_DIALOG(EXPECT_TRUE(job.Run(FileOpKind::Copy, nullptr, true, false)),
                   AnswerDialog<AllPromptDlg>(wxID_YESTOALL,
                                              [&](AllPromptDlg*)
                                              {
@@ -624,7 +627,7 @@ TEST_F(FileOperationTest, ProgressWindowForMoreThanThreeSourcesOrARemovableDrive
             job.AddFile(dir.WriteFile("s" + n, "s").wc_str(), dir.WriteFile("d" + n, "d").wc_str());
         }
         int range = -1;
-        wxTEST_DIALOG(job.Run(1, nullptr, true, false),
+        wxTEST_DIALOG(job.Run(FileOpKind::Copy, nullptr, true, false),
                       AnswerDialog<AllPromptDlg>(wxID_YESTOALL,
                                                  [&](AllPromptDlg*)
                                                  {
@@ -649,7 +652,7 @@ TEST_F(FileOperationTest, PreviewOfACopy)
         wxString message;
         wxArrayString to;
         bool result = false;
-        wxTEST_DIALOG(result = job.Run(1, nullptr, true, true),
+        wxTEST_DIALOG(result = job.Run(FileOpKind::Copy, nullptr, true, true),
                       AnswerDialog<FileOperationsPreview>(answer,
                                                           [&](FileOperationsPreview* dlg)
                                                           {

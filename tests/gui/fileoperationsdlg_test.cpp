@@ -1,6 +1,6 @@
 // The File Operations dialog, the preview and the prompt, and the frame's
 // Copy Files and Move Files commands that open the dialog.
-#include "modalexpect.h"
+#include "modaltest.h"
 #include "testutil.h"
 
 #include "fileops/allpromptdlg.h"
@@ -56,7 +56,7 @@ class FileOperationsDialogTest : public testutil::GuiTest
 protected:
     // A dialog as the commands hand it over, started up without being shown.
     std::unique_ptr<FileOperations> Open(const wxArrayString& files, const wxString& searchPath,
-                                         int operation = 0, bool canPreserve = true)
+                                         FileOpKind operation = FileOpKind::Copy, bool canPreserve = true)
     {
         auto dlg = std::make_unique<FileOperations>(nullptr);
         dlg->m_files = files;
@@ -73,15 +73,19 @@ TEST_F(FileOperationsDialogTest, StartUpState)
 {
     struct Case
     {
-        int operation;
+        FileOpKind operation;
         bool canPreserve;
-    } cases[] = {{0, true}, {1, true}, {0, false}, {1, false}};
+    } cases[] = {{FileOpKind::Copy, true},
+                 {FileOpKind::Move, true},
+                 {FileOpKind::Copy, false},
+                 {FileOpKind::Move, false}};
     for (const Case& c : cases)
     {
-        SCOPED_TRACE(testing::Message() << "operation " << c.operation << ", canPreserve " << c.canPreserve);
+        SCOPED_TRACE(testing::Message()
+                     << "operation " << static_cast<int>(c.operation) << ", canPreserve " << c.canPreserve);
         auto dlg = Open(Strings({"/a/x", "/a/y", "/a/z"}), "/a", c.operation, c.canPreserve);
-        EXPECT_EQ(dlg->GetCopyButton()->GetValue(), c.operation == 0);
-        EXPECT_EQ(dlg->GetMoveButton()->GetValue(), c.operation == 1);
+        EXPECT_EQ(dlg->GetCopyButton()->GetValue(), c.operation == FileOpKind::Copy);
+        EXPECT_EQ(dlg->GetMoveButton()->GetValue(), c.operation == FileOpKind::Move);
         EXPECT_FALSE(dlg->GetDeleteButton()->GetValue());
         EXPECT_EQ(dlg->GetPreserveBox()->IsEnabled(), c.canPreserve);
         EXPECT_EQ(dlg->GetPreserveBox()->GetValue(), c.canPreserve);
@@ -208,7 +212,7 @@ TEST_F(FileOperationsDialogTest, CompletedRunsCloseTheDialog)
     EXPECT_EQ(content, "first");
 
     // Move of the second one only, with its folder kept.
-    auto move = Open(Strings({a, b}), Temp().Path(), 1);
+    auto move = Open(Strings({a, b}), Temp().Path(), FileOpKind::Move);
     move->GetPathText()->SetValue(TempPath("moved"));
     move->GetList()->Select(0, false);
     wxTEST_DIALOG(Click(move.get(), wxID_OK), AnswerDialog<FileOperationsPreview>(wxID_OK));

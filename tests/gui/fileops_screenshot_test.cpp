@@ -140,7 +140,7 @@ TEST_F(FileOpsScreenshot, PreviewAndPrompt)
         CFileOperation op;
         job(op);
         PhotographDialog<FileOperationsPreview> shot(dir + "/fileops-preview.png", wxID_CANCEL);
-        EXPECT_FALSE(op.Run(1, nullptr, true, true));
+        EXPECT_FALSE(op.Run(FileOpKind::Copy, nullptr, true, true));
         EXPECT_TRUE(shot.Taken());
         EXPECT_EQ(shot.m_rc, 0);
     }
@@ -148,7 +148,7 @@ TEST_F(FileOpsScreenshot, PreviewAndPrompt)
         CFileOperation op;
         job(op);
         PhotographDialog<AllPromptDlg> shot(dir + "/fileops-prompt.png", wxID_CANCEL);
-        EXPECT_TRUE(op.Run(1, nullptr, true, false));
+        EXPECT_TRUE(op.Run(FileOpKind::Copy, nullptr, true, false));
         EXPECT_TRUE(shot.Taken());
         EXPECT_EQ(shot.m_rc, 0);
     }

@@ -3,7 +3,7 @@
 // file of the row, byte for byte, and no other file. Before, the rows showed a
 // blank, and Delete Files removed a different file whose name converted to
 // the same text.
-#include "modalexpect.h"
+#include "modaltest.h"
 #include "searchfixture.h"
 #include "testutil.h"
 

@@ -11,16 +11,16 @@
 
 #include "dialogs/includeexcludedlg.h"
 #include "dialogs/includeexcludemaskdlg.h"
-#include "modalutil.h"
+#include "modaltest.h"
 #include "testutil.h"
 
-using modalutil::ExpectWith;
-using modalutil::ListRows;
-using modalutil::Press;
-using modalutil::RunModal;
-using modalutil::SelectedRows;
-using modalutil::SelectRows;
-using modalutil::ToStrings;
+using modaltest::ExpectWith;
+using modaltest::ListRows;
+using modaltest::Press;
+using modaltest::RunModal;
+using modaltest::SelectedRows;
+using modaltest::SelectRows;
+using modaltest::ToStrings;
 
 namespace
 {
@@ -63,8 +63,8 @@ protected:
         return s;
     }
 
-    modalutil::ScopedAssertHandler m_asserts;
-    modalutil::ScopedHelpProvider m_help;
+    modaltest::ScopedAssertHandler m_asserts;
+    modaltest::ScopedHelpProvider m_help;
 };
 
 TEST_F(IncludeExcludeDlgTest, RowsFromTheTextAndTheTextFromTheRows)
@@ -198,8 +198,8 @@ TEST_F(IncludeExcludeDlgTest, AddInsertAndEditGoThroughTheRuleEditor)
 
             // Without a selection Insert and Edit open nothing.
             SelectRows(list, {});
-            modalutil::ExpectNoDialog([&] { Press(&dlg, wxID_INDENT); });
-            modalutil::ExpectNoDialog([&] { Press(&dlg, wxID_PROPERTIES); });
+            modaltest::ExpectNoDialog([&] { Press(&dlg, wxID_INDENT); });
+            modaltest::ExpectNoDialog([&] { Press(&dlg, wxID_PROPERTIES); });
             Press(&dlg, wxID_OK);
         });
     EXPECT_EQ(dlg.GetMasksText(), "\\temp\\*.doc;*.md;~*.bak");

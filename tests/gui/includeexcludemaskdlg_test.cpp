@@ -6,19 +6,19 @@
 #include <wx/textctrl.h>
 
 #include "dialogs/includeexcludemaskdlg.h"
-#include "modalutil.h"
+#include "modaltest.h"
 #include "testutil.h"
 
-using modalutil::Press;
-using modalutil::RunModal;
+using modaltest::Press;
+using modaltest::RunModal;
 
 namespace
 {
 class IncludeExcludeMaskDlgTest : public testutil::GuiTest
 {
 protected:
-    modalutil::ScopedAssertHandler m_asserts;
-    modalutil::ScopedHelpProvider m_help;
+    modaltest::ScopedAssertHandler m_asserts;
+    modaltest::ScopedHelpProvider m_help;
 };
 
 TEST_F(IncludeExcludeMaskDlgTest, OpensARuleAsItsFormAndReturnsItUnchanged)

@@ -1,7 +1,7 @@
 // Acting on the results never costs a file the user meant to keep: the
 // commands as a user reaches them (keys, menu commands, the File Operations
 // dialog), after a real search.
-#include "modalexpect.h"
+#include "modaltest.h"
 #include "searchfixture.h"
 #include "testutil.h"
 

@@ -20,10 +20,10 @@
 #include <wx/ffile.h>
 #include <wx/filedlg.h>
 #include <wx/menu.h>
-#include <wx/testing.h>
 #include <wx/uiaction.h>
 
 using namespace searchtest;
+using modaltest::DialogDriver;
 
 namespace
 {

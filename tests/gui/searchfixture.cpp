@@ -17,6 +17,8 @@
 namespace searchtest
 {
 
+using modaltest::DialogDriver;
+
 ProgressCanceller::ProgressCanceller(const wxString& title) : m_title(title)
 {
     wxEvtHandler::AddFilter(this);

@@ -6,6 +6,7 @@
 // progress dialog, a main frame with a tree of known duplicates, and the
 // digests of the tree's contents computed independently of the program.
 
+#include "modaltest.h"
 #include "testutil.h"
 
 #include <functional>
@@ -23,47 +24,6 @@ class CVmListView;
 
 namespace searchtest
 {
-
-// Runs `act` on the next dialog of type T that initialises, from inside the
-// dialog's modal loop (so the dialog is really shown, with its own handlers
-// and validators). If the action leaves the dialog open, it is cancelled, so
-// a failing test cannot hang.
-template <class T> class DialogDriver : public wxEventFilter
-{
-public:
-    explicit DialogDriver(std::function<void(T*)> act) : m_act(std::move(act))
-    {
-        wxEvtHandler::AddFilter(this);
-    }
-    ~DialogDriver() override { wxEvtHandler::RemoveFilter(this); }
-
-    int FilterEvent(wxEvent& event) override
-    {
-        if (m_seen || event.GetEventType() != wxEVT_INIT_DIALOG)
-            return Event_Skip;
-        T* dialog = dynamic_cast<T*>(event.GetEventObject());
-        if (!dialog)
-            return Event_Skip;
-        m_seen = true;
-        dialog->CallAfter(
-            [this, dialog]()
-            {
-                m_act(dialog);
-                m_acted = true;
-                if (dialog->IsModal())
-                    dialog->EndModal(wxID_CANCEL);
-            });
-        return Event_Skip;
-    }
-
-    bool Seen() const { return m_seen; }
-    bool Acted() const { return m_acted; }
-
-private:
-    std::function<void(T*)> m_act;
-    bool m_seen = false;
-    bool m_acted = false;
-};
 
 // Presses Cancel of the progress dialog with the given title as soon as it
 // appears, before its first update.

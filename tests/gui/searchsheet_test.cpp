@@ -15,17 +15,17 @@
 #include "dialogs/filterexchange.h"
 #include "dialogs/includeexcludedlg.h"
 #include "dialogs/searchsheet.h"
-#include "modalutil.h"
+#include "modaltest.h"
 #include "testutil.h"
 #include "wxext/windowgeometry.h"
 
-using modalutil::ExpectWith;
-using modalutil::ListRows;
-using modalutil::Press;
-using modalutil::RunModal;
-using modalutil::SelectedRows;
-using modalutil::SelectRows;
-using modalutil::ToStrings;
+using modaltest::ExpectWith;
+using modaltest::ListRows;
+using modaltest::Press;
+using modaltest::RunModal;
+using modaltest::SelectedRows;
+using modaltest::SelectRows;
+using modaltest::ToStrings;
 
 namespace
 {
@@ -122,8 +122,8 @@ protected:
                 s.m_systemCheck->Get3StateValue()};
     }
 
-    modalutil::ScopedAssertHandler m_asserts;
-    modalutil::ScopedHelpProvider m_help;
+    modaltest::ScopedAssertHandler m_asserts;
+    modaltest::ScopedHelpProvider m_help;
 };
 
 TEST_F(SearchSheetTest, ShowsTheCallersValuesAndReturnsTheEditedOnes)

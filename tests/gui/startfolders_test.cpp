@@ -21,8 +21,8 @@
 namespace
 {
 
+using modaltest::DialogDriver;
 using searchtest::ClickButton;
-using searchtest::DialogDriver;
 using searchtest::GetSheetPaths;
 
 class StartFolders : public testutil::GuiTest

@@ -1,7 +1,7 @@
 // The results list draws its rows from the search result: its texts, group
 // marks and ticks after a search, after Select All Duplicates, after a box
 // clicked with the mouse and after the rows of deleted files are removed.
-#include "modalexpect.h"
+#include "modaltest.h"
 
 #include <wx/msgdlg.h>
 #include "searchfixture.h"

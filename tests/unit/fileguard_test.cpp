@@ -83,7 +83,11 @@ TEST(FileGuard, ASourceIsTouchedOnlyWhileItAndACopyOfItAreUnchanged)
          },
          true, GuardVerdict::Changed},
         {"replaced by a symbolic link",
-         [](ScratchDir& d) { ::unlink((d / "a").c_str()), ::symlink((d / "b").c_str(), (d / "a").c_str()); },
+         [](ScratchDir& d)
+         {
+             ::unlink((d / "a").c_str());
+             ASSERT_EQ(0, ::symlink((d / "b").c_str(), (d / "a").c_str()));
+         },
          true, GuardVerdict::Changed},
         {"vanished", [](ScratchDir& d) { ::unlink((d / "a").c_str()); }, true, GuardVerdict::Missing},
         {"the kept copies changed",

@@ -1,25 +1,94 @@
-#ifndef KESTRINE_TESTS_GUI_MODALUTIL_H
-#define KESTRINE_TESTS_GUI_MODALUTIL_H
+#ifndef KESTRINE_TESTS_GUI_MODALTEST_H
+#define KESTRINE_TESTS_GUI_MODALTEST_H
 
-// Helpers for driving the program's dialogs in GUI tests: run a dialog
-// modally for real while a callback acts on it, press its buttons, and turn
-// toolkit assertions (including unmet wxTEST_DIALOG expectations) into test
-// failures instead of message boxes that would block the run.
+// Everything the GUI tests need to meet the program's dialogs, in one place
+// so that the testing hook below is always the one wx/testing.h is built
+// with (include this before any other use of wx/testing.h):
+//
+//   wxTEST_DIALOG(job.Run(...), AnswerDialog<AllPromptDlg>(wxID_YES, &seen));
+//   EXPECT_NO_MODAL(job.Run(...));
+//   modaltest::RunModal(dlg, [&] { modaltest::Press(&dlg, wxID_OK); });
+//   modaltest::DialogDriver<SearchSheet> driver([](SearchSheet* s) { ... });
+//
+// wxTEST_DIALOG failures are reported to GoogleTest, and an unexpected dialog
+// is answered with Cancel instead of being shown (it would wait for a user
+// who never comes). Toolkit assertions can be turned into test failures.
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include <wx/button.h>
+#include <wx/cshelp.h>
 #include <wx/debug.h>
 #include <wx/dialog.h>
+#include <wx/eventfilter.h>
 #include <wx/listctrl.h>
-#include <wx/cshelp.h>
+
+class GtestModalHook;
+#define wxTEST_DIALOG_HOOK_CLASS GtestModalHook
 #include <wx/testing.h>
 
-namespace modalutil
+class GtestModalHook : public wxTestingModalHook
+{
+public:
+    GtestModalHook(const char* file, int line, const char* func)
+        : wxTestingModalHook(file, line, func), m_file(file), m_line(line)
+    {
+    }
+
+protected:
+    int Enter(wxDialog* dialog) override
+    {
+        const int result = wxTestingModalHook::Enter(dialog);
+        return result == wxID_NONE ? wxID_CANCEL : result;
+    }
+    void ReportFailure(const wxString& message) override
+    {
+        ADD_FAILURE_AT(m_file, m_line) << message.utf8_string();
+    }
+
+private:
+    const char* m_file;
+    int m_line;
+};
+
+// Runs code; any modal dialog it shows is a failure.
+#define EXPECT_NO_MODAL(code)                                                                                \
+    {                                                                                                        \
+        GtestModalHook wx_hook(__FILE__, __LINE__, __func__);                                                \
+        code;                                                                                                \
+    }
+
+// Answers one modal dialog of class T with a fixed result; before that it may
+// look at (or act on) the dialog. The dialog was never shown: call
+// InitDialog() in the action to see what its start-up does.
+template <class T> class AnswerDialog : public wxExpectModalBase<T, AnswerDialog<T>>
+{
+public:
+    using Action = std::function<void(T*)>;
+    explicit AnswerDialog(int answer, Action action = Action())
+        : m_answer(answer), m_action(std::move(action))
+    {
+    }
+
+protected:
+    int OnInvoked(T* dialog) const override
+    {
+        if (m_action)
+            m_action(dialog);
+        return m_answer;
+    }
+
+private:
+    int m_answer;
+    Action m_action;
+};
+
+namespace modaltest
 {
 
 inline void FailOnAssert(const wxString& file, int line, const wxString& func, const wxString& cond,
@@ -116,9 +185,8 @@ private:
 // Runs `code` and fails when it shows any modal dialog (the dialog is not shown).
 inline void ExpectNoDialog(const std::function<void()>& code)
 {
-    wxTestingModalHook hook(__FILE__, __LINE__, "ExpectNoDialog");
+    GtestModalHook hook(__FILE__, __LINE__, "ExpectNoDialog");
     code();
-    hook.CheckUnmetExpectations();
 }
 
 inline wxArrayString ListRows(const wxListCtrl* list)
@@ -154,6 +222,47 @@ inline void SelectRows(wxListCtrl* list, std::initializer_list<long> rows)
         list->SetItemState(r, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
 }
 
-} // namespace modalutil
+// Runs `act` on the next dialog of type T that initialises, from inside the
+// dialog's modal loop (so the dialog is really shown, with its own handlers
+// and validators). If the action leaves the dialog open, it is cancelled, so
+// a failing test cannot hang.
+template <class T> class DialogDriver : public wxEventFilter
+{
+public:
+    explicit DialogDriver(std::function<void(T*)> act) : m_act(std::move(act))
+    {
+        wxEvtHandler::AddFilter(this);
+    }
+    ~DialogDriver() override { wxEvtHandler::RemoveFilter(this); }
+
+    int FilterEvent(wxEvent& event) override
+    {
+        if (m_seen || event.GetEventType() != wxEVT_INIT_DIALOG)
+            return Event_Skip;
+        T* dialog = dynamic_cast<T*>(event.GetEventObject());
+        if (!dialog)
+            return Event_Skip;
+        m_seen = true;
+        dialog->CallAfter(
+            [this, dialog]()
+            {
+                m_act(dialog);
+                m_acted = true;
+                if (dialog->IsModal())
+                    dialog->EndModal(wxID_CANCEL);
+            });
+        return Event_Skip;
+    }
+
+    bool Seen() const { return m_seen; }
+    bool Acted() const { return m_acted; }
+
+private:
+    std::function<void(T*)> m_act;
+    bool m_seen = false;
+    bool m_acted = false;
+};
+
+} // namespace modaltest
 
 #endif
