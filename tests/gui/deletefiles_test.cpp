@@ -260,3 +260,34 @@ TEST_F(DeleteFilesTest, NativeModeUsesTheTrashUnlessShiftIsHeld)
     EXPECT_FALSE(wxFileExists(trash + "/files/f1"));
     EXPECT_TRUE(Rows().empty());
 }
+
+// To the Trash as well: a file edited after the search is not a duplicate any
+// more; it stays where it is, the user is told why, and its row stays.
+TEST_F(DeleteFilesTest, NativeModeLeavesEditedFilesAlone)
+{
+    const std::string root = TrashRoot();
+    if (root.empty())
+        GTEST_SKIP() << "needs KESTRINE_TRASH_TEST_ROOT with XDG_DATA_HOME=<root>/data (ctest entry "
+                        "fileops_trash_gui)";
+    testutil::TempDir scratch;
+    const wxString dir = wxString::FromUTF8(root) + "/edited";
+    ASSERT_TRUE(wxFileName::Mkdir(dir, 0755, wxPATH_MKDIR_FULL));
+
+    m_frame->SetUseNativeFileOps(true);
+    Fill(dir, {0, 1, 2});
+    Mark("-xx");
+    wxFFile(dir + "/f1", "ab").Write("edited", 6);
+    wxString told, which;
+    wxTEST_DIALOG(m_frame->DeleteMarkedFiles(true), AnswerDialog<wxMessageDialog>(wxID_YES),
+                  AnswerDialog<wxMessageDialog>(wxID_OK,
+                                                [&](wxMessageDialog* d)
+                                                {
+                                                    told = d->GetMessage();
+                                                    which = d->GetExtendedMessage();
+                                                }));
+    EXPECT_TRUE(wxFileExists(dir + "/f1"));
+    EXPECT_FALSE(wxFileExists(dir + "/f2"));
+    EXPECT_TRUE(which.Contains(dir + "/f1")) << which;
+    EXPECT_TRUE(which.Contains("changed since the search")) << which;
+    EXPECT_EQ(Rows(), (std::vector<std::pair<wxString, int>>{{"f0", 0}, {"f1", 2}}));
+}
