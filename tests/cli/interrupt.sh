@@ -21,6 +21,14 @@ for algorithm in md5 crc; do
     rm -f "$WORK/out.csv"
     "$CLI" --algorithm $algorithm --csv "$WORK/out.csv" "$WORK/tree" >"$WORK/out" 2>"$WORK/err" &
     pid=$!
+    # A background job of a script starts with SIGINT ignored until the
+    # program installs its handler; on a loaded machine that can take longer
+    # than any fixed wait, so wait for the handler itself.
+    for _ in $(seq 200); do
+        caught=$(awk '/^SigCgt:/ { print $2 }' /proc/$pid/status 2>/dev/null)
+        [ -n "$caught" ] && (( 0x$caught & 2 )) && break
+        sleep 0.05
+    done
     # Long enough for the scan to end and the reading to start.
     sleep 1.5
     if ! kill -0 $pid 2>/dev/null; then
