@@ -2,8 +2,10 @@
 
 #include <wx/intl.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <iterator>
 
 wxString SkipReasonText(int error)
 {
@@ -45,4 +47,38 @@ CSkippedItem CSkippedItem::OnPurpose(const std::string& path, const wxString& re
     item.deliberate = true;
     item.isDir = isDir;
     return item;
+}
+
+CSkippedItems UnreadableItems(const CSkippedItems& skipped)
+{
+    CSkippedItems out;
+    std::copy_if(skipped.begin(), skipped.end(), std::back_inserter(out),
+                 [](const CSkippedItem& item) { return !item.deliberate; });
+    return out;
+}
+
+wxString FormatUnreadableText(const CSkippedItems& items)
+{
+    unsigned folders = 0;
+    unsigned files = 0;
+    for (const CSkippedItem& item : items)
+    {
+        if (!item.deliberate)
+            ++(item.isDir ? folders : files);
+    }
+    if (folders > 0 && files > 0)
+    {
+        // TRANSLATORS: <FOLDERS> and <FILES> are "2 folders" and "1 file".
+        wxString text = _("<FOLDERS> and <FILES> could not be read");
+        text.Replace("<FOLDERS>", wxString::Format(wxPLURAL("%u folder", "%u folders", folders), folders));
+        text.Replace("<FILES>", wxString::Format(wxPLURAL("%u file", "%u files", files), files));
+        return text;
+    }
+    if (folders > 0)
+        return wxString::Format(
+            wxPLURAL("%u folder could not be read", "%u folders could not be read", folders), folders);
+    if (files > 0)
+        return wxString::Format(wxPLURAL("%u file could not be read", "%u files could not be read", files),
+                                files);
+    return wxString();
 }

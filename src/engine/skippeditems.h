@@ -32,4 +32,12 @@ typedef std::vector<CSkippedItem> CSkippedItems;
 // The short text of an errno value as the skipped items give it.
 wxString SkipReasonText(int error);
 
+// The failures among the skipped items: what the user should hear of. Items
+// passed over on purpose (Trash folders, kernel file systems) are left out.
+CSkippedItems UnreadableItems(const CSkippedItems& skipped);
+
+// "3 folders could not be read", "1 file could not be read", "2 folders and
+// 1 file could not be read"; empty when nothing failed. Counts only failures.
+wxString FormatUnreadableText(const CSkippedItems& items);
+
 #endif

@@ -152,8 +152,7 @@ void Kestrine::RemoveRowsOfGoneFiles()
     wxString summary;
     if (m_selectedCount != 0)
         summary = FormatSelectionText(m_selectedCount, m_selectedBytes);
-    if (m_statusBar)
-        m_statusBar->SetStatusText(summary, 0);
+    ShowStatusText(summary);
     m_list->Refresh(true);
     // The commands that need marked rows go grey now, not at the next idle
     // time, when nothing is marked any more.

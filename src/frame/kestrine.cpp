@@ -10,6 +10,7 @@
 #include <wx/toolbar.h>
 
 #include "engine/scanfilter.h"
+#include "frame/skippeddlg.h"
 #include "view/vmlistview.h"
 #include "wxext/artregistry.h"
 #include "engine/filedata.h"
@@ -48,6 +49,8 @@ wxBEGIN_EVENT_TABLE(Kestrine, wxFrame)
     EVT_UPDATE_UI(wxID_DELETE, Kestrine::UpdateHasMarked)
     EVT_MENU(ID_VIEW_TOOLBAR, Kestrine::OnViewToolBar)
     EVT_MENU(ID_VIEW_STATUSBAR, Kestrine::OnViewStatusBar)
+    EVT_MENU(ID_VIEW_SKIPPED, Kestrine::OnShowSkipped)
+    EVT_UPDATE_UI(ID_VIEW_SKIPPED, Kestrine::UpdateHasSkipped)
     EVT_MENU(wxID_PROPERTIES, Kestrine::OnProperties)
     EVT_UPDATE_UI(wxID_PROPERTIES, Kestrine::UpdateHasSelection)
     EVT_MENU(ID_EXPLORE, Kestrine::OnExplore)
@@ -181,6 +184,8 @@ void Kestrine::CreateControls()
     viewMenu->Check(ID_VIEW_TOOLBAR, true);
     viewMenu->Append(ID_VIEW_STATUSBAR, _("&Status Bar"), _("Show or hide the status bar"), wxITEM_CHECK);
     viewMenu->Check(ID_VIEW_STATUSBAR, true);
+    viewMenu->Append(ID_VIEW_SKIPPED, _("Show &skipped"),
+                     _("List the folders and files the last search could not read"), wxITEM_NORMAL);
     viewMenu->AppendSeparator();
     AppendWithImage(viewMenu, wxID_PROPERTIES, _("&Properties"), _("File Properties"),
                     "../wx/art/properties.xpm");
@@ -242,6 +247,14 @@ void Kestrine::CreateControls()
     // One field: the totals and the selection summary get the whole width.
     m_statusBar->SetFieldsCount(1);
     SetStatusBar(m_statusBar);
+    // The status text names what could not be read; a double click lists it.
+    m_statusBar->Bind(wxEVT_LEFT_DCLICK,
+                      [this](wxMouseEvent&)
+                      {
+                          wxCommandEvent show(wxEVT_MENU, ID_VIEW_SKIPPED);
+                          if (!m_unreadable.empty())
+                              OnShowSkipped(show);
+                      });
 
     m_list->Bind(wxEVT_LEFT_DCLICK, &Kestrine::OnListDoubleClick, this, ID_RESULTS_LIST);
     m_list->Bind(wxEVT_CONTEXT_MENU, &Kestrine::OnListContextMenu, this, ID_RESULTS_LIST);
@@ -346,8 +359,22 @@ void Kestrine::ClearResults()
     m_selectedBytes = 0;
     m_selectedCount = 0;
     m_summaryPending = false;
+    m_unreadable.clear();
     if (m_statusBar)
         m_statusBar->SetStatusText(wxEmptyString, 0);
+}
+
+void Kestrine::ShowStatusText(const wxString& text)
+{
+    if (!m_statusBar)
+        return;
+    const wxString unread = FormatUnreadableText(m_unreadable);
+    if (unread.empty())
+        m_statusBar->SetStatusText(text, 0);
+    else if (text.empty())
+        m_statusBar->SetStatusText(unread, 0);
+    else
+        m_statusBar->SetStatusText(text + "; " + unread, 0);
 }
 
 void Kestrine::OnClose(wxCloseEvent& event)
@@ -425,6 +452,17 @@ void Kestrine::OnViewStatusBar(wxCommandEvent& WXUNUSED(event))
 {
     m_statusBar->Show(!m_statusBar->IsShown());
     SendSizeEvent();
+}
+
+void Kestrine::OnShowSkipped(wxCommandEvent& WXUNUSED(event))
+{
+    SkippedItemsDlg report(this, m_unreadable);
+    report.ShowModal();
+}
+
+void Kestrine::UpdateHasSkipped(wxUpdateUIEvent& event)
+{
+    event.Enable(!m_unreadable.empty());
 }
 
 void Kestrine::UpdateHasSelection(wxUpdateUIEvent& event)

@@ -8,6 +8,7 @@
 #include <wx/listbase.h>
 
 #include "engine/matchoptions.h"
+#include "engine/skippeditems.h"
 #include "wxext/windowgeometry.h"
 
 class CScanFilter;
@@ -27,7 +28,8 @@ enum
     ID_SELECT_DUPLICATES = 10015,
     ID_VIEW_TOOLBAR = 10035,
     ID_VIEW_STATUSBAR = 10036,
-    ID_EXPLORE = 10037
+    ID_EXPLORE = 10037,
+    ID_VIEW_SKIPPED = 10038
 };
 
 #define SYMBOL_KESTRINE_STYLE                                                                                \
@@ -86,6 +88,12 @@ public:
     void SetUseNativeFileOps(bool use) { m_useNativeFileOps = use; }
     CScanFilter& GetFilter() { return *m_filter; }
     const CWindowGeometry& GetFrameGeometry() const { return m_frameGeometry; }
+    // What the last search could not read (failures only), for the report.
+    const CSkippedItems& GetUnreadableItems() const { return m_unreadable; }
+    void SetUnreadableItems(const CSkippedItems& items) { m_unreadable = UnreadableItems(items); }
+    // Writes status field 0: the text, then what the last search could not
+    // read, so a search that missed something never looks complete.
+    void ShowStatusText(const wxString& text);
     uint64_t GetSelectedBytes() const { return m_selectedBytes; }
     int GetSelectedCount() const { return m_selectedCount; }
     void SetSelectionSummary(int count, uint64_t bytes)
@@ -128,6 +136,8 @@ public:
     void OnFind(wxCommandEvent& event);
     void OnViewToolBar(wxCommandEvent& event);
     void OnViewStatusBar(wxCommandEvent& event);
+    void OnShowSkipped(wxCommandEvent& event);
+    void UpdateHasSkipped(wxUpdateUIEvent& event);
     void OnProperties(wxCommandEvent& event);
     void OnExplore(wxCommandEvent& event);
     void OnHelpContents(wxCommandEvent& event);
@@ -167,6 +177,7 @@ protected:
     CWindowGeometry m_frameGeometry;
     uint64_t m_selectedBytes = 0;
     int m_selectedCount = 0;
+    CSkippedItems m_unreadable;
     // Selecting all of a large list raises an event per row; the status text
     // follows once they are through.
     bool m_summaryPending = false;

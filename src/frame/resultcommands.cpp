@@ -228,8 +228,7 @@ void Kestrine::ScheduleSelectionSummary()
 void Kestrine::ShowSelectionSummary()
 {
     m_summaryPending = false;
-    if (m_statusBar)
-        m_statusBar->SetStatusText(FormatSelectionText(m_selectedCount, m_selectedBytes), 0);
+    ShowStatusText(FormatSelectionText(m_selectedCount, m_selectedBytes));
 }
 
 void Kestrine::OnListContextMenu(wxContextMenuEvent& event)

@@ -77,7 +77,11 @@ void ShowSearchResult(CVmListView* list, CMatchResult& result, MatchAlgorithm ma
                       wxStatusBar* statusBar)
 {
     // Counts first: the list takes the records out of the result.
-    const wxString found = FormatFoundText(result.duplicateCount, result.duplicateBytes);
+    wxString found = FormatFoundText(result.duplicateCount, result.duplicateBytes);
+    // A search that missed something must not look complete.
+    const wxString unread = FormatUnreadableText(result.skipped);
+    if (!unread.empty())
+        found += "; " + unread;
     WriteResultRows(list, result, matchAlgorithm);
     if (statusBar)
         statusBar->SetStatusText(found, 0);
@@ -145,7 +149,10 @@ void Kestrine::SearchFrom(const wxArrayString& startPaths)
     CMatchResult result;
     CSearchDialogs dialogs(this);
     if (ScanAndMatch(request, files, &dialogs, &cancel, result))
+    {
+        SetUnreadableItems(result.skipped);
         ShowSearchResult(m_list, result, m_matchAlgorithm, m_statusBar);
+    }
     // `files` deletes the records that found no duplicate; the sheet goes
     // last, its geometry already stored when it was hidden.
 }

@@ -12,7 +12,8 @@ struct CMatchResult;
 // Shows a search's result: one row per group member appended to the list,
 // group marks 0 (first), 1 (inner) and 2 (last), each row's record taken by
 // the list, and "Found <NUM_DUPS> duplicate files, <DUP_BYTES>" in status
-// field 0. Without a list the records stay with the result.
+// field 0, followed by "; 3 folders could not be read" when the search
+// failed to read anything. Without a list the records stay with the result.
 void ShowSearchResult(CVmListView* list, CMatchResult& result, MatchAlgorithm matchAlgorithm,
                       wxStatusBar* statusBar);
 

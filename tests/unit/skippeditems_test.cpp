@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <set>
 #include <string>
@@ -107,5 +108,34 @@ TEST(SkippedItems, ReasonTextsOfCommonFailures)
     EXPECT_EQ(gone.error, ENOENT);
     EXPECT_EQ(gone.reason, "no longer exists");
     EXPECT_FALSE(gone.deliberate);
+}
+TEST(SkippedItems, UnreadableTextCountsFailuresOnly)
+{
+    const CSkippedItem folder = CSkippedItem::Failure("/d/locked", EACCES, true);
+    const CSkippedItem file = CSkippedItem::Failure("/d/broken.jpg", EIO, false);
+    const CSkippedItem trash = CSkippedItem::OnPurpose("/d/.Trash-0", wxS("Trash folder"), true);
+    const struct
+    {
+        CSkippedItems items;
+        const char* text;
+    } cases[] = {
+        {{}, ""},
+        {{trash}, ""},
+        {{folder}, "1 folder could not be read"},
+        {{folder, folder, folder, trash}, "3 folders could not be read"},
+        {{file}, "1 file could not be read"},
+        {{file, file}, "2 files could not be read"},
+        {{folder, folder, file, trash}, "2 folders and 1 file could not be read"},
+        {{file, folder}, "1 folder and 1 file could not be read"},
+    };
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ(FormatUnreadableText(c.items), c.text) << c.items.size();
+        // The report lists exactly the failures, in their order.
+        const CSkippedItems failures = UnreadableItems(c.items);
+        EXPECT_TRUE(std::none_of(failures.begin(), failures.end(),
+                                 [](const CSkippedItem& item) { return item.deliberate; }));
+        EXPECT_EQ(FormatUnreadableText(failures), c.text);
+    }
 }
 } // namespace
