@@ -13,6 +13,7 @@
 #include <cstring>
 #include <fstream>
 #include <sstream>
+#include <string>
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -390,8 +391,14 @@ wxDirTraverseResult CDirFileDataTraverser::OnOpenError(const wxString&)
 
 wxString CDirFileDataTraverser::GetProgressText() const
 {
+    // Built for every folder and every few hundred files, so it avoids the
+    // general formatter: on a large tree that alone was a twentieth of the
+    // search's processor time.
+    const auto number = [](unsigned long long n) { return wxString::FromAscii(std::to_string(n).c_str()); };
     wxString text = _("Found <NUMFILES> files in <NUMDIRS> directories");
-    text.Replace("<NUMFILES>", wxString::Format("%ld", static_cast<long>(m_files.GetCount())));
-    text.Replace("<NUMDIRS>", wxString::Format("%llu", static_cast<unsigned long long>(m_dirCount)));
-    return text + "\n" + m_curDir;
+    text.Replace("<NUMFILES>", number(m_files.GetCount()));
+    text.Replace("<NUMDIRS>", number(m_dirCount));
+    text += '\n';
+    text += m_curDir;
+    return text;
 }
