@@ -63,7 +63,7 @@ if [ -z "$CLI" ]; then
     cmake --build "$BUILD" -j2 --target kestrine-cli >/dev/null
     CLI="$BUILD/kestrine-cli"
 fi
-echo "kestrine-cli: $CLI ($("$CLI" --version)); $(jdupes -v | head -1); $(fdupes -v)"
+echo "kestrine-cli: $CLI ($("$CLI" --version | head -1)); $(jdupes -v | head -1); $(fdupes -v)"
 echo "machine: $(nproc) cores, $(free -g | awk '/Mem:/ {print $2}') GB memory, load $(cut -d' ' -f1-3 /proc/loadavg)"
 
 corpus_dir() {
@@ -151,16 +151,22 @@ for name in $CORPORA; do
                 $x->{stddev} // 0, $x->{user}, $x->{system}, ($rss{$t} // 0) / 1024, $x->{mean} / $j->{mean},
                 $cpu->($x) / ($cpu->($j) || 1e-9), ($rss{$t} // 0) / ($rss{jdupes} || 1), $fd->($x->{mean});
         }
-        if ($name eq "usr") {
-            my $crc = $r{"kestrine-crc"}{mean} / $j->{mean};
-            my $md5 = $r{"kestrine-md5"}{mean} / $j->{mean};
-            my $mem = (($rss{"kestrine-crc"} > $rss{"kestrine-md5"}) ? $rss{"kestrine-crc"} : $rss{"kestrine-md5"})
-                / $rss{jdupes};
-            printf "  targets on /usr: CRC wall %.2fx jdupes (target <= 0.80: %s), MD5 wall %.2fx (<= 1.20: %s), "
-                . "peak memory %.2fx (<= 1.50: %s)\n", $crc, $crc <= 0.8 ? "met" : "MISSED", $md5,
-                $md5 <= 1.2 ? "met" : "MISSED", $mem, $mem <= 1.5 ? "met" : "MISSED";
-            printf "  (processor time user+sys: CRC %.2fx jdupes, MD5 %.2fx)\n",
-                $cpu->($r{"kestrine-crc"}) / $cpu->($j), $cpu->($r{"kestrine-md5"}) / $cpu->($j);
+        # The targets: on /usr the work done (user+sys) at most that of jdupes and the
+        # wall time at most 0.6x on a quiet machine; photos at most the wall time of jdupes;
+        # same-size different files at most twice it.
+        my $verdict = sub { $_[0] <= $_[1] ? "met" : "MISSED" };
+        for my $t (qw(kestrine-crc kestrine-md5)) {
+            my $x = $r{$t} or next;
+            my $wall = $x->{mean} / $j->{mean};
+            my $work = $cpu->($x) / ($cpu->($j) || 1e-9);
+            if ($name eq "usr") {
+                printf "  target %s on /usr: work %.2fx jdupes (<= 1.00: %s), wall %.2fx (<= 0.60 when quiet: %s)\n",
+                    $t, $work, $verdict->($work, 1.0), $wall, $verdict->($wall, 0.6);
+            } elsif ($name eq "photos") {
+                printf "  target %s on photos: wall %.2fx jdupes (<= 1.00: %s)\n", $t, $wall, $verdict->($wall, 1.0);
+            } elsif ($name eq "fixed") {
+                printf "  target %s on fixed: wall %.2fx jdupes (<= 2.00: %s)\n", $t, $wall, $verdict->($wall, 2.0);
+            }
         }
     ' "$json" "$rss" "$name"
 done
