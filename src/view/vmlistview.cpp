@@ -548,7 +548,25 @@ void CVmListView::ShowFindDialog()
     if (m_findDialog)
         return;
     m_findDialog = new wxFindReplaceDialog(this, &m_findData, _("Find Text"), 0);
+    // A top-level dialog's events do not travel up to the list reliably, so
+    // the list listens on the dialog itself. Cancel and the close box end the
+    // dialog for good, so that Find opens a new one.
+    m_findDialog->Bind(wxEVT_FIND, &CVmListView::OnFindDialogEvent, this);
+    m_findDialog->Bind(wxEVT_FIND_NEXT, &CVmListView::OnFindDialogEvent, this);
+    m_findDialog->Bind(wxEVT_FIND_CLOSE, &CVmListView::OnFindDialogEvent, this);
+    m_findDialog->Bind(
+        wxEVT_BUTTON, [this](wxCommandEvent&) { CloseFindDialog(); }, wxID_CANCEL);
+    m_findDialog->Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent&) { CloseFindDialog(); });
     m_findDialog->Show(true);
+}
+
+void CVmListView::CloseFindDialog()
+{
+    if (!m_findDialog)
+        return;
+    wxFindReplaceDialog* dialog = m_findDialog;
+    m_findDialog = nullptr;
+    dialog->Destroy();
 }
 
 void CVmListView::OnFindDialogEvent(wxFindDialogEvent& event)
@@ -573,8 +591,8 @@ void CVmListView::OnFindDialogEvent(wxFindDialogEvent& event)
     {
         wxFindReplaceDialog* dialog = event.GetDialog();
         if (dialog == m_findDialog)
-            m_findDialog = nullptr;
-        if (dialog)
+            CloseFindDialog();
+        else if (dialog)
             dialog->Destroy();
     }
 }
@@ -603,6 +621,17 @@ void CVmListView::OnKeyDown(wxKeyEvent& event)
             return;
         default:
             break;
+        }
+    }
+    // Space ticks or unticks the focused row's box, as a click on it does,
+    // with the same box-change event.
+    if (key == WXK_SPACE && m_checkBoxMode && !event.HasAnyModifiers())
+    {
+        const long row = GetFocusedItem();
+        if (row >= 0)
+        {
+            SetItemMarked(row, !IsItemMarked(row));
+            return;
         }
     }
     if (key == WXK_F3 && m_findDialog)

@@ -137,6 +137,8 @@ public:
 protected:
     void OnKeyDown(wxKeyEvent& event);
     void OnFindDialogEvent(wxFindDialogEvent& event);
+    // Destroys the find dialog, so that the next Find opens a new one.
+    void CloseFindDialog();
     void OnItemChecked(wxListEvent& event);
     void OnItemUnchecked(wxListEvent& event);
     void OnPrintCommand(wxCommandEvent& event);
