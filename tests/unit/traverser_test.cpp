@@ -353,39 +353,25 @@ TEST(ScanUnreadable, FolderThatCannotBeListedIsPassedOver)
     ASSERT_TRUE(dir.Write("open/b.txt", "b"));
     ASSERT_EQ(chmod(dir.Bytes("locked").c_str(), 0), 0);
 
-    int fds[2];
-    ASSERT_EQ(pipe(fds), 0);
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0)
-    {
-        close(fds[0]);
-        if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0))
-            _exit(3);
-        if (access(dir.Bytes("locked").c_str(), R_OK) == 0)
-            _exit(4); // the folder could still be listed: the test would prove nothing
-        CFileArray files;
-        CDirFileDataTraverser walker(files, "*.*", CScanFilter(), true, nullptr, nullptr);
-        walker.TraverseDir(dir.Path());
-        std::string out;
-        for (const CFileData* r : files)
-            out += FileNameToBytes(r->GetRelativePath()) + "\n";
-        if (write(fds[1], out.data(), out.size()) != static_cast<ssize_t>(out.size()))
-            _exit(5);
-        _exit(0);
-    }
-    close(fds[1]);
-    std::string out;
-    char buf[256];
-    for (ssize_t n; (n = read(fds[0], buf, sizeof buf)) > 0;)
-        out.append(buf, static_cast<size_t>(n));
-    close(fds[0]);
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    if (WEXITSTATUS(status) == 3 || WEXITSTATUS(status) == 4)
+    // The folder could still be listed: the test would prove nothing.
+    const std::string stillListable = "still listable";
+    bool skipped = false;
+    const std::string out = enginetest::RunAsNobody(
+        [&]
+        {
+            if (access(dir.Bytes("locked").c_str(), R_OK) == 0)
+                return stillListable;
+            CFileArray files;
+            CDirFileDataTraverser walker(files, "*.*", CScanFilter(), true, nullptr, nullptr);
+            walker.TraverseDir(dir.Path());
+            std::string listed;
+            for (const CFileData* r : files)
+                listed += FileNameToBytes(r->GetRelativePath()) + "\n";
+            return listed;
+        },
+        &skipped);
+    if (skipped || out == stillListable)
         GTEST_SKIP() << "cannot take away the right to list a folder here (no unprivileged user)";
-    ASSERT_EQ(WEXITSTATUS(status), 0);
     std::set<std::string> rel;
     for (size_t start = 0, end; (end = out.find('\n', start)) != std::string::npos; start = end + 1)
         rel.insert(out.substr(start, end - start));
