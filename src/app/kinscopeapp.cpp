@@ -10,8 +10,15 @@
 #include <wx/stdpaths.h>
 #include <wx/translation.h>
 
-#include <csignal>
+#include <wx/modalhook.h>
+#include <wx/msgdlg.h>
 
+#include <algorithm>
+#include <csignal>
+#include <cstdio>
+#include <vector>
+
+#include "app/settingsstore.h"
 #include "frame/kestrine.h"
 #include "engine/filenames.h"
 #include "wxext/helpprovider.h"
@@ -37,17 +44,14 @@ wxString GetSettingsFilePath()
     return wxFileName(paths.GetUserConfigDir(), "Kestrine.cfg").GetFullPath();
 }
 
-wxFileConfig* CreateSettingsStore()
+CSettingsStore* CreateSettingsStore()
 {
     const wxString path = GetSettingsFilePath();
     // A fresh account may have no config folder yet; the store writes there.
     const wxString dir = wxFileName(path).GetPath();
     if (!wxFileName::DirExists(dir))
         wxFileName::Mkdir(dir, 0700, wxPATH_MKDIR_FULL);
-    // The name without a folder: the store puts it in the user config folder,
-    // which the XDG layout makes $XDG_CONFIG_HOME (or ~/.config).
-    return new wxFileConfig("Kestrine", "Velmora Software Inc.", "Kestrine.cfg", wxEmptyString,
-                            wxCONFIG_USE_LOCAL_FILE | wxCONFIG_USE_NO_ESCAPE_CHARACTERS, wxConvAuto());
+    return new CSettingsStore(path);
 }
 
 wxString FindProgramFile(const wxString& name, const wxString& exeDir, const wxString& installDir)
@@ -70,9 +74,10 @@ wxString GetExecutableDir()
 
 namespace
 {
-// SIGTERM (a session logging out, a script stopping the program) closes the
-// windows the normal way, so the settings are written as on Exit.
-void CloseAllOnTerminate(int WXUNUSED(signal))
+bool s_terminating = false;
+bool s_closePending = false;
+
+void CloseAllWindows()
 {
     wxWindowList windows = wxTopLevelWindows;
     for (wxWindow* window : windows)
@@ -80,6 +85,54 @@ void CloseAllOnTerminate(int WXUNUSED(signal))
     // The handler runs inside the idle processing; without a new wake-up the
     // closed windows would wait for the next unrelated event to be deleted.
     wxWakeUpIdle();
+}
+
+// The modal dialogs open now. Windows must not be destroyed under one: the
+// code that opened it goes on when it returns and uses them.
+class CModalTracker : public wxModalDialogHook
+{
+public:
+    static CModalTracker& Get()
+    {
+        static CModalTracker tracker;
+        return tracker;
+    }
+    const std::vector<wxDialog*>& Open() const { return m_open; }
+
+protected:
+    int Enter(wxDialog* dialog) override
+    {
+        m_open.push_back(dialog);
+        return wxID_NONE;
+    }
+    void Exit(wxDialog* dialog) override
+    {
+        m_open.erase(std::remove(m_open.begin(), m_open.end(), dialog), m_open.end());
+        // The last one closed: the termination asked for meanwhile goes on
+        // once the code that opened it has finished.
+        if (m_open.empty() && s_closePending && wxTheApp)
+        {
+            s_closePending = false;
+            wxTheApp->CallAfter(&CloseAllWindows);
+        }
+    }
+
+private:
+    std::vector<wxDialog*> m_open;
+};
+
+void CloseAllOnTerminate(int WXUNUSED(signal))
+{
+    RequestTermination();
+}
+
+void ReportSettingsFailure(const wxString& message)
+{
+    wxWindow* top = wxTheApp ? wxTheApp->GetTopWindow() : nullptr;
+    if (!s_terminating && top && top->IsShown())
+        wxMessageBox(message, wxTheApp->GetAppDisplayName(), wxOK | wxICON_WARNING, top);
+    else
+        std::fprintf(stderr, "%s\n", static_cast<const char*>(message.utf8_str()));
 }
 } // namespace
 
@@ -93,6 +146,43 @@ Kestrine* ShowMainFrame(const wxArrayString& startFolders)
     if (!startFolders.empty())
         frame->CallAfter([frame, startFolders] { frame->SearchFrom(startFolders); });
     return frame;
+}
+
+void RequestTermination()
+{
+    s_terminating = true;
+    const std::vector<wxDialog*> open = CModalTracker::Get().Open();
+    if (open.empty())
+    {
+        CloseAllWindows();
+        return;
+    }
+    // Dialogs that run their own loop are answered with Cancel; a system
+    // message box is left to its answer. Either way the windows are closed
+    // once the last one has returned.
+    s_closePending = true;
+    for (wxDialog* dialog : open)
+    {
+        if (dialog->IsModal())
+            dialog->EndModal(wxID_CANCEL);
+    }
+}
+
+bool IsTerminating()
+{
+    return s_terminating;
+}
+
+void InstallTerminationHandling()
+{
+    static bool registered = false;
+    if (!registered)
+    {
+        CModalTracker::Get().Register();
+        registered = true;
+    }
+    if (wxTheApp)
+        wxTheApp->SetSignalHandler(SIGTERM, CloseAllOnTerminate);
 }
 
 KinscopeApp::KinscopeApp() = default;
@@ -134,7 +224,9 @@ bool KinscopeApp::OnInit()
         m_locale.AddCatalog("vmlang");
     }
 
-    wxConfigBase::Set(CreateSettingsStore());
+    CSettingsStore* settings = CreateSettingsStore();
+    settings->SetFailureReporter(ReportSettingsFailure);
+    wxConfigBase::Set(settings);
 
     wxImage::AddHandler(new wxXPMHandler);
     wxImage::AddHandler(new wxPNGHandler);
@@ -145,7 +237,7 @@ bool KinscopeApp::OnInit()
 
     ShowMainFrame(s_startFolders);
 
-    SetSignalHandler(SIGTERM, CloseAllOnTerminate);
+    InstallTerminationHandling();
     return true;
 }
 

@@ -75,9 +75,19 @@ wxString GetSettingsFilePath();
 
 // Creates the program's settings store (not installed): a wxFileConfig on
 // GetSettingsFilePath() with local file and no escape characters, so values
-// full of backslashes are kept exactly.
-class wxFileConfig;
-wxFileConfig* CreateSettingsStore();
+// full of backslashes are kept exactly, which keeps the file's encoding and
+// reports a failed write once.
+class CSettingsStore;
+CSettingsStore* CreateSettingsStore();
+
+// What SIGTERM does: closes every window the normal way, so the settings are
+// written as on Exit. While a modal dialog is open the windows are closed
+// only once it has returned (a dialog with its own loop is answered with
+// Cancel at once), since the code that opened it still uses them.
+void RequestTermination();
+bool IsTerminating();
+// Routes SIGTERM to RequestTermination and follows the modal dialogs.
+void InstallTerminationHandling();
 
 // Creates and shows the main frame. With start folders, the search sheet then
 // opens (once the event loop runs) with them as its start paths; they replace

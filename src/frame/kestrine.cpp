@@ -399,6 +399,11 @@ void Kestrine::OnClose(wxCloseEvent& event)
     {
         m_frameGeometry.CaptureFrom(this);
     }
+    // Written now as well as when the frame is destroyed: a settings file
+    // that cannot be written is then reported while the window is there.
+    WriteSettings();
+    if (wxConfigBase* config = wxConfigBase::Get(false))
+        config->Flush();
     event.Skip();
 }
 

@@ -1,0 +1,47 @@
+#!/usr/bin/env bash
+# The real program ends cleanly on SIGTERM when its settings cannot be written
+# (a folder named Kestrine.cfg): exit status 0, no crash, one line on standard
+# error naming the file. A UTF-16 settings file with a byte-order mark keeps
+# its mark and its settings after a run.
+# Usage: clean_end.sh path/to/kestrine
+set -uo pipefail
+APP=${1:?usage: $0 path/to/kestrine}
+export LC_ALL=C.UTF-8 NO_AT_BRIDGE=1
+
+WORK=$(mktemp -d /tmp/kestrine-end-XXXXXX)
+trap 'rm -rf "$WORK"' EXIT
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+
+# run NAME: starts the program with its own home, lets it show its window,
+# then sends SIGTERM; leaves the exit status in $status, stderr in $WORK/NAME.err.
+run() {
+    local name=$1
+    HOME=$WORK/home XDG_CONFIG_HOME=$WORK/home/.config \
+        xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
+            "$1" & pid=$!
+            sleep 3
+            kill -TERM $pid
+            wait $pid' _ "$APP" >"$WORK/$name.out" 2>"$WORK/$name.err"
+    status=$?
+}
+
+mkdir -p "$WORK/home/.config/Kestrine.cfg"
+run folder
+[ "$status" = 0 ] || fail "settings folder: exit status $status (stderr: $(cat "$WORK/folder.err"))"
+lines=$(grep -c 'settings could not be saved' "$WORK/folder.err")
+[ "$lines" = 1 ] || fail "settings folder: $lines messages about the settings: $(cat "$WORK/folder.err")"
+rmdir "$WORK/home/.config/Kestrine.cfg"
+
+# UTF-16LE with its mark: "File Mask=*.txt".
+printf '\xff\xfe' >"$WORK/home/.config/Kestrine.cfg"
+printf 'File Mask=*.txt\n' | iconv -f UTF-8 -t UTF-16LE >>"$WORK/home/.config/Kestrine.cfg"
+run utf16
+[ "$status" = 0 ] || fail "UTF-16 settings: exit status $status"
+head=$(head -c 2 "$WORK/home/.config/Kestrine.cfg" | od -An -tx1 | tr -d ' ')
+[ "$head" = fffe ] || fail "UTF-16 settings lost their byte-order mark (they begin with $head)"
+tail -c +3 "$WORK/home/.config/Kestrine.cfg" | iconv -f UTF-16LE -t UTF-8 | grep -qx 'File Mask=\*\.txt' ||
+    fail "UTF-16 settings no longer hold the file mask"
+
+[ "$failures" = 0 ] && echo "all passed"
+exit $((failures > 0))
