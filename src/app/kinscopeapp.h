@@ -6,6 +6,8 @@
 #include <wx/html/helpctrl.h>
 #include <wx/intl.h>
 
+#include "app/settingsstore.h"
+
 class wxHtmlHelpController;
 class wxHelpControllerBase;
 class wxConfigBase;
@@ -77,7 +79,6 @@ wxString GetSettingsFilePath();
 // GetSettingsFilePath() with local file and no escape characters, so values
 // full of backslashes are kept exactly, which keeps the file's encoding and
 // reports a failed write once.
-class CSettingsStore;
 CSettingsStore* CreateSettingsStore();
 
 // What SIGTERM does: closes every window the normal way, so the settings are
