@@ -81,7 +81,13 @@ void CloseAllWindows()
 {
     wxWindowList windows = wxTopLevelWindows;
     for (wxWindow* window : windows)
-        window->Close(true);
+    {
+        // Hidden windows are closed for the user already, and some are
+        // leftovers whose owner is gone: a help window closed by the user is
+        // only hidden, and keeps a pointer to its controller.
+        if (window->IsShown() && !wxPendingDelete.Member(window))
+            window->Close(true);
+    }
     // The handler runs inside the idle processing; without a new wake-up the
     // closed windows would wait for the next unrelated event to be deleted.
     wxWakeUpIdle();
