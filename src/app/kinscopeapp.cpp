@@ -18,6 +18,8 @@
 #include <cstdio>
 #include <vector>
 
+#include <glib-object.h>
+
 #include "app/settingsstore.h"
 #include "frame/kestrine.h"
 #include "engine/filenames.h"
@@ -127,6 +129,16 @@ private:
     std::vector<wxDialog*> m_open;
 };
 
+// A system message box runs a loop of the system's own, which the toolkit
+// cannot end; its close key (Escape) can, and the box then answers Cancel.
+void CloseSystemDialog(wxDialog* dialog)
+{
+    auto* widget = static_cast<GTypeInstance*>(static_cast<void*>(dialog->GetHandle()));
+    const GType systemDialog = g_type_from_name("GtkDialog");
+    if (widget && systemDialog && G_TYPE_CHECK_INSTANCE_TYPE(widget, systemDialog))
+        g_signal_emit_by_name(widget, "close");
+}
+
 void CloseAllOnTerminate(int WXUNUSED(signal))
 {
     RequestTermination();
@@ -163,14 +175,15 @@ void RequestTermination()
         CloseAllWindows();
         return;
     }
-    // Dialogs that run their own loop are answered with Cancel; a system
-    // message box is left to its answer. Either way the windows are closed
-    // once the last one has returned.
+    // Every open dialog is answered with Cancel; the windows are closed once
+    // the last one has returned.
     s_closePending = true;
     for (wxDialog* dialog : open)
     {
         if (dialog->IsModal())
             dialog->EndModal(wxID_CANCEL);
+        else
+            CloseSystemDialog(dialog);
     }
 }
 

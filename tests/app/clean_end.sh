@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The real program ends cleanly on SIGTERM when its settings cannot be written
 # (a folder named Kestrine.cfg): exit status 0, no crash, one line on standard
-# error naming the file. A UTF-16 settings file with a byte-order mark keeps
-# its mark and its settings after a run.
+# error naming the file; on Exit the message is a box, which SIGTERM answers.
+# A UTF-16 settings file with a byte-order mark keeps its mark and its
+# settings after a run.
 # Usage: clean_end.sh path/to/kestrine
 set -uo pipefail
 APP=${1:?usage: $0 path/to/kestrine}
@@ -13,16 +14,26 @@ trap 'rm -rf "$WORK"' EXIT
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
-# run NAME: starts the program with its own home, lets it show its window,
-# then sends SIGTERM; leaves the exit status in $status, stderr in $WORK/NAME.err.
+# run NAME [exit]: starts the program with its own home, lets it show its
+# window, then sends SIGTERM (and SIGKILL 10 s later, a status of 137); leaves
+# the exit status in $status, stderr in $WORK/NAME.err. With "exit", Exit is
+# chosen (Ctrl+Q) before the SIGTERM, and $WORK/NAME.held says whether the
+# program was still running 2 s later.
 run() {
-    local name=$1
+    local name=$1 mode=${2:-}
     HOME=$WORK/home XDG_CONFIG_HOME=$WORK/home/.config \
         xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
             "$1" & pid=$!
             sleep 3
-            kill -TERM $pid
-            wait $pid' _ "$APP" >"$WORK/$name.out" 2>"$WORK/$name.err"
+            if [ "$2" = exit ]; then
+                xdotool key ctrl+q
+                sleep 2
+                if kill -0 $pid 2>/dev/null; then echo yes; else echo no; fi >"$3"
+            fi
+            kill -TERM $pid 2>/dev/null
+            for _ in $(seq 50); do kill -0 $pid 2>/dev/null || break; sleep 0.2; done
+            kill -KILL $pid 2>/dev/null
+            wait $pid' _ "$APP" "$mode" "$WORK/$name.held" >"$WORK/$name.out" 2>"$WORK/$name.err"
     status=$?
 }
 
@@ -31,6 +42,14 @@ run folder
 [ "$status" = 0 ] || fail "settings folder: exit status $status (stderr: $(cat "$WORK/folder.err"))"
 lines=$(grep -c 'settings could not be saved' "$WORK/folder.err")
 [ "$lines" = 1 ] || fail "settings folder: $lines messages about the settings: $(cat "$WORK/folder.err")"
+
+# Exit: the failure is shown in a message box while the window is there (the
+# program waits for it), and SIGTERM then answers the box and ends the program.
+run box exit
+[ "$(cat "$WORK/box.held" 2>/dev/null)" = yes ] || fail "Exit with unwritable settings: the program did not wait for a message"
+[ "$status" = 0 ] || fail "SIGTERM with the message box open: exit status $status (stderr: $(cat "$WORK/box.err"))"
+lines=$(grep -c 'settings could not be saved' "$WORK/box.err")
+[ "$lines" = 0 ] || fail "the message shown in a box was written to standard error as well: $(cat "$WORK/box.err")"
 rmdir "$WORK/home/.config/Kestrine.cfg"
 
 # UTF-16LE with its mark: "File Mask=*.txt".
