@@ -55,7 +55,9 @@ for arg in "$@"; do
     count=0
     for option in $options; do
         count=$((count + 1))
-        if ! printf '%s\n' "$text" | grep -qE -- "(^|[^[:alnum:]-])$option([^[:alnum:]-]|\$)"; then
+        # A here-string, not a pipe: grep -q stops reading at the first match,
+        # and under pipefail the writer's SIGPIPE would count as "not found".
+        if ! grep -qE -- "(^|[^[:alnum:]-])$option([^[:alnum:]-]|\$)" <<<"$text"; then
             fail "$page(1) does not document $option"
         fi
     done
