@@ -293,8 +293,14 @@ std::unique_ptr<CMd5Digest> Md5PassBytes(const char* pathBytes)
     CContentReader file(pathBytes);
     if (!file.IsOpen())
         return nullptr;
-    std::unique_ptr<EVP_MD_CTX, void (*)(EVP_MD_CTX*)> ctx(EVP_MD_CTX_new(), EVP_MD_CTX_free);
-    bool ok = ctx && EVP_DigestInit_ex(ctx.get(), EVP_md5(), nullptr) == 1;
+    // Looking the algorithm up and making a context for every file cost a
+    // tenth of the digest time on a tree of small files: one lookup for the
+    // process and one context per thread, reset for each file.
+    static const std::unique_ptr<EVP_MD, void (*)(EVP_MD*)> md5(EVP_MD_fetch(nullptr, "MD5", nullptr),
+                                                                EVP_MD_free);
+    thread_local const std::unique_ptr<EVP_MD_CTX, void (*)(EVP_MD_CTX*)> ctx(EVP_MD_CTX_new(),
+                                                                              EVP_MD_CTX_free);
+    bool ok = md5 && ctx && EVP_DigestInit_ex(ctx.get(), md5.get(), nullptr) == 1;
     unsigned char* buffer = ReadBuffer();
     for (size_t n; ok && (n = file.Next(buffer)) > 0;)
         ok = !Aborted() && EVP_DigestUpdate(ctx.get(), buffer, n) == 1;
