@@ -50,6 +50,35 @@ wxString WriteErrorOf(const wxString& path)
 }
 } // namespace
 
+wxAssertHandler_t CSettingsParseGuard::s_previous = nullptr;
+
+CSettingsParseGuard::CSettingsParseGuard()
+{
+    m_wasLogging = wxLog::EnableLogging(false);
+    s_previous = wxSetAssertHandler(&CSettingsParseGuard::OnAssert);
+}
+
+void CSettingsParseGuard::EndParse()
+{
+    if (!m_active)
+        return;
+    m_active = false;
+    wxSetAssertHandler(s_previous);
+    s_previous = nullptr;
+    wxLog::EnableLogging(m_wasLogging);
+}
+
+void CSettingsParseGuard::OnAssert(const wxString& file, int line, const wxString& func, const wxString& cond,
+                                   const wxString& msg)
+{
+    // Only the settings parser's own; any other still reaches the handler
+    // that was there.
+    if (file.EndsWith("fileconf.cpp"))
+        return;
+    if (s_previous)
+        s_previous(file, line, func, cond, msg);
+}
+
 std::string CSettingsStore::ByteOrderMarkOf(const std::string& head)
 {
     static const char* const kMarks[] = {"\xFF\xFE\x00\x00", "\x00\x00\xFE\xFF", "\xEF\xBB\xBF", "\xFF\xFE",
@@ -69,6 +98,7 @@ CSettingsStore::CSettingsStore(const wxString& path)
                    wxCONFIG_USE_LOCAL_FILE | wxCONFIG_USE_NO_ESCAPE_CHARACTERS, wxConvAuto()),
       m_path(path), m_mark(ByteOrderMarkOf(ReadHead(path)))
 {
+    EndParse();
     if (m_mark == std::string("\xFF\xFE\x00\x00", 4))
         m_markConv.reset(new wxMBConvUTF32LE);
     else if (m_mark == std::string("\x00\x00\xFE\xFF", 4))

@@ -3,7 +3,7 @@
 # (a folder named Kestrine.cfg): exit status 0, no crash, one line on standard
 # error naming the file; on Exit the message is a box, which SIGTERM answers.
 # A UTF-16 settings file with a byte-order mark keeps its mark and its
-# settings after a run.
+# settings after a run. A damaged settings file opens no assertion dialog.
 # Usage: clean_end.sh path/to/kestrine
 set -uo pipefail
 APP=${1:?usage: $0 path/to/kestrine}
@@ -61,6 +61,13 @@ head=$(head -c 2 "$WORK/home/.config/Kestrine.cfg" | od -An -tx1 | tr -d ' ')
 [ "$head" = fffe ] || fail "UTF-16 settings lost their byte-order mark (they begin with $head)"
 tail -c +3 "$WORK/home/.config/Kestrine.cfg" | iconv -f UTF-16LE -t UTF-8 | grep -qx 'File Mask=\*\.txt' ||
     fail "UTF-16 settings no longer hold the file mask"
+
+# A damaged settings file (an empty key, a group header twice): no assertion
+# dialog before the window, which would hold the program past SIGTERM.
+printf 'File Mask=*.txt\n=value\n[Geometry]\nx=1\n[Geometry]\ny=2\n' >"$WORK/home/.config/Kestrine.cfg"
+run damaged
+[ "$status" = 0 ] || fail "damaged settings: exit status $status (stderr: $(cat "$WORK/damaged.err"))"
+if grep -qi 'assert' "$WORK/damaged.err"; then fail "damaged settings: $(cat "$WORK/damaged.err")"; fi
 
 [ "$failures" = 0 ] && echo "all passed"
 exit $((failures > 0))

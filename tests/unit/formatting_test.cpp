@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "assertcounter.h"
 #include "engine/duplicates.h"
 #include "engine/filedata.h"
 #include "engine/formatting.h"
@@ -69,21 +70,6 @@ TEST(FormatFoundText, FillsBothPlaceholders)
 
 namespace
 {
-// Counts the toolkit's assertions while it lives, instead of stopping.
-class AssertCounter
-{
-public:
-    AssertCounter() : m_previous(wxSetAssertHandler(&AssertCounter::Count)) { s_count = 0; }
-    ~AssertCounter() { wxSetAssertHandler(m_previous); }
-    int Count() const { return s_count; }
-
-private:
-    static void Count(const wxString&, int, const wxString&, const wxString&, const wxString&) { ++s_count; }
-    static int s_count;
-    wxAssertHandler_t m_previous;
-};
-int AssertCounter::s_count = 0;
-
 wxDateTime FromFileTime(int64_t sec, long nsec = 0)
 {
     struct timespec ts;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <wx/app.h>
+#include <wx/log.h>
 
 #include <fstream>
 #include <iterator>
@@ -10,6 +11,7 @@
 #include <sys/stat.h>
 
 #include "app/settingsstore.h"
+#include "assertcounter.h"
 #include "scratchdir.h"
 
 namespace
@@ -98,5 +100,76 @@ TEST(SettingsStore, WriteFailureIsReportedOnceAndNeverLogged)
     ASSERT_EQ(reports.size(), 1u);
     EXPECT_NE(reports[0].find(wxString::FromUTF8(path)), wxString::npos) << reports[0];
     EXPECT_NE(reports[0].find("Is a directory"), wxString::npos) << reports[0];
+}
+
+// Counts what is logged while it is the active target.
+class LogCounter : public wxLog
+{
+public:
+    LogCounter() : m_previous(wxLog::SetActiveTarget(this)) {}
+    ~LogCounter() override { wxLog::SetActiveTarget(m_previous); }
+    int Count() const { return m_count; }
+    wxString Last() const { return m_last; }
+
+protected:
+    void DoLogRecord(wxLogLevel, const wxString& msg, const wxLogRecordInfo&) override
+    {
+        ++m_count;
+        m_last = msg;
+    }
+
+private:
+    wxLog* m_previous;
+    int m_count = 0;
+    wxString m_last;
+};
+
+// A damaged or hostile settings file: the lines that can be used are read,
+// the others skipped without an assertion (in the program, a dialog before
+// the window opens) or a logged error, and the file written back reads again.
+TEST(SettingsStore, DamagedFileIsReadSilentlyAndWrittenBack)
+{
+    const struct
+    {
+        const char* name;
+        const char* lines;
+    } cases[] = {
+        {"empty key", "=value\n"},
+        {"key of blanks", " \t =value\n"},
+        {"empty key in a group", "[Filter]\n=1\n"},
+        {"group twice", "[Geometry]\nx=1\n[Geometry]\ny=2\n"},
+        {"group twice in other case", "[Geometry]\n[GEOMETRY]\n"},
+        {"group named again through ..", "[a]\n[b/../a]\n"},
+        {"group around its subgroup", "[a/b]\n[a]\n[a/b]\n"},
+        {"header without its end", "[a\nk=1\n"},
+        {"line without =", "just words\n"},
+        {"key twice", "Sort=1\nSort=2\n"},
+    };
+    for (const auto& c : cases)
+    {
+        ScratchDir dir;
+        const std::string path = dir / "Kestrine.cfg";
+        WriteAll(path, std::string("File Mask=*.txt\n") + c.lines);
+        AssertCounter asserts;
+        {
+            LogCounter logged;
+            CSettingsStore store(wxString::FromUTF8(path));
+            EXPECT_EQ(asserts.Count(), 0) << c.name << ": " << asserts.Last();
+            EXPECT_EQ(logged.Count(), 0) << c.name << ": " << logged.Last();
+            EXPECT_EQ(store.Read("File Mask", wxString()), "*.txt") << c.name;
+            store.SetPath("/Geometry");
+            EXPECT_TRUE(store.Write("Width", 640L));
+            store.SetPath("/");
+            EXPECT_TRUE(store.Flush()) << c.name;
+        }
+        // The process's own handler and logging are back once it has read.
+        EXPECT_TRUE(wxLog::IsEnabled()) << c.name;
+        wxFAIL_MSG("probe");
+        EXPECT_EQ(asserts.Count(), 1) << c.name;
+
+        CSettingsStore again(wxString::FromUTF8(path));
+        EXPECT_EQ(again.Read("File Mask", wxString()), "*.txt") << c.name;
+        EXPECT_EQ(again.Read("Geometry/Width", 0L), 640) << c.name;
+    }
 }
 } // namespace
