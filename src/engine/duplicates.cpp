@@ -475,6 +475,7 @@ public:
             m_digests = nullptr;
         }
         CloseGroup(result);
+        DropReferenceOnlyGroups(result);
         // Groups were closed in the order found; a stable sort by their
         // leaders keeps that order among leaders the comparator calls equal.
         if (SortsGroups() && result.groups.size() > 1)
@@ -502,6 +503,36 @@ public:
 
 private:
     bool SortsGroups() const { return m_groupOrder != SORT_SIZE_DESC; }
+
+    // Nothing of a group of reference files can be acted on: it is counted,
+    // not listed. The totals become what can be acted on in the groups that
+    // stay.
+    static void DropReferenceOnlyGroups(CMatchResult& result)
+    {
+        result.duplicateCount = 0;
+        result.duplicateBytes = 0;
+        size_t kept = 0;
+        for (size_t i = 0; i < result.groups.size(); ++i)
+        {
+            std::vector<CFileData*>& group = result.groups[i];
+            const size_t references = static_cast<size_t>(std::count_if(
+                group.begin(), group.end(), [](const CFileData* record) { return record->m_reference; }));
+            if (references == group.size())
+            {
+                ++result.referenceOnlyGroups;
+                for (CFileData* record : group)
+                    delete record;
+                continue;
+            }
+            const uint64_t actionable = group.size() - std::max<size_t>(references, 1);
+            result.duplicateCount += actionable;
+            result.duplicateBytes += actionable * group.front()->m_size;
+            if (kept != i)
+                result.groups[kept] = std::move(group);
+            ++kept;
+        }
+        result.groups.resize(kept);
+    }
 
     // Before every candidate: progress, and the cancel check.
     bool NextCandidate()
@@ -556,8 +587,12 @@ private:
     {
         if (m_openGroup)
         {
+            std::vector<CFileData*>& group = result.groups.back();
             if (SortsGroups())
-                SortRecords(result.groups.back(), m_groupOrder);
+                SortRecords(group, m_groupOrder);
+            // The files to keep lead, in the group's order among themselves.
+            std::stable_partition(group.begin(), group.end(),
+                                  [](const CFileData* record) { return record->m_reference; });
             m_openGroup = false;
         }
     }
@@ -758,7 +793,8 @@ CFileDataArray::CMPFUNC GetGroupComparator(SortOrder order)
 
 CMatchResult::CMatchResult(CMatchResult&& other) noexcept
     : groups(std::move(other.groups)), duplicateCount(other.duplicateCount),
-      duplicateBytes(other.duplicateBytes), skipped(std::move(other.skipped))
+      duplicateBytes(other.duplicateBytes), referenceOnlyGroups(other.referenceOnlyGroups),
+      skipped(std::move(other.skipped))
 {
     other.groups.clear();
 }
@@ -772,6 +808,7 @@ CMatchResult& CMatchResult::operator=(CMatchResult&& other) noexcept
         other.groups.clear();
         duplicateCount = other.duplicateCount;
         duplicateBytes = other.duplicateBytes;
+        referenceOnlyGroups = other.referenceOnlyGroups;
         skipped = std::move(other.skipped);
     }
     return *this;

@@ -27,10 +27,16 @@ struct CMatchResult
     ~CMatchResult();
 
     // Groups in their final order; in each group the first record is its
-    // leader, the one that shows the size and digest columns.
+    // leader, the one that shows the size and digest columns. Reference
+    // members (CFileData::m_reference) come first, so a group that has one is
+    // led by one; a group of reference members only is not listed.
     std::vector<std::vector<CFileData*>> groups;
-    uint64_t duplicateCount = 0; // members of groups except their first
+    // The members a user can act on: every member that is not a reference,
+    // except, in a group without a reference member, the first.
+    uint64_t duplicateCount = 0;
     uint64_t duplicateBytes = 0; // the sizes of those members
+    // Groups left out because every member is a reference.
+    uint64_t referenceOnlyGroups = 0;
     // What the search's scan met but did not search, in the order met:
     // failures and items passed over on purpose (ScanAndMatch fills it).
     CSkippedItems skipped;

@@ -329,6 +329,7 @@ void CFileData::Init(const CFileEntry& entry)
 {
     m_writable = (entry.attributes & FILE_ATTR_READONLY) == 0;
     m_isDir = (entry.attributes & FILE_ATTR_DIRECTORY) != 0;
+    m_reference = false;
     ConvertFileTimeToWx(&m_modTime, entry.modTime);
     m_size = entry.size;
     m_startDirLen = 0;

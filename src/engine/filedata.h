@@ -197,6 +197,9 @@ public:
     uint32_t m_attributes;
     bool m_writable;
     bool m_isDir;
+    // Found below a reference start path: compared, but never marked, moved
+    // or deleted.
+    bool m_reference;
     std::unique_ptr<CMd5Digest> m_md5;
     // Two records with the same device and inode are two names of one file.
     // An inode of 0 means "unknown" and never equals another record's.

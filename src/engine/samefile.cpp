@@ -2,7 +2,7 @@
 
 #include "engine/filedata.h"
 
-#include <unordered_set>
+#include <unordered_map>
 
 namespace
 {
@@ -55,15 +55,22 @@ std::vector<wxString> NormalizeStartPaths(const std::vector<wxString>& paths)
 size_t KeepOneRecordPerFile(CFileArray& files)
 {
     std::vector<CFileData*>& items = files.Items();
-    std::unordered_set<FileId, FileIdHash> seen;
+    // Each file's record that stays.
+    std::unordered_map<FileId, CFileData*, FileIdHash> seen;
     seen.reserve(items.size());
     size_t kept = 0;
     for (CFileData* record : items)
     {
-        if (record->m_inode != 0 && !seen.insert(FileId{record->m_device, record->m_inode}).second)
+        if (record->m_inode != 0)
         {
-            delete record;
-            continue;
+            const auto inserted = seen.emplace(FileId{record->m_device, record->m_inode}, record);
+            if (!inserted.second)
+            {
+                inserted.first->second->m_reference =
+                    inserted.first->second->m_reference || record->m_reference;
+                delete record;
+                continue;
+            }
         }
         items[kept++] = record;
     }

@@ -22,7 +22,10 @@ std::vector<wxString> NormalizeStartPaths(const std::vector<wxString>& paths);
 // links) the first in list order stays and the later ones are deleted. Two
 // names of one file are not two copies: deleting one frees nothing, and
 // listing both would let a user delete "every duplicate" of the only copy.
-// Records of unknown inode (0) are all kept. Returns the number removed.
+// Records of unknown inode (0) are all kept. The record that stays is a
+// reference when any of the removed ones was: a file found below a reference
+// path is kept whatever other path also reached it. Returns the number
+// removed.
 size_t KeepOneRecordPerFile(CFileArray& files);
 
 #endif

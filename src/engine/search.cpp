@@ -4,6 +4,7 @@
 #include "engine/filedata.h"
 #include "engine/samefile.h"
 
+#include <algorithm>
 #include <iterator>
 
 bool ScanAndMatch(const CSearchRequest& request, CFileArray& files, CSearchProgress* progress, bool* cancel,
@@ -14,10 +15,22 @@ bool ScanAndMatch(const CSearchRequest& request, CFileArray& files, CSearchProgr
     {
         CDirFileDataTraverser traverser(files, request.fileMask, request.filter, true,
                                         progress ? progress->BeginScan() : nullptr, cancel);
+        std::vector<wxString> paths = request.startPaths;
+        paths.insert(paths.end(), request.referencePaths.begin(), request.referencePaths.end());
+        const std::vector<wxString> reference = NormalizeStartPaths(request.referencePaths);
         // A cancelled traverser ends every later walk at once, so the paths
         // need no cancel test of their own.
-        for (const wxString& path : NormalizeStartPaths(request.startPaths))
+        for (const wxString& path : NormalizeStartPaths(paths))
+        {
+            const size_t before = files.GetCount();
             traverser.TraverseDir(path);
+            // A record is a reference by the start path it was found under.
+            if (std::find(reference.begin(), reference.end(), path) != reference.end())
+            {
+                for (size_t i = before; i < files.GetCount(); ++i)
+                    files[i]->m_reference = true;
+            }
+        }
         skipped = traverser.TakeSkipped();
     }
     // One file reached by two paths is one row, not a group of itself.

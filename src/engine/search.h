@@ -18,6 +18,9 @@ class CProgressSink;
 struct CSearchRequest
 {
     std::vector<wxString> startPaths;
+    // Start paths whose files are kept: compared, never marked, moved or
+    // deleted. They are searched too, whether or not startPaths names them.
+    std::vector<wxString> referencePaths;
     wxString fileMask;
     CScanFilter filter;
     MatchAlgorithm matchAlgorithm = MATCH_MD5;
@@ -40,8 +43,10 @@ public:
     virtual CProgressSink* BeginMatch(size_t files) = 0;
 };
 
-// Scans the start paths (normalised, each once) into files, applying the
-// rules and the filter, keeps one record per file, then, unless the scan was
+// Scans the start paths and the reference paths (normalised, each once) into
+// files, applying the rules and the filter, flags the records found below a
+// reference path, keeps one record per file (flagged when any of its names
+// was), then, unless the scan was
 // cancelled, matches them into result. result.skipped lists what the scan
 // could not read or passed over; a start path that cannot be read is one of
 // them, and the other start paths are still searched. False when the scan was
