@@ -25,11 +25,14 @@ if(TARGET kestrine-cli)
     set_tests_properties(cli_trash_and_depth PROPERTIES TIMEOUT 120 ENVIRONMENT "LC_ALL=C.UTF-8")
     add_test(NAME cli_script_outputs
         COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/cli/script_outputs.sh $<TARGET_FILE:kestrine-cli>)
+    add_test(NAME cli_reference
+        COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/cli/reference.sh $<TARGET_FILE:kestrine-cli>)
     add_test(NAME cli_skipped_items
         COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/cli/skipped_items.sh $<TARGET_FILE:kestrine-cli>)
     add_test(NAME cli_interrupt
         COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/cli/interrupt.sh $<TARGET_FILE:kestrine-cli>)
-    set_tests_properties(cli_matches_jdupes cli_behaviour cli_script_outputs cli_skipped_items cli_interrupt
+    set_tests_properties(cli_matches_jdupes cli_behaviour cli_script_outputs cli_reference cli_skipped_items
+        cli_interrupt
         PROPERTIES
         SKIP_RETURN_CODE 77 TIMEOUT 300 ENVIRONMENT "LC_ALL=C.UTF-8;TZ=UTC")
 endif()

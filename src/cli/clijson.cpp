@@ -65,6 +65,8 @@ void AppendFileEntry(std::string& out, const CFileData& record)
     }
     const std::string modified = IsoLocalTime(record.m_modTime);
     out += ",\"modified\":" + (modified.empty() ? std::string("null") : "\"" + modified + "\"");
+    if (record.m_reference)
+        out += ",\"reference\":true";
     out += "}";
 }
 
@@ -188,6 +190,8 @@ std::string FormatJson(const CMatchResult& result, MatchAlgorithm matchAlgorithm
     out += md5 ? "\"md5\"" : "\"crc\"";
     out += ",\"duplicates\":" + std::to_string(result.duplicateCount);
     out += ",\"duplicate_bytes\":" + std::to_string(result.duplicateBytes);
+    if (result.referenceOnlyGroups != 0)
+        out += ",\"reference_only_groups\":" + std::to_string(result.referenceOnlyGroups);
     out += ",\"groups\":[";
     bool firstGroup = true;
     for (const std::vector<CFileData*>& group : result.groups)
@@ -207,10 +211,14 @@ std::string FormatJson(const CMatchResult& result, MatchAlgorithm matchAlgorithm
             out += ",\"checksum\":\"" + cells[4].ToStdString() + "\"";
         }
         out += ",\"files\":[";
-        for (size_t i = omitFirst ? 1 : 0; i < group.size(); ++i)
+        bool firstFile = true;
+        for (size_t i = 0; i < group.size(); ++i)
         {
-            if (i > (omitFirst ? 1u : 0u))
+            if (omitFirst && IsKeptMember(*group[i], i == 0))
+                continue;
+            if (!firstFile)
                 out += ",";
+            firstFile = false;
             AppendFileEntry(out, *group[i]);
         }
         out += "]}";

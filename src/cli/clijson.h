@@ -17,7 +17,10 @@
 // written as a readable "path" (each offending byte as U+FFFD) and, beside
 // it, "path_base64": the exact bytes, base64-encoded. "modified" is local
 // time in ISO 8601 with its UTC offset, or null when it cannot be written.
-// omitFirst leaves each group's first file out of "files".
+// A file of a reference folder carries "reference":true; when groups of
+// reference files alone were left out, "reference_only_groups":N follows
+// "duplicate_bytes". omitFirst leaves the files "Select All Duplicates" keeps
+// (IsKeptMember) out of "files".
 std::string FormatJson(const CMatchResult& result, MatchAlgorithm matchAlgorithm, bool omitFirst);
 
 // Strict UTF-8: no overlong forms, no encoded surrogates, nothing above

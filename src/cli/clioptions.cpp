@@ -23,7 +23,8 @@ enum
     OPT_SUMMARY,
     OPT_JSON,
     OPT_OMIT_FIRST,
-    OPT_EXCLUDE
+    OPT_EXCLUDE,
+    OPT_REFERENCE
 };
 
 const struct option kLongOptions[] = {
@@ -42,6 +43,7 @@ const struct option kLongOptions[] = {
     {"null", no_argument, nullptr, '0'},
     {"omit-first", no_argument, nullptr, OPT_OMIT_FIRST},
     {"exclude", required_argument, nullptr, OPT_EXCLUDE},
+    {"reference", required_argument, nullptr, OPT_REFERENCE},
     {"verbose", no_argument, nullptr, 'v'},
     {"help", no_argument, nullptr, 'h'},
     {"version", no_argument, nullptr, 'V'},
@@ -480,6 +482,14 @@ bool ParseCliArguments(int argc, char** argv, CCliOptions& options, wxString& er
         case OPT_OMIT_FIRST:
             options.omitFirst = true;
             break;
+        case OPT_REFERENCE:
+            if (value.empty())
+            {
+                error = wxS("--reference needs a folder");
+                return false;
+            }
+            options.referenceDirs.push_back(CliPathFromArgument(optarg));
+            break;
         case OPT_EXCLUDE:
         {
             wxString folderRule, fileRules, reason;
@@ -520,7 +530,7 @@ bool ParseCliArguments(int argc, char** argv, CCliOptions& options, wxString& er
 
     if (options.help || options.version)
         return true;
-    if (options.dirs.empty())
+    if (options.dirs.empty() && options.referenceDirs.empty())
     {
         error = wxS("no folder given (try --help)");
         return false;
@@ -582,6 +592,10 @@ wxString CliUsageText()
                "                          '/'. Repeatable; added to the mask as exclusion\n"
                "                          rules (--verbose shows them), e.g.\n"
                "                          --exclude '*/node_modules' --exclude '*.bak'\n"
+               "      --reference DIR     search DIR too, and keep its files: they lead their\n"
+               "                          groups, are never left out of the plain listing,\n"
+               "                          --omit-first always leaves them out, and a group\n"
+               "                          made only of them is not listed. Repeatable\n"
                "  -a, --algorithm ALG     md5 (default) or crc (CRC-32 and byte sum)\n"
                "  -s, --sort ORDER        path (default), path-desc, date, date-desc, size or\n"
                "                          size-desc: the order of the files in a group and of\n"
@@ -611,9 +625,9 @@ wxString CliUsageText()
                "                          a path that is not valid UTF-8 has U+FFFD for each\n"
                "                          offending byte in \"path\" and its exact bytes in\n"
                "                          \"path_base64\"\n"
-               "      --omit-first        leave out the first file of each group (the one\n"
-               "                          Select All Duplicates keeps) from the listing and\n"
-               "                          from --json\n"
+               "      --omit-first        leave out the files Select All Duplicates keeps\n"
+               "                          (every --reference file, and the first file of a\n"
+               "                          group without one) from the listing and from --json\n"
                "      --csv FILE          write the results as CSV (UTF-16, as the window's\n"
                "                          Save As writes them); FILE - is standard output\n"
                "      --summary           print \"Found N duplicate files, SIZE\"\n"

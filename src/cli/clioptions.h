@@ -42,6 +42,8 @@ struct CCliOptions
     bool version = false;
 
     std::vector<wxString> dirs;
+    // --reference: searched as well; their files are kept.
+    std::vector<wxString> referenceDirs;
 };
 
 // Reads argv (argv[0] is the program name). On a usage error returns false

@@ -172,6 +172,7 @@ CMatchResult RunSearch(const CCliOptions& options, CFileArray& files, CCliProgre
     cancelled = false;
     CSearchRequest request;
     request.startPaths = options.dirs;
+    request.referencePaths = options.referenceDirs;
     request.fileMask = options.mask;
     request.filter = options.filter;
     request.matchAlgorithm = options.matchAlgorithm;
@@ -241,8 +242,10 @@ std::string FormatGroupListing(const CMatchResult& result, bool omitFirst, char 
     bool any = false;
     for (const std::vector<CFileData*>& group : result.groups)
     {
-        for (size_t i = omitFirst ? 1 : 0; i < group.size(); ++i)
+        for (size_t i = 0; i < group.size(); ++i)
         {
+            if (omitFirst && IsKeptMember(*group[i], i == 0))
+                continue;
             const CPathBytes& path = group[i]->GetPathBytes();
             if (terminator == '\n')
                 any = AppendListingPath(out, path.data(), path.size()) || any;

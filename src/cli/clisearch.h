@@ -65,7 +65,7 @@ std::string CliErrorLine(const wxString& message);
 // The default output: each group's paths one per line (AppendListingPath), a
 // blank line after each group. With terminator '\0' (-0) every path ends in a
 // NUL and every group in another, and the paths are written exactly. omitFirst
-// leaves out each group's first file (the one "Select All Duplicates" keeps).
+// leaves out the files "Select All Duplicates" keeps (IsKeptMember).
 // escaped (when given) tells whether any path had to be escaped.
 std::string FormatGroupListing(const CMatchResult& result, bool omitFirst = false, char terminator = '\n',
                                bool* escaped = nullptr);

@@ -141,7 +141,7 @@ int main(int argc, char** argv)
     }
     if (options.summary)
     {
-        if (!WriteOut(FileNameToBytes(FormatFoundText(result.duplicateCount, result.duplicateBytes)) + "\n"))
+        if (!WriteOut(FileNameToBytes(FormatSearchStatusText(result)) + "\n"))
         {
             PrintError(wxS("cannot write to standard output"));
             status = CLI_EXIT_UNREADABLE;

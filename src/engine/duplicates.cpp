@@ -875,15 +875,35 @@ wxArrayString FormatResultCells(const CFileData& record, bool firstOfGroup, Matc
     return cells;
 }
 
+namespace
+{
+// The catalog's plural rules take an unsigned int; beyond that only the last
+// digits matter to any language's rule.
+unsigned PluralCount(uint64_t count)
+{
+    return count < 1000000000u ? static_cast<unsigned>(count)
+                               : 1000000000u + static_cast<unsigned>(count % 1000000u);
+}
+} // namespace
+
 wxString FormatFoundText(uint64_t count, uint64_t bytes)
 {
-    // The catalog's plural rules take an unsigned int; beyond that only the
-    // last digits matter to any language's rule.
-    const unsigned n = count < 1000000000u ? static_cast<unsigned>(count)
-                                           : 1000000000u + static_cast<unsigned>(count % 1000000u);
+    const unsigned n = PluralCount(count);
     wxString text = wxPLURAL("Found <NUM_DUPS> duplicate file, <DUP_BYTES>",
                              "Found <NUM_DUPS> duplicate files, <DUP_BYTES>", n);
     text.Replace("<NUM_DUPS>", FormatCount(count));
     ReplaceSizePlaceholder(text, "<DUP_BYTES>", bytes);
     return text;
+}
+
+wxString FormatSearchStatusText(const CMatchResult& result)
+{
+    wxString text = FormatFoundText(result.duplicateCount, result.duplicateBytes);
+    if (result.referenceOnlyGroups == 0)
+        return text;
+    wxString more =
+        wxPLURAL("<NUM_GROUPS> group only in reference folders",
+                 "<NUM_GROUPS> groups only in reference folders", PluralCount(result.referenceOnlyGroups));
+    more.Replace("<NUM_GROUPS>", FormatCount(result.referenceOnlyGroups));
+    return text + wxS(", ") + more;
 }

@@ -62,6 +62,13 @@ enum SortKind
 CMatchResult MatchDuplicates(CFileDataArray& files, MatchAlgorithm algorithm, SortOrder order,
                              CProgressSink* progress, bool* cancel);
 
+// Whether "Select All Duplicates" keeps a member of a group: a reference
+// member, and the first of a group without one (reference members lead).
+inline bool IsKeptMember(const CFileData& record, bool firstOfGroup)
+{
+    return firstOfGroup || record.m_reference;
+}
+
 // The column texts of one result row: path, date, and on a group's first
 // row the size and the digest columns (MD5: one, CRC: two); other rows
 // leave those columns empty. Always as many texts as the list has columns.
@@ -69,6 +76,9 @@ wxArrayString FormatResultCells(const CFileData& record, bool firstOfGroup, Matc
 
 // "Found <NUM_DUPS> duplicate files, <DUP_BYTES>" filled in (translated).
 wxString FormatFoundText(uint64_t count, uint64_t bytes);
+// The status text of a search: the found text, and when groups were left
+// out for holding only reference files, ", N groups only in reference folders".
+wxString FormatSearchStatusText(const CMatchResult& result);
 
 // The group comparator of a sort order, or null for "Size - Descending"
 // (groups and members stay in the order found).

@@ -343,10 +343,49 @@ TEST(CliOptions, FolderNameBytesSurvive)
 TEST(CliOptions, HelpNamesEveryOption)
 {
     const wxString help = CliUsageText();
-    for (const char* name : {"--mask", "--algorithm", "--sort", "--min-size", "--max-size", "--before",
-                             "--after", "--attr", "--reverse-filters", "--csv", "--summary", "--help",
-                             "--version", "--json", "--null", "-0", "--omit-first", "--exclude", "--verbose"})
+    for (const char* name : {"--mask",     "--algorithm",  "--sort",
+                             "--min-size", "--max-size",   "--before",
+                             "--after",    "--attr",       "--reverse-filters",
+                             "--csv",      "--summary",    "--help",
+                             "--version",  "--json",       "--null",
+                             "-0",         "--omit-first", "--exclude",
+                             "--verbose",  "--reference"})
         EXPECT_NE(help.Find(wxString::FromAscii(name)), wxNOT_FOUND) << name;
+}
+
+// --reference folders, in order, apart from the start folders; they alone
+// are enough to search.
+TEST(CliOptions, ReferenceFoldersAreKeptApart)
+{
+    const struct
+    {
+        std::vector<std::string> args;
+        std::vector<std::string> dirs, reference;
+        const char* error; // part of the message, or null
+    } cases[] = {
+        {{"--reference", "lib", "d", "--reference=/x/y"}, {"d"}, {"lib", "/x/y"}, nullptr},
+        {{"--reference", "lib"}, {}, {"lib"}, nullptr},
+        {{"--reference="}, {}, {}, "--reference needs a folder"},
+        {{"--reference"}, {}, {}, "needs a value"},
+    };
+    for (const auto& c : cases)
+    {
+        const Parsed p = Parse(c.args);
+        if (c.error)
+        {
+            EXPECT_FALSE(p.ok) << c.args[0];
+            EXPECT_NE(p.error.Find(c.error), wxNOT_FOUND) << p.error;
+            continue;
+        }
+        ASSERT_TRUE(p.ok) << p.error;
+        std::vector<std::string> dirs, reference;
+        for (const wxString& d : p.options.dirs)
+            dirs.push_back(d.utf8_string());
+        for (const wxString& d : p.options.referenceDirs)
+            reference.push_back(d.utf8_string());
+        EXPECT_EQ(dirs, c.dirs);
+        EXPECT_EQ(reference, c.reference);
+    }
 }
 
 // The outputs that may go together, and what each option sets.
