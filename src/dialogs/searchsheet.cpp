@@ -9,12 +9,16 @@
 #include <wx/dirdlg.h>
 #include <wx/listctrl.h>
 #include <wx/panel.h>
+#include <wx/renderer.h>
+#include <wx/settings.h>
 #include <wx/sizer.h>
 #include <wx/statbox.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 #include <wx/valgen.h>
 #include <wx/valtext.h>
+
+#include <algorithm>
 
 #include "dialogs/filterexchange.h"
 #include "dialogs/includeexcludedlg.h"
@@ -118,6 +122,9 @@ void SearchSheet::CreatePathsPage()
 
     m_pathList = new wxListCtrl(page, ID_PATH_LIST, wxDefaultPosition,
                                 page->ConvertDialogToPixels(wxSize(266, 61)), wxLC_REPORT);
+    // The box of a row marks its path as a reference folder.
+    m_pathList->EnableCheckBoxes();
+    m_pathList->SetToolTip(_("Files in reference folders are compared but never marked, moved or deleted"));
     top->Add(m_pathList, 1, wxEXPAND | wxALL, 5);
 
     auto* buttons = new wxBoxSizer(wxHORIZONTAL);
@@ -268,10 +275,26 @@ int SearchSheet::GetAttributes(int& ignoreMask)
 
 void SearchSheet::OnInitDialog(wxInitDialogEvent& WXUNUSED(event))
 {
-    m_pathList->InsertColumn(0, _("Paths"), wxLIST_FORMAT_LEFT);
+    m_pathList->InsertColumn(kKeepColumn, _("Keep"), wxLIST_FORMAT_LEFT);
+    m_pathList->InsertColumn(kPathColumn, _("Paths"), wxLIST_FORMAT_LEFT);
     for (size_t i = 0; i < m_paths.size(); ++i)
-        m_pathList->InsertItem(static_cast<long>(i), m_paths[i]);
-    SelectFirstAndFitColumn(m_pathList);
+    {
+        AppendPathRow(m_paths[i]);
+        if (m_referencePaths.Index(m_paths[i]) != wxNOT_FOUND)
+            m_pathList->CheckItem(static_cast<long>(i), true);
+    }
+    // The box and its heading, then the paths across the rest.
+    int headingWidth = 0;
+    m_pathList->GetTextExtent(_("Keep"), &headingWidth, nullptr);
+    const int keepWidth = std::max(headingWidth, wxRendererNative::Get().GetCheckBoxSize(m_pathList).x) + 16;
+    m_pathList->SetColumnWidth(kKeepColumn, keepWidth);
+    m_pathList->SetColumnWidth(kPathColumn,
+                               std::max(m_pathList->GetClientSize().x - keepWidth -
+                                            wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, m_pathList),
+                                        keepWidth));
+    if (m_pathList->GetItemCount() > 0)
+        m_pathList->SetItemState(0, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED,
+                                 wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED);
     // Created disabled; whoever shows the sheet knows whether the results
     // list can show boxes.
     FindWindow(ID_USE_CHECKBOXES)->Enable(m_checkBoxesAvailable);
@@ -313,7 +336,13 @@ void SearchSheet::OnAddPath(wxCommandEvent& WXUNUSED(event))
     wxString path;
     if (!ChooseDirectory(wxEmptyString, path))
         return;
-    m_pathList->InsertItem(m_pathList->GetItemCount(), path);
+    AppendPathRow(path);
+}
+
+void SearchSheet::AppendPathRow(const wxString& path)
+{
+    const long row = m_pathList->InsertItem(m_pathList->GetItemCount(), wxString());
+    m_pathList->SetItem(row, kPathColumn, path);
 }
 
 void SearchSheet::OnEditPath(wxCommandEvent& WXUNUSED(event))
@@ -322,9 +351,9 @@ void SearchSheet::OnEditPath(wxCommandEvent& WXUNUSED(event))
     if (row < 0)
         return;
     wxString path;
-    if (!ChooseDirectory(m_pathList->GetItemText(row), path))
+    if (!ChooseDirectory(m_pathList->GetItemText(row, kPathColumn), path))
         return;
-    m_pathList->SetItemText(row, path);
+    m_pathList->SetItem(row, kPathColumn, path);
 }
 
 void SearchSheet::OnRemovePath(wxCommandEvent& WXUNUSED(event))
@@ -367,8 +396,13 @@ void SearchSheet::OnOK(wxCommandEvent& WXUNUSED(event))
     if (!TransferDataFromWindow())
         return;
     m_paths.clear();
+    m_referencePaths.clear();
     const int count = m_pathList->GetItemCount();
     for (int i = 0; i < count; ++i)
-        m_paths.Add(m_pathList->GetItemText(i));
+    {
+        m_paths.Add(m_pathList->GetItemText(i, kPathColumn));
+        if (m_pathList->IsItemChecked(i))
+            m_referencePaths.Add(m_pathList->GetItemText(i, kPathColumn));
+    }
     EndModal(wxID_OK);
 }

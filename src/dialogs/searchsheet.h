@@ -26,7 +26,7 @@ class wxTextCtrl;
 //                     wxDefaultPosition, wxDefaultSize,
 //                     wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX | wxRESIZE_BORDER);
 //   before ShowModal():
-//     m_fileMask, m_paths, m_matchAlgorithm, m_sortField, m_useCheckboxes,
+//     m_fileMask, m_paths, m_referencePaths, m_matchAlgorithm, m_sortField, m_useCheckboxes,
 //     m_useNativeFileOps                         plain values
 //     SetAttributes(filter.m_attrMask, filter.m_ignoreAttrs)
 //     m_beforeDatePicker->SetValue(filter.m_minDate)      (invalid: no date)
@@ -35,7 +35,8 @@ class wxTextCtrl;
 //     m_greaterThanText = SizeBoundToText(filter.m_maxSize)
 //     m_lessThanText = SizeBoundToText(filter.m_minSize)
 //   if ShowModal() == wxID_OK, read the same members back:
-//     m_fileMask, m_paths (the list's rows in order), m_sortField, ...
+//     m_fileMask, m_paths (the list's rows in order), m_referencePaths (the
+//     ticked rows in order), m_sortField, ...
 //     filter.m_minDate = m_beforeDatePicker->GetValue()
 //     filter.m_maxDate = MaxDateFromPicker(m_afterDatePicker->GetValue())
 //     filter.m_maxSize = SizeBoundFromText(m_greaterThanText)
@@ -70,6 +71,12 @@ public:
         ID_SYSTEM = 10026,
         ID_REVERSE_FILTERS = 10027
     };
+    // The columns of the path list: the "Keep" box, then the path.
+    enum
+    {
+        kKeepColumn = 0,
+        kPathColumn = 1
+    };
 
     SearchSheet();
     SearchSheet(wxWindow* parent, wxWindowID id = ID_SEARCHSHEET,
@@ -92,7 +99,10 @@ public:
     int GetAttributes(int& ignoreMask);
 
     // --- values exchanged with the caller ---
-    wxArrayString m_paths;    // start directories, in list order
+    wxArrayString m_paths; // start directories, in list order
+    // The start directories whose "Keep" box is ticked: reference folders,
+    // whose files are compared but never marked, moved or deleted.
+    wxArrayString m_referencePaths;
     wxString m_fileMask;      // the include/exclude rules as one text
     int m_sortField = 0;      // 0..5: path, date/time, size; each ascending, descending
     int m_matchAlgorithm = 0; // 0 "CRC32 and Checksum", 1 "MD5"
@@ -140,6 +150,7 @@ protected:
 private:
     // The only selected row of the path list, or -1 when none or several are.
     long GetSingleSelectedPath() const;
+    void AppendPathRow(const wxString& path);
 
     wxDECLARE_DYNAMIC_CLASS(SearchSheet);
     wxDECLARE_EVENT_TABLE();

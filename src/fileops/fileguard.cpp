@@ -39,6 +39,7 @@ CFileStamp StampOf(const CFileData& record)
     stamp.inode = record.m_inode;
     stamp.size = record.m_size;
     stamp.modTime = record.m_modTime;
+    stamp.reference = record.m_reference;
     return stamp;
 }
 
@@ -66,6 +67,8 @@ GuardVerdict CheckGuard(const CSourceGuard& guard)
 {
     if (!guard.known)
         return GuardVerdict::Go;
+    if (guard.stamp.reference)
+        return GuardVerdict::Reference;
     switch (CheckStamp(guard.stamp))
     {
     case FileState::Missing:
@@ -98,6 +101,8 @@ wxString GuardVerdictReason(GuardVerdict verdict)
         return _("no longer exists");
     case GuardVerdict::NoKeptCopy:
         return _("no other copy of it is still unchanged");
+    case GuardVerdict::Reference:
+        return _("it lies in a reference folder");
     case GuardVerdict::Go:
         break;
     }
@@ -166,6 +171,21 @@ std::vector<CSourceGuard> CResultGroups::GuardsFor(const wxArrayString& sources)
         guards[i].keptCopies = kept[row.group];
     }
     return guards;
+}
+
+wxArrayString CResultGroups::TakeReferenceFiles(wxArrayString& sources) const
+{
+    std::unordered_set<std::wstring> reference;
+    for (const Row& row : m_rows)
+    {
+        if (row.stamp.reference)
+            reference.insert(Key(row.stamp.path));
+    }
+    wxArrayString taken, rest;
+    for (const wxString& source : sources)
+        (reference.count(Key(source)) ? taken : rest).push_back(source);
+    sources = rest;
+    return taken;
 }
 
 wxString LastCopyWarningText(const wxArrayString& firstPaths, bool move)

@@ -27,6 +27,7 @@ struct CFileStamp
     uint64_t inode = 0; // 0: unknown, not compared
     uint64_t size = 0;
     wxDateTime modTime;
+    bool reference = false; // found in a reference folder: never moved or deleted
 };
 
 CFileStamp StampOf(const CFileData& record);
@@ -55,9 +56,10 @@ struct CSourceGuard
 enum class GuardVerdict
 {
     Go,
-    Changed,   // "changed since the search"
-    Missing,   // "no longer exists"
-    NoKeptCopy // no kept copy of its content is still there unchanged
+    Changed,    // "changed since the search"
+    Missing,    // "no longer exists"
+    NoKeptCopy, // no kept copy of its content is still there unchanged
+    Reference   // it lies in a reference folder
 };
 
 GuardVerdict CheckGuard(const CSourceGuard& guard);
@@ -81,6 +83,11 @@ public:
 
     // One guard per source, parallel to sources.
     std::vector<CSourceGuard> GuardsFor(const wxArrayString& sources) const;
+
+    // Takes the files of reference folders out of sources (keeping the
+    // order of the rest) and returns them, in their order: a move or delete
+    // leaves them alone whatever was selected.
+    wxArrayString TakeReferenceFiles(wxArrayString& sources) const;
 
 private:
     struct Row

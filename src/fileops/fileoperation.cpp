@@ -134,6 +134,23 @@ void CFileOperation::SetRemovableDriveTest(RemovableDriveTest test)
     s_removableTest = test ? test : &IsOnRemovableDrive;
 }
 
+void ReportReferenceFilesKept(wxWindow* parent, const wxArrayString& kept)
+{
+    if (kept.empty())
+        return;
+    FileOperationsPreview report(parent, ID_FILEOPERATIONSPREVIEW, _("File Operation Preview"),
+                                 wxDefaultPosition, wxDefaultSize, SYMBOL_FILEOPERATIONSPREVIEW_STYLE);
+    report.m_message = _("Files in reference folders were left alone:");
+    report.m_fromFiles = kept;
+    for (const wxString& path : kept)
+    {
+        wxString line = GuardVerdictLine(GuardVerdict::Reference);
+        line.Replace(wxS("<FromFileName>"), path);
+        report.m_resultLines.push_back(line);
+    }
+    report.ShowModal();
+}
+
 bool ConfirmLastCopies(wxWindow* parent, const CResultGroups& groups, const wxArrayString& sources, bool move)
 {
     const wxArrayString whole = groups.GroupsTakenWhole(sources);

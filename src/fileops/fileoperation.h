@@ -73,6 +73,10 @@ private:
 bool ConfirmLastCopies(wxWindow* parent, const CResultGroups& groups, const wxArrayString& sources,
                        bool move);
 
+// After a move or delete, or instead of one that had nothing else to do:
+// names the files of reference folders it left alone (none: shows nothing).
+void ReportReferenceFilesKept(wxWindow* parent, const wxArrayString& kept);
+
 // Creates the missing folders above path, outermost first. Failures are left
 // to the copy that follows.
 void MakeParentDirectories(const wxString& path);

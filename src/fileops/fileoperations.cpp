@@ -197,12 +197,24 @@ void FileOperations::OnOK(wxCommandEvent& WXUNUSED(event))
             startDirectories = wxStringTokenize(m_searchPath, wxS(";"), wxTOKEN_RET_EMPTY);
     }
 
+    wxArrayString sources;
+    for (long row = m_list->GetFirstSelected(); row != -1; row = m_list->GetNextSelected(row))
+        sources.push_back(RowPath(row));
+    // A move or delete never touches a file of a reference folder; a copy
+    // may take it.
+    const wxArrayString kept =
+        operation == FileOpKind::Copy ? wxArrayString() : m_groups.TakeReferenceFiles(sources);
+    if (sources.empty() && !kept.empty())
+    {
+        ReportReferenceFilesKept(this, kept);
+        return;
+    }
+
     CFileOperation job;
     job.m_useShell = false;
     job.SetShowProgress(false);
-    for (long row = m_list->GetFirstSelected(); row != -1; row = m_list->GetNextSelected(row))
+    for (const wxString& source : sources)
     {
-        const wxString source = RowPath(row);
         if (operation == FileOpKind::Delete)
         {
             job.AddFile(source.wc_str(), nullptr);
@@ -233,6 +245,8 @@ void FileOperations::OnOK(wxCommandEvent& WXUNUSED(event))
     const bool ran = job.Run(operation, nullptr, true, true);
     if (ran && operation != FileOpKind::Copy)
         m_filesChanged = true;
+    if (ran)
+        ReportReferenceFilesKept(this, kept);
     if (ran && !job.WasAborted())
     {
         SetReturnCode(wxID_OK);

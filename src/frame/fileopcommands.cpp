@@ -125,10 +125,18 @@ void Kestrine::OnDeleteFiles(wxCommandEvent& WXUNUSED(event))
 
 void Kestrine::DeleteMarkedFiles(bool allowUndo)
 {
-    const wxArrayString paths = MarkedPathsBottomUp(m_list);
+    wxArrayString paths = MarkedPathsBottomUp(m_list);
     if (paths.empty())
         return;
     const CResultGroups groups = ResultGroupsOf(m_list);
+    // Files of reference folders stay, whatever was selected; they are named
+    // once the rest is done.
+    const wxArrayString kept = groups.TakeReferenceFiles(paths);
+    if (paths.empty())
+    {
+        ReportReferenceFilesKept(this, kept);
+        return;
+    }
     if (!ConfirmLastCopies(this, groups, paths, false))
         return;
 
@@ -142,6 +150,7 @@ void Kestrine::DeleteMarkedFiles(bool allowUndo)
     if (!job.Run(FileOpKind::Delete, this, true, false))
         return;
     RemoveRowsOfGoneFiles();
+    ReportReferenceFilesKept(this, kept);
 }
 
 void Kestrine::RemoveRowsOfGoneFiles()

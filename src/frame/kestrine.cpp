@@ -278,6 +278,7 @@ void Kestrine::ReadSettings()
         m_matchAlgorithm = MatchAlgorithmFromIndex(config->ReadLong("Match algorithm", MATCH_MD5));
         m_sortOrder = SortOrderFromIndex(config->ReadLong("Sort Field", SORT_PATH_ASC));
         m_searchPaths = SplitSearchPaths(config->Read("Drives", wxEmptyString));
+        m_referencePaths = SplitSearchPaths(config->Read("Reference Folders", wxEmptyString));
         m_useCheckboxes = config->ReadBool("Use checkboxes", m_useCheckboxes);
         m_useNativeFileOps = config->ReadBool("OS File Operations", m_useNativeFileOps);
         m_filter->Persist(config, false);
@@ -301,6 +302,7 @@ void Kestrine::WriteSettings()
     config->Write("Use checkboxes", m_useCheckboxes);
     config->Write("OS File Operations", m_useNativeFileOps);
     config->Write("Drives", JoinSearchPaths(m_searchPaths));
+    config->Write("Reference Folders", JoinSearchPaths(m_referencePaths));
     m_filter->Persist(config, true);
     config->Write("Main frame", m_frameGeometry.ToText());
 }

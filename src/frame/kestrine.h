@@ -78,6 +78,7 @@ public:
     void SetFileMask(const wxString& mask) { m_fileMask = mask; }
     const wxArrayString& GetSearchPaths() const { return m_searchPaths; }
     void SetSearchPaths(const wxArrayString& paths) { m_searchPaths = paths; }
+    const wxArrayString& GetReferencePaths() const { return m_referencePaths; }
     MatchAlgorithm GetMatchAlgorithm() const { return m_matchAlgorithm; }
     void SetMatchAlgorithm(MatchAlgorithm algorithm) { m_matchAlgorithm = algorithm; }
     SortOrder GetSortField() const { return m_sortOrder; }
@@ -169,6 +170,8 @@ protected:
     wxStatusBar* m_statusBar = nullptr;
     wxString m_fileMask;
     wxArrayString m_searchPaths;
+    // The start paths marked as reference folders ("Keep" on the Paths page).
+    wxArrayString m_referencePaths;
     MatchAlgorithm m_matchAlgorithm = MATCH_MD5;
     SortOrder m_sortOrder = SORT_PATH_ASC;
     bool m_useCheckboxes = false;

@@ -74,14 +74,16 @@ void MarkAllDuplicates(CVmListView* list)
     // Unmarking bottom-up, then marking top-down: the toolkit's store of a
     // large list's selection changes cheaply at its end.
     const long count = list->GetItemCount();
+    auto kept = [list](long row)
+    { return list->GetGroupMark(row) == GROUP_MARK_FIRST || list->IsReferenceRow(row); };
     for (long row = count; row-- > 0;)
     {
-        if (list->GetGroupMark(row) == GROUP_MARK_FIRST && list->IsItemMarked(row))
+        if (kept(row) && list->IsItemMarked(row))
             list->SetItemMarked(row, false);
     }
     for (long row = 0; row < count; ++row)
     {
-        if (list->GetGroupMark(row) != GROUP_MARK_FIRST && !list->IsItemMarked(row))
+        if (!kept(row) && !list->IsItemMarked(row))
             list->SetItemMarked(row, true);
     }
 }

@@ -27,8 +27,9 @@ wxString FocusedRowPath(const CVmListView* list);
 // Save As writes.
 std::vector<wxArrayString> ListRowCells(const CVmListView* list);
 
-// Marks every row of every group except the group's first; rows already in
-// the wanted state are left alone.
+// Marks every row of every group except the group's first and the rows of
+// reference folders (which it unmarks); rows already in the wanted state are
+// left alone.
 void MarkAllDuplicates(CVmListView* list);
 
 // "<NUM_FILES> files selected, <NUM_BYTES>" filled in (translated).

@@ -77,7 +77,7 @@ void ShowSearchResult(CVmListView* list, CMatchResult& result, MatchAlgorithm ma
                       wxStatusBar* statusBar)
 {
     // Counts first: the list takes the records out of the result.
-    wxString found = FormatFoundText(result.duplicateCount, result.duplicateBytes);
+    wxString found = FormatSearchStatusText(result);
     // A search that missed something must not look complete.
     const wxString unread = FormatUnreadableText(result.skipped);
     if (!unread.empty())
@@ -100,6 +100,7 @@ void Kestrine::SearchFrom(const wxArrayString& startPaths)
     CScanFilter& filter = *m_filter;
     sheet.m_fileMask = m_fileMask;
     sheet.m_paths = startPaths;
+    sheet.m_referencePaths = m_referencePaths;
     sheet.m_matchAlgorithm = m_matchAlgorithm;
     sheet.m_sortField = m_sortOrder;
     sheet.m_useCheckboxes = m_useCheckboxes;
@@ -118,6 +119,7 @@ void Kestrine::SearchFrom(const wxArrayString& startPaths)
     ClearResults();
     m_fileMask = sheet.m_fileMask;
     m_searchPaths = sheet.m_paths;
+    m_referencePaths = sheet.m_referencePaths;
     m_sortOrder = SortOrderFromIndex(sheet.m_sortField);
     filter.m_minDate = sheet.m_beforeDatePicker->GetValue();
     filter.m_maxDate = MaxDateFromPicker(sheet.m_afterDatePicker->GetValue());
@@ -140,6 +142,7 @@ void Kestrine::SearchFrom(const wxArrayString& startPaths)
 
     CSearchRequest request;
     request.startPaths.assign(m_searchPaths.begin(), m_searchPaths.end());
+    request.referencePaths.assign(m_referencePaths.begin(), m_referencePaths.end());
     request.fileMask = m_fileMask;
     request.filter = filter;
     request.matchAlgorithm = m_matchAlgorithm;

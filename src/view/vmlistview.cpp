@@ -6,10 +6,12 @@
 #include <wx/imaglist.h>
 #include <wx/menu.h>
 #include <wx/renderer.h>
+#include <wx/settings.h>
 #include <wx/textbuf.h>
 #include <wx/utils.h>
 
 #include "engine/duplicates.h"
+#include "engine/filedata.h"
 #include "wxext/artregistry.h"
 
 #include <algorithm>
@@ -98,6 +100,12 @@ CFileData* CVmListView::GetRowData(long row) const
     return m_rows.GetRecord(static_cast<size_t>(row));
 }
 
+bool CVmListView::IsReferenceRow(long row) const
+{
+    const CFileData* record = GetRowData(row);
+    return record && record->m_reference;
+}
+
 int CVmListView::GetGroupMark(long row) const
 {
     if (IsVirtual())
@@ -139,12 +147,24 @@ wxString CVmListView::OnGetItemText(long item, long column) const
 
 int CVmListView::OnGetItemImage(long item) const
 {
-    return GetGroupMark(item);
+    return OnGetItemColumnImage(item, 0);
 }
 
 int CVmListView::OnGetItemColumnImage(long item, long column) const
 {
-    return column == 0 ? GetGroupMark(item) : -1;
+    if (column != 0)
+        return -1;
+    const int mark = GetGroupMark(item);
+    return mark >= 0 && IsReferenceRow(item) ? mark + GROUP_MARK_REFERENCE : mark;
+}
+
+wxItemAttr* CVmListView::OnGetItemAttr(long item) const
+{
+    if (!IsReferenceRow(item))
+        return nullptr;
+    // Looked up each time: the theme may change while the program runs.
+    m_referenceAttr.SetTextColour(wxSystemSettings::GetColour(wxSYS_COLOUR_GRAYTEXT));
+    return &m_referenceAttr;
 }
 
 bool CVmListView::OnGetItemIsChecked(long item) const
@@ -314,6 +334,8 @@ bool CVmListView::IsItemMarked(long row) const
 
 void CVmListView::SetItemMarked(long row, bool on)
 {
+    if (on && IsReferenceRow(row))
+        return;
     if (m_checkBoxMode && IsVirtual())
     {
         if (row >= 0 && static_cast<size_t>(row) < m_rows.GetCount() &&
@@ -429,10 +451,15 @@ void CVmListView::OnBoxChanged(long row, bool ticked)
 {
     if (IsVirtual())
     {
-        // The toolkit ticked a box (a click): the rows keep its state.
-        if (row < 0 || static_cast<size_t>(row) >= m_rows.GetCount() ||
+        // The toolkit ticked a box (a click): the rows keep its state. The
+        // box of a reference row stays empty.
+        if (row < 0 || static_cast<size_t>(row) >= m_rows.GetCount() || (ticked && IsReferenceRow(row)) ||
             !m_rows.SetChecked(static_cast<size_t>(row), ticked))
+        {
+            if (row >= 0 && row < GetItemCount())
+                RefreshItem(row);
             return;
+        }
         RefreshItem(row);
     }
     if (!m_switchingBoxes)

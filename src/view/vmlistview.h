@@ -37,7 +37,10 @@ struct CListPrintSettings
 // the row functions below are not used.
 //
 // Marked rows: ticked rows in check-box mode, selected rows otherwise. Focus
-// and selection keep their ordinary meaning in both modes.
+// and selection keep their ordinary meaning in both modes. A row of a
+// reference folder is never marked by SetItemMarked, Select All or a click on
+// its box; in selection mode the user can still select it (for Open, Copy and
+// the like), and the file commands leave its file alone.
 //
 // Box-change events: whenever a row's box changes (a click or CheckItem /
 // SetItemMarked), the list sends a wxEVT_LIST_ITEM_SELECTED (ticked) or
@@ -68,6 +71,9 @@ public:
     // Returns the new row's index.
     long AppendRow(const wxArrayString& cells, int groupMark, CFileData* data);
     CFileData* GetRowData(long row) const;
+    // A row of a file in a reference folder: drawn apart, never marked (it
+    // can still be selected in check-box mode, and unmarked).
+    bool IsReferenceRow(long row) const;
     int GetGroupMark(long row) const;
     void SetGroupMark(long row, int mark);
     // The text of one cell (the row's record, for a virtual list).
@@ -159,6 +165,7 @@ protected:
     int OnGetItemImage(long item) const override;
     int OnGetItemColumnImage(long item, long column) const override;
     bool OnGetItemIsChecked(long item) const override;
+    wxItemAttr* OnGetItemAttr(long item) const override;
     // Selection events are held back while rows are moved.
     void OnSelectionEvent(wxListEvent& event);
 
@@ -170,9 +177,10 @@ protected:
 private:
     void Init();
 
-    bool m_switchingBoxes = false; // box resets while switching modes are silent
-    bool m_movingRows = false;     // selection changes while removing rows are silent
-    CResultRows m_rows;            // the virtual list's rows
+    bool m_switchingBoxes = false;      // box resets while switching modes are silent
+    bool m_movingRows = false;          // selection changes while removing rows are silent
+    CResultRows m_rows;                 // the virtual list's rows
+    mutable wxItemAttr m_referenceAttr; // text of reference rows: the theme's disabled colour
 
     wxDECLARE_EVENT_TABLE();
 };

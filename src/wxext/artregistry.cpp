@@ -32,6 +32,10 @@
 #include "wxext/art/groupinner.xpm"
 #include "wxext/art/grouplast.xpm"
 #include "wxext/art/groupnone.xpm"
+#include "wxext/art/grouplockfirst.xpm"
+#include "wxext/art/grouplockinner.xpm"
+#include "wxext/art/grouplocklast.xpm"
+#include "wxext/art/grouplocknone.xpm"
 #include "wxext/art/kestrine_svg.h"
 
 namespace
@@ -59,7 +63,9 @@ const ArtEntry kBitmaps[] = {
     {"../wx/art/about.xpm", about_xpm, about_2x_xpm},
 };
 
-const char* const* const kGroupMarks[] = {groupfirst_xpm, groupinner_xpm, grouplast_xpm, groupnone_xpm};
+const char* const* const kGroupMarks[] = {groupfirst_xpm,    groupinner_xpm,     grouplast_xpm,
+                                          groupnone_xpm,     grouplockfirst_xpm, grouplockinner_xpm,
+                                          grouplocklast_xpm, grouplocknone_xpm};
 } // namespace
 
 namespace

@@ -18,10 +18,11 @@ wxIconBundle GetProgramIcons();
 // The 32 px program icon for "../wx/art/kinscope.xpm"; an empty icon otherwise.
 wxIcon GetIconResource(const wxString& name);
 
-// The four 16x16 group marks of the results list (GroupMark in
-// view/groupmark.h), in index order.
+// The 16x16 group marks of the results list (GroupMark in view/groupmark.h),
+// in index order: the four marks, then the same four with the padlock of a
+// reference row (GROUP_MARK_REFERENCE + mark).
 wxBitmap GetGroupMarkBitmap(int mark);
-// A new 16x16 image list with masks holding the four marks; the caller owns it.
+// A new 16x16 image list with masks holding the eight marks; the caller owns it.
 wxImageList* CreateGroupMarkImageList();
 
 #endif

@@ -73,6 +73,17 @@ TEST_F(Catalog, GermanLoadsAndTranslatesUnderAGermanLocale)
     // Plural forms follow the catalog's rule, through the program's own texts.
     EXPECT_EQ(FormatFoundText(1, 0).utf8_string(), "1 doppelte Datei gefunden, 0 Bytes");
     EXPECT_EQ(FormatFoundText(2, 0).utf8_string(), "2 doppelte Dateien gefunden, 0 Bytes");
+    {
+        CMatchResult result;
+        result.duplicateCount = 2;
+        for (uint64_t groups : {1, 3})
+        {
+            result.referenceOnlyGroups = groups;
+            EXPECT_EQ(FormatSearchStatusText(result).utf8_string(),
+                      "2 doppelte Dateien gefunden, 0 Bytes, " + std::to_string(groups) +
+                          (groups == 1 ? " Gruppe" : " Gruppen") + " nur in Referenzordnern");
+        }
+    }
     EXPECT_EQ(FormatSelectionText(1, 3).utf8_string(), "1 Datei ausgewählt, 3 Bytes");
     EXPECT_EQ(FormatSelectionText(0, 0).utf8_string(), "0 Dateien ausgewählt, 0 Bytes");
 }

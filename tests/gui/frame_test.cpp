@@ -127,8 +127,9 @@ TEST_F(MainFrame, FirstStartShowsTheDefaults)
     // the main frame's keys.
     ReloadConfig();
     ASSERT_TRUE(wxFileExists(m_config->FilePath()));
-    for (const char* key : {"File Mask", "Match algorithm", "Sort Field", "Use checkboxes",
-                            "OS File Operations", "Drives", "Main frame", "Reverse Filters"})
+    for (const char* key :
+         {"File Mask", "Match algorithm", "Sort Field", "Use checkboxes", "OS File Operations", "Drives",
+          "Reference Folders", "Main frame", "Reverse Filters"})
         EXPECT_TRUE(Config()->HasEntry(key)) << key;
     CWindowGeometry stored;
     stored.FromText(Config()->Read("Main frame", ""));
@@ -146,6 +147,7 @@ TEST_F(MainFrame, OptionsRoundTripThroughTheStore)
     Config()->Write("Use checkboxes", true);
     Config()->Write("OS File Operations", false);
     Config()->Write("Drives", "C:\\;;D:\\Data;");
+    Config()->Write("Reference Folders", "D:\\Data");
     Config()->Write("Main frame", "40,50,500,420,0,1");
     Config()->Write("Min Size Filter", 100L);
     ReloadConfig();
@@ -161,6 +163,7 @@ TEST_F(MainFrame, OptionsRoundTripThroughTheStore)
     EXPECT_EQ("C:\\", frame->GetSearchPaths()[0]);
     EXPECT_EQ("", frame->GetSearchPaths()[1]);
     EXPECT_EQ("D:\\Data", frame->GetSearchPaths()[2]);
+    EXPECT_EQ(wxArrayString(1, wxS("D:\\Data")), frame->GetReferencePaths());
     EXPECT_EQ(100u, frame->GetFilter().m_minSize);
     EXPECT_EQ(wxPoint(40, 50), frame->GetPosition());
     EXPECT_EQ(wxSize(500, 420), frame->GetSize());
@@ -169,6 +172,7 @@ TEST_F(MainFrame, OptionsRoundTripThroughTheStore)
     Exit(frame);
     ReloadConfig();
     EXPECT_EQ("C:\\;D:\\Data", Config()->Read("Drives", "")); // empty entries dropped
+    EXPECT_EQ("D:\\Data", Config()->Read("Reference Folders", ""));
     EXPECT_EQ(2, Config()->ReadLong("Sort Field", -1));
     EXPECT_EQ(0, Config()->ReadLong("Match algorithm", -1));
     EXPECT_EQ("*.jpg;-*\\cache\\*", Config()->Read("File Mask", ""));
@@ -177,6 +181,16 @@ TEST_F(MainFrame, OptionsRoundTripThroughTheStore)
     EXPECT_EQ(100, Config()->ReadLong("Min Size Filter", 0));
     // The frame always stores the reserved flag as 0.
     EXPECT_EQ("40,50,500,420,0,0", Config()->Read("Main frame", ""));
+}
+
+TEST_F(MainFrame, SettingsWithoutReferenceFoldersReadAsNone)
+{
+    Config()->Write("Drives", "/photos;/backup");
+    ReloadConfig();
+    Kestrine* frame = NewFrame();
+    EXPECT_EQ(2u, frame->GetSearchPaths().size());
+    EXPECT_TRUE(frame->GetReferencePaths().empty());
+    Exit(frame);
 }
 
 TEST_F(MainFrame, AMaximizedFrameStoresItsNormalRectangleAndOpensMaximized)

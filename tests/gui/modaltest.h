@@ -189,11 +189,11 @@ inline void ExpectNoDialog(const std::function<void()>& code)
     code();
 }
 
-inline wxArrayString ListRows(const wxListCtrl* list)
+inline wxArrayString ListRows(const wxListCtrl* list, int column = 0)
 {
     wxArrayString rows;
     for (int i = 0; i < list->GetItemCount(); ++i)
-        rows.Add(list->GetItemText(i));
+        rows.Add(list->GetItemText(i, column));
     return rows;
 }
 

@@ -1,5 +1,7 @@
 #include "searchfixture.h"
 
+#include "dialogs/searchsheet.h"
+
 #include "frame/kestrine.h"
 #include "view/vmlistview.h"
 #include "wxext/progressdialogex.h"
@@ -140,7 +142,23 @@ void SetSheetPaths(wxWindow* sheet, const wxArrayString& paths)
         return;
     list->DeleteAllItems();
     for (const wxString& path : paths)
-        list->InsertItem(list->GetItemCount(), path);
+    {
+        const long row = list->InsertItem(list->GetItemCount(), wxString());
+        list->SetItem(row, SearchSheet::kPathColumn, path);
+    }
+}
+
+void SetSheetReferencePaths(wxWindow* sheet, const wxArrayString& paths)
+{
+    auto* list = Control<wxListCtrl>(sheet, 10005);
+    if (!list)
+        return;
+    for (const wxString& path : paths)
+    {
+        const long row = list->InsertItem(list->GetItemCount(), wxString());
+        list->SetItem(row, SearchSheet::kPathColumn, path);
+        list->CheckItem(row, true);
+    }
 }
 
 wxArrayString GetSheetPaths(wxWindow* sheet)
@@ -149,7 +167,7 @@ wxArrayString GetSheetPaths(wxWindow* sheet)
     auto* list = Control<wxListCtrl>(sheet, 10005);
     if (list)
         for (long row = 0; row < list->GetItemCount(); ++row)
-            paths.Add(list->GetItemText(row));
+            paths.Add(list->GetItemText(row, SearchSheet::kPathColumn));
     return paths;
 }
 

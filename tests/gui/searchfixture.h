@@ -87,6 +87,8 @@ template <class T> T* Control(wxWindow* parent, int id)
 
 // Replaces the rows of the search sheet's start-path list.
 void SetSheetPaths(wxWindow* sheet, const wxArrayString& paths);
+// Appends rows of reference folders (their "Keep" boxes ticked).
+void SetSheetReferencePaths(wxWindow* sheet, const wxArrayString& paths);
 wxArrayString GetSheetPaths(wxWindow* sheet);
 
 // Content digests, computed here with zlib and libcrypto directly.

@@ -155,10 +155,11 @@ TEST_F(SearchSheetTest, ShowsTheCallersValuesAndReturnsTheEditedOnes)
             EXPECT_EQ(sheet.m_pathsPage->GetHelpText(), "131203");
             EXPECT_EQ(sheet.m_filterPage->GetHelpText(), "132614");
 
-            EXPECT_EQ(ToStrings(ListRows(sheet.m_pathList)), (Strings{"/srv/a", "/srv/b", "/srv/c"}));
+            EXPECT_EQ(ToStrings(ListRows(sheet.m_pathList, SearchSheet::kPathColumn)),
+                      (Strings{"/srv/a", "/srv/b", "/srv/c"}));
             EXPECT_EQ(SelectedRows(sheet.m_pathList), std::vector<long>{0});
             EXPECT_EQ(sheet.m_pathList->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_FOCUSED), 0);
-            EXPECT_EQ(sheet.m_pathList->GetColumnCount(), 1);
+            EXPECT_EQ(sheet.m_pathList->GetColumnCount(), 2);
             EXPECT_EQ(sheet.m_fileMaskText->GetValue(), "*.txt;~*.bak");
             EXPECT_EQ(SortChoice(sheet)->GetSelection(), 3);
             EXPECT_EQ(SortChoice(sheet)->GetCount(), 6u);
@@ -328,48 +329,51 @@ TEST_F(SearchSheetTest, AddEditAndRemoveStartPaths)
     ScriptedSheet sheet(nullptr);
     sheet.m_paths = Paths({"/data", "/home"});
 
-    const int result =
-        RunModal(sheet,
-                 [&]
-                 {
-                     wxListCtrl* list = sheet.m_pathList;
-                     // Add appends, even a path already listed, and keeps the selection.
-                     sheet.Expect("", "/data");
-                     Press(&sheet, wxID_ADD);
-                     EXPECT_EQ(ToStrings(ListRows(list)), (Strings{"/data", "/home", "/data"}));
-                     EXPECT_EQ(SelectedRows(list), std::vector<long>{0});
-                     // A cancelled chooser adds nothing.
-                     sheet.Expect("", "");
-                     Press(&sheet, wxID_ADD);
-                     EXPECT_EQ(list->GetItemCount(), 3);
+    const int result = RunModal(
+        sheet,
+        [&]
+        {
+            wxListCtrl* list = sheet.m_pathList;
+            // Add appends, even a path already listed, and keeps the selection.
+            sheet.Expect("", "/data");
+            Press(&sheet, wxID_ADD);
+            EXPECT_EQ(ToStrings(ListRows(list, SearchSheet::kPathColumn)),
+                      (Strings{"/data", "/home", "/data"}));
+            EXPECT_EQ(SelectedRows(list), std::vector<long>{0});
+            // A cancelled chooser adds nothing.
+            sheet.Expect("", "");
+            Press(&sheet, wxID_ADD);
+            EXPECT_EQ(list->GetItemCount(), 3);
 
-                     // Edit starts from the selected row's path and replaces it.
-                     SelectRows(list, {1});
-                     sheet.Expect("/home", "/srv");
-                     Press(&sheet, SearchSheet::ID_EDIT_PATH);
-                     EXPECT_EQ(ToStrings(ListRows(list)), (Strings{"/data", "/srv", "/data"}));
-                     sheet.Expect("/srv", "");
-                     Press(&sheet, SearchSheet::ID_EDIT_PATH);
-                     EXPECT_EQ(list->GetItemText(1), "/srv");
-                     EXPECT_TRUE(sheet.ScriptDone());
+            // Edit starts from the selected row's path and replaces it.
+            SelectRows(list, {1});
+            sheet.Expect("/home", "/srv");
+            Press(&sheet, SearchSheet::ID_EDIT_PATH);
+            EXPECT_EQ(ToStrings(ListRows(list, SearchSheet::kPathColumn)),
+                      (Strings{"/data", "/srv", "/data"}));
+            sheet.Expect("/srv", "");
+            Press(&sheet, SearchSheet::ID_EDIT_PATH);
+            EXPECT_EQ(list->GetItemText(1, SearchSheet::kPathColumn), "/srv");
+            EXPECT_TRUE(sheet.ScriptDone());
 
-                     // With two rows or none selected, Edit shows no chooser (the script
-                     // is used up) and Remove does nothing.
-                     SelectRows(list, {0, 2});
-                     Press(&sheet, SearchSheet::ID_EDIT_PATH);
-                     Press(&sheet, wxID_REMOVE);
-                     EXPECT_EQ(ToStrings(ListRows(list)), (Strings{"/data", "/srv", "/data"}));
-                     SelectRows(list, {});
-                     Press(&sheet, SearchSheet::ID_EDIT_PATH);
-                     Press(&sheet, wxID_REMOVE);
-                     EXPECT_EQ(list->GetItemCount(), 3);
+            // With two rows or none selected, Edit shows no chooser (the script
+            // is used up) and Remove does nothing.
+            SelectRows(list, {0, 2});
+            Press(&sheet, SearchSheet::ID_EDIT_PATH);
+            Press(&sheet, wxID_REMOVE);
+            EXPECT_EQ(ToStrings(ListRows(list, SearchSheet::kPathColumn)),
+                      (Strings{"/data", "/srv", "/data"}));
+            SelectRows(list, {});
+            Press(&sheet, SearchSheet::ID_EDIT_PATH);
+            Press(&sheet, wxID_REMOVE);
+            EXPECT_EQ(list->GetItemCount(), 3);
 
-                     // One selected row is removed.
-                     SelectRows(list, {2});
-                     Press(&sheet, wxID_REMOVE);
-                     EXPECT_EQ(ToStrings(ListRows(list)), (Strings{"/data", "/srv"}));
-                     Press(&sheet, wxID_OK);
-                 });
+            // One selected row is removed.
+            SelectRows(list, {2});
+            Press(&sheet, wxID_REMOVE);
+            EXPECT_EQ(ToStrings(ListRows(list, SearchSheet::kPathColumn)), (Strings{"/data", "/srv"}));
+            Press(&sheet, wxID_OK);
+        });
     ASSERT_EQ(result, wxID_OK);
     EXPECT_EQ(ToStrings(sheet.m_paths), (Strings{"/data", "/srv"}));
 }
@@ -389,7 +393,8 @@ TEST_F(SearchSheetTest, AddAndEditShowTheDirectoryChooser)
              {
                  wxTEST_DIALOG(Press(&sheet, wxID_ADD), chooser);
                  wxTEST_DIALOG(Press(&sheet, SearchSheet::ID_EDIT_PATH), chooser);
-                 EXPECT_EQ(ToStrings(ListRows(sheet.m_pathList)), (Strings{"/home"}));
+                 EXPECT_EQ(ToStrings(ListRows(sheet.m_pathList, SearchSheet::kPathColumn)),
+                           (Strings{"/home"}));
                  Press(&sheet, wxID_OK);
              });
     EXPECT_EQ(ToStrings(sheet.m_paths), (Strings{"/home"}));
@@ -461,31 +466,31 @@ TEST_F(SearchSheetTest, ResetClearsTheFilterAndRestoresThePathsPageValues)
     sheet.m_afterDatePicker->SetValue(wxDateTime(1, wxDateTime::Feb, 2020));
     sheet.SetAttributes(0x03, 0x00);
 
-    const int result =
-        RunModal(sheet,
-                 [&]
-                 {
-                     SortChoice(sheet)->SetSelection(4);
-                     MatchChoice(sheet)->SetSelection(0);
-                     sheet.Expect("", "/b");
-                     Press(&sheet, wxID_ADD);
-                     Press(&sheet, wxID_RESET);
+    const int result = RunModal(
+        sheet,
+        [&]
+        {
+            SortChoice(sheet)->SetSelection(4);
+            MatchChoice(sheet)->SetSelection(0);
+            sheet.Expect("", "/b");
+            Press(&sheet, wxID_ADD);
+            Press(&sheet, wxID_RESET);
 
-                     EXPECT_EQ(LessThan(sheet)->GetValue(), "");
-                     EXPECT_EQ(GreaterThan(sheet)->GetValue(), "");
-                     EXPECT_FALSE(sheet.m_beforeDatePicker->GetValue().IsValid());
-                     EXPECT_FALSE(sheet.m_afterDatePicker->GetValue().IsValid());
-                     EXPECT_EQ(PickerText(sheet.m_beforeDatePicker), "");
-                     EXPECT_EQ(AttributeStates(sheet), std::vector<wxCheckBoxState>(5, wxCHK_UNDETERMINED));
-                     EXPECT_FALSE(Reverse(sheet)->GetValue());
-                     // The Paths page returns to the values the sheet was opened with;
-                     // the added path stays.
-                     EXPECT_EQ(SortChoice(sheet)->GetSelection(), 2);
-                     EXPECT_EQ(MatchChoice(sheet)->GetSelection(), 1);
-                     EXPECT_EQ(sheet.m_fileMaskText->GetValue(), "*.doc");
-                     EXPECT_EQ(ToStrings(ListRows(sheet.m_pathList)), (Strings{"/a", "/b"}));
-                     Press(&sheet, wxID_OK);
-                 });
+            EXPECT_EQ(LessThan(sheet)->GetValue(), "");
+            EXPECT_EQ(GreaterThan(sheet)->GetValue(), "");
+            EXPECT_FALSE(sheet.m_beforeDatePicker->GetValue().IsValid());
+            EXPECT_FALSE(sheet.m_afterDatePicker->GetValue().IsValid());
+            EXPECT_EQ(PickerText(sheet.m_beforeDatePicker), "");
+            EXPECT_EQ(AttributeStates(sheet), std::vector<wxCheckBoxState>(5, wxCHK_UNDETERMINED));
+            EXPECT_FALSE(Reverse(sheet)->GetValue());
+            // The Paths page returns to the values the sheet was opened with;
+            // the added path stays.
+            EXPECT_EQ(SortChoice(sheet)->GetSelection(), 2);
+            EXPECT_EQ(MatchChoice(sheet)->GetSelection(), 1);
+            EXPECT_EQ(sheet.m_fileMaskText->GetValue(), "*.doc");
+            EXPECT_EQ(ToStrings(ListRows(sheet.m_pathList, SearchSheet::kPathColumn)), (Strings{"/a", "/b"}));
+            Press(&sheet, wxID_OK);
+        });
     ASSERT_EQ(result, wxID_OK);
     EXPECT_EQ(sheet.m_lessThanText, "");
     EXPECT_EQ(sheet.m_greaterThanText, "");

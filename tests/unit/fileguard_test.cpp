@@ -48,10 +48,10 @@ CFileStamp Named(const char* path)
     return stamp;
 }
 
-wxArrayString Paths(std::initializer_list<const char*> paths)
+wxArrayString Paths(std::initializer_list<wxString> paths)
 {
     wxArrayString out;
-    for (const char* p : paths)
+    for (const wxString& p : paths)
         out.push_back(p);
     return out;
 }
@@ -226,6 +226,39 @@ TEST(ResultGroups, EachSourceIsGuardedByTheMembersThatStay)
     CResultGroups bare;
     bare.AddRow(GROUP_MARK_FIRST, Named("/a"));
     EXPECT_FALSE(bare.GuardsFor(Paths({"/a"}))[0].known);
+}
+
+// A file of a reference folder is taken out of any move or delete, and its
+// guard stops it even when it reaches a job, unchanged and with copies.
+TEST(ResultGroups, ReferenceFilesAreTakenOutAndNeverGo)
+{
+    CResultGroups groups;
+    ScratchDir dir;
+    ASSERT_TRUE(dir.ok());
+    const struct
+    {
+        const char* name;
+        int mark;
+        bool reference;
+    } rows[] = {
+        {"lib", GROUP_MARK_FIRST, true}, {"b", GROUP_MARK_INNER, false}, {"c", GROUP_MARK_LAST, false}};
+    for (const auto& row : rows)
+    {
+        Write(dir / row.name, "x");
+        CFileStamp stamp = StampNow(dir / row.name);
+        stamp.reference = row.reference;
+        groups.AddRow(row.mark, stamp);
+    }
+    wxArrayString sources = Paths({dir.wx("c"), dir.wx("lib"), dir.wx("b")});
+    const std::vector<CSourceGuard> guards = groups.GuardsFor(sources);
+    EXPECT_EQ(CheckGuard(guards[1]), GuardVerdict::Reference);
+    EXPECT_EQ(CheckGuard(guards[0]), GuardVerdict::Go);
+    EXPECT_EQ(GuardVerdictReason(GuardVerdict::Reference), "it lies in a reference folder");
+
+    EXPECT_EQ(groups.TakeReferenceFiles(sources), Paths({dir.wx("lib")}));
+    EXPECT_EQ(sources, Paths({dir.wx("c"), dir.wx("b")}));
+    EXPECT_TRUE(groups.TakeReferenceFiles(sources).empty());
+    EXPECT_EQ(sources, Paths({dir.wx("c"), dir.wx("b")}));
 }
 
 TEST(ResultGroups, TheWarningCountsTheGroupsAndNamesTheFirstFew)

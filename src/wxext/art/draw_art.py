@@ -207,6 +207,17 @@ def draw(s):
     images['grouplast'] = c
 
     images['groupnone'] = Canvas(16, 16, s)
+
+    # The same marks on a row of a reference folder: a small padlock in the
+    # lower right corner, where none of the marks draws.
+    for mark in ('first', 'inner', 'last', 'none'):
+        c = Canvas(16, 16, s)
+        c.px = [row[:] for row in images['group' + mark].px]
+        c.fill(12, 9, 14, 9, 'g')
+        c.fill(12, 10, 12, 11, 'g'); c.fill(14, 10, 14, 11, 'g')
+        c.box(11, 11, 15, 15, 'o', 'y')
+        c.set(13, 13, 'k')
+        images['grouplock' + mark] = c
     return images
 
 
