@@ -19,6 +19,8 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include "view/groupmark.h"
+
 namespace
 {
 void Click(wxWindow* dialog, int id)
@@ -220,6 +222,66 @@ TEST_F(FileOperationsDialogTest, CompletedRunsCloseTheDialog)
     EXPECT_TRUE(Exists(TempPath("moved/two/same.txt")));
     EXPECT_FALSE(Exists(b));
     EXPECT_TRUE(Exists(a));
+}
+
+// Move and delete leave a file of a reference folder where it is, whatever
+// the selection, and name it afterwards; alone, it is named and nothing runs.
+TEST_F(FileOperationsDialogTest, ReferenceFilesAreNeverMovedOrDeleted)
+{
+    for (FileOpKind kind : {FileOpKind::Move, FileOpKind::Delete})
+    {
+        SCOPED_TRACE(kind == FileOpKind::Move ? "move" : "delete");
+        const wxString kept = Temp().WriteFile("lib/photo.jpg", "photo");
+        const wxString copy = Temp().WriteFile("backup/photo.jpg", "photo");
+        auto open = [&]
+        {
+            auto dlg = Open(Strings({kept, copy}), Temp().Path(),
+                            kind == FileOpKind::Move ? kind : FileOpKind::Copy);
+            for (const wxString& path : {kept, copy})
+            {
+                CFileStamp stamp;
+                stamp.path = path;
+                stamp.reference = path == kept;
+                dlg->m_groups.AddRow(path == kept ? GROUP_MARK_FIRST : GROUP_MARK_LAST, stamp);
+            }
+            if (kind == FileOpKind::Delete)
+                dlg->GetDeleteButton()->SetValue(true);
+            dlg->GetPathText()->SetValue(TempPath("out"));
+            return dlg;
+        };
+
+        // Only the reference file selected: the report, and the dialog stays.
+        auto alone = open();
+        alone->GetList()->Select(1, false);
+        wxArrayString named;
+        wxString message;
+        wxTEST_DIALOG(Click(alone.get(), wxID_OK),
+                      AnswerDialog<FileOperationsPreview>(wxID_OK,
+                                                          [&](FileOperationsPreview* dlg)
+                                                          {
+                                                              named = dlg->m_fromFiles;
+                                                              message = dlg->m_message;
+                                                          }));
+        EXPECT_EQ(message, "Files in reference folders were left alone:");
+        EXPECT_EQ(named, Strings({kept}));
+        EXPECT_NE(alone->GetReturnCode(), wxID_OK);
+        EXPECT_TRUE(Exists(kept));
+
+        // Both selected: the preview or confirmation lists the copy only.
+        auto both = open();
+        wxArrayString asked;
+        named.clear();
+        wxTEST_DIALOG(Click(both.get(), wxID_OK),
+                      AnswerDialog<FileOperationsPreview>(wxID_OK, [&](FileOperationsPreview* dlg)
+                                                          { asked = dlg->m_fromFiles; }),
+                      AnswerDialog<FileOperationsPreview>(wxID_OK, [&](FileOperationsPreview* dlg)
+                                                          { named = dlg->m_fromFiles; }));
+        EXPECT_EQ(asked, Strings({copy}));
+        EXPECT_EQ(named, Strings({kept}));
+        EXPECT_EQ(both->GetReturnCode(), wxID_OK);
+        EXPECT_TRUE(Exists(kept));
+        EXPECT_FALSE(Exists(copy));
+    }
 }
 
 TEST_F(FileOperationsDialogTest, PreviewColumns)
