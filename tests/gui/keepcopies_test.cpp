@@ -79,14 +79,6 @@ protected:
         return names;
     }
 
-    void FocusList()
-    {
-        m_frame->Raise();
-        List()->SetFocus();
-        List()->Focus(0);
-        testutil::PumpEvents(100);
-    }
-
     std::unique_ptr<testutil::TempDir> m_temp; // a fresh one for every search
     std::vector<wxString> m_paths;
 };

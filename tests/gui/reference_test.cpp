@@ -78,24 +78,6 @@ protected:
                 rows.push_back(row);
         return rows;
     }
-    void FocusList()
-    {
-        m_frame->Raise();
-        List()->SetFocus();
-        List()->Focus(0);
-        testutil::PumpEvents(100);
-    }
-    // A click on a row's box in column 0.
-    void ClickBox(wxListCtrl* list, long row)
-    {
-        wxRect rect;
-        ASSERT_TRUE(list->GetItemRect(row, rect));
-        wxUIActionSimulator mouse;
-        mouse.MouseMove(list->ClientToScreen(wxPoint(rect.x + 12, rect.y + rect.height / 2)));
-        testutil::PumpEvents(20);
-        mouse.MouseClick();
-        testutil::PumpEvents(100);
-    }
 };
 
 const std::vector<wxString> kRows = {
@@ -123,7 +105,7 @@ TEST_F(ReferenceTest, KeepBoxOnThePathsPageIsStoredAndSearched)
             heading = column.GetText();
             sheet->Raise();
             testutil::PumpEvents(50);
-            ClickBox(list, 1);
+            ClickRowBox(list, 1);
             EXPECT_FALSE(list->IsItemChecked(0));
             EXPECT_TRUE(list->IsItemChecked(1));
         }));
@@ -195,8 +177,8 @@ TEST_F(ReferenceTest, ReferenceRowsAreDrawnApartAndNeverMarked)
         {
             // A click on a reference row's box leaves it empty; on another
             // row's box it unticks it.
-            ClickBox(List(), 2);
-            ClickBox(List(), 3);
+            ClickRowBox(List(), 2);
+            ClickRowBox(List(), 3);
             EXPECT_EQ(Marked(), (std::vector<long>{0, 1, 4, 6}));
             EXPECT_FALSE(List()->IsItemChecked(2));
         }

@@ -1,5 +1,7 @@
 #include "searchfixture.h"
 
+#include <gtest/gtest.h>
+
 #include "dialogs/searchsheet.h"
 
 #include "frame/kestrine.h"
@@ -15,6 +17,7 @@
 #include <wx/choice.h>
 #include <wx/log.h>
 #include <wx/statusbr.h>
+#include <wx/uiaction.h>
 
 namespace searchtest
 {
@@ -314,6 +317,25 @@ CVmListView* FrameTest::List() const
 wxString FrameTest::StatusText() const
 {
     return m_frame->GetMainStatusBar()->GetStatusText(0);
+}
+
+void FrameTest::FocusList()
+{
+    m_frame->Raise();
+    List()->SetFocus();
+    List()->Focus(0);
+    testutil::PumpEvents(100);
+}
+
+void ClickRowBox(wxListCtrl* list, long row)
+{
+    wxRect rect;
+    ASSERT_TRUE(list->GetItemRect(row, rect));
+    wxUIActionSimulator mouse;
+    mouse.MouseMove(list->ClientToScreen(wxPoint(rect.x + 12, rect.y + rect.height / 2)));
+    testutil::PumpEvents(20);
+    mouse.MouseClick();
+    testutil::PumpEvents(100);
 }
 
 } // namespace searchtest

@@ -115,6 +115,9 @@ std::vector<std::vector<wxString>> ListCells(const wxListCtrl* list);
 std::vector<int> GroupMarks(const CVmListView* list);
 std::vector<wxString> ColumnHeadings(const wxListCtrl* list);
 
+// Clicks the check box of a row in column 0 with the mouse, as a user does.
+void ClickRowBox(wxListCtrl* list, long row);
+
 // Sends the Search command to the frame, as the menu does.
 void SendCommand(wxWindow* frame, int id);
 
@@ -133,6 +136,8 @@ protected:
 
     CVmListView* List() const;
     wxString StatusText() const;
+    // Raises the frame and puts the keyboard focus on the list's first row.
+    void FocusList();
 
     Kestrine* m_frame = nullptr;
     wxLog* m_previousLog = nullptr;

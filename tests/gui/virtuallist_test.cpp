@@ -103,13 +103,7 @@ TEST_F(VirtualListTest, RowsMarksAndTicksComeFromTheResult)
     // A click in row 0's box ticks it, as the toolkit draws and reports it.
     m_frame->Raise();
     testutil::PumpEvents(50);
-    wxRect rect;
-    ASSERT_TRUE(List()->GetItemRect(0, rect));
-    wxUIActionSimulator mouse;
-    mouse.MouseMove(List()->ClientToScreen(wxPoint(rect.x + 12, rect.y + rect.height / 2)));
-    testutil::PumpEvents(20);
-    mouse.MouseClick();
-    testutil::PumpEvents(100);
+    ClickRowBox(List(), 0);
     EXPECT_EQ(Ticked(), (std::vector<long>{0, 1, 3, 4}));
     EXPECT_EQ(List()->GetMarkedCount(), 4);
     EXPECT_EQ(StatusText(), "4 files selected, 14 bytes");
