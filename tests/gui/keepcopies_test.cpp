@@ -13,6 +13,7 @@
 #include <memory>
 
 #include <wx/button.h>
+#include <wx/eventfilter.h>
 #include <wx/ffile.h>
 #include <wx/menu.h>
 #include <wx/msgdlg.h>
@@ -38,6 +39,25 @@ void Append(const wxString& path, const std::string& bytes)
     wxFFile f(path, "ab");
     f.Write(bytes.data(), bytes.size());
 }
+
+// Counts the character events of the Delete key: the toolkit makes one only
+// of a key press that no handler took.
+class PassedOnDeletes : public wxEventFilter
+{
+public:
+    PassedOnDeletes() { wxEvtHandler::AddFilter(this); }
+    ~PassedOnDeletes() override { wxEvtHandler::RemoveFilter(this); }
+    int FilterEvent(wxEvent& event) override
+    {
+        if (event.GetEventType() == wxEVT_CHAR && static_cast<wxKeyEvent&>(event).GetKeyCode() == WXK_DELETE)
+            ++m_count;
+        return Event_Skip;
+    }
+    int Count() const { return m_count; }
+
+private:
+    int m_count = 0;
+};
 
 class KeepCopiesTest : public searchtest::FrameTest
 {
@@ -265,7 +285,11 @@ TEST_F(KeepCopiesTest, ShiftDelAsksOnce)
 
         wxString asked;
         wxUIActionSimulator sim;
-        // A second question would be an unexpected dialog, a failure.
+        // A second question would be an unexpected dialog, a failure. Where
+        // the desktop's key bindings would not fire Del for Shift+Del, the key
+        // passed on shows as the character event the toolkit makes of an
+        // unhandled key: that alone is enough for a binding that does.
+        PassedOnDeletes passedOn;
         const auto press = [&]
         {
             sim.Char(WXK_DELETE, wxMOD_SHIFT);
@@ -283,6 +307,7 @@ TEST_F(KeepCopiesTest, ShiftDelAsksOnce)
                                        wxID_CANCEL, [&](FileOperationsPreview* p) { asked = p->m_message; }));
         }
         EXPECT_TRUE(asked.Contains("permanently")) << asked;
+        EXPECT_EQ(passedOn.Count(), 0) << "Shift+Del went on after it was handled";
         for (const wxString& path : m_paths)
             EXPECT_TRUE(wxFileExists(path)) << path;
         m_frame->ClearResults();
