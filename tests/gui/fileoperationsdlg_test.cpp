@@ -10,8 +10,11 @@
 #include "view/vmlistview.h"
 #include "engine/filedata.h"
 
+#include <cstdlib>
+
 #include <wx/checkbox.h>
 #include <wx/dataobj.h>
+#include <wx/display.h>
 #include <wx/cshelp.h>
 #include <wx/msgdlg.h>
 #include <wx/radiobut.h>
@@ -394,6 +397,26 @@ TEST_F(FileOperationsDialogTest, PromptAnswersAndGrowth)
     EXPECT_GE(longOne.GetClientSize().y, textSize.y);
     EXPECT_GT(longOne.GetSize().y, shortOne.GetSize().y);
     EXPECT_GT(longOne.GetSize().x, shortOne.GetSize().x);
+
+    // Paths wider than the screen are broken over lines; the prompt stays on
+    // the screen, centred, with every character of both paths shown.
+    const wxRect area = wxDisplay(0u).GetClientArea();
+    wxString deep;
+    while (deep.length() < 700)
+        deep += "/a-folder-with-a-long-name";
+    AllPromptDlg wide(nullptr);
+    wide.m_message =
+        "Are you sure you want to replace file \n" + deep + "/x.jpg\n with \n" + deep + "/y.jpg\n?";
+    wide.InitDialog();
+    wxString shown = wide.GetMessageText()->GetLabel();
+    EXPECT_NE(shown, wide.m_message);
+    shown.Replace("\n", "");
+    wxString plain = wide.m_message;
+    plain.Replace("\n", "");
+    EXPECT_EQ(shown, plain);
+    const wxRect rect = wide.GetRect();
+    EXPECT_TRUE(area.Contains(rect)) << rect.x << "," << rect.y << " " << rect.width << "x" << rect.height;
+    EXPECT_LE(std::abs((rect.x + rect.width / 2) - (area.x + area.width / 2)), 1);
 }
 
 // The frame's Copy Files and Move Files hand the marked rows, last first.
