@@ -262,6 +262,9 @@ void Kestrine::CreateControls()
 
     // The list owns its image list, so it goes when the list goes.
     m_list->AssignImageList(CreateGroupMarkImageList(), wxIMAGE_LIST_SMALL);
+    m_list->SetEmptyHint(_("To look for duplicate files, choose File > Search for Duplicate Files\n"
+                           "or the Search button on the tool bar.\n\n"
+                           "Files you delete go to the Trash, where they can be restored."));
 
     ReadSettings();
 

@@ -72,6 +72,7 @@ CVmListView::~CVmListView() = default;
 void CVmListView::Init()
 {
     m_findData.SetFlags(wxFR_DOWN);
+    BindRowsPaint();
 }
 
 // ---------------------------------------------------------------------------
@@ -669,6 +670,109 @@ void CVmListView::OnKeyDown(wxKeyEvent& event)
         return;
     }
     event.Skip();
+}
+
+// ---------------------------------------------------------------------------
+// empty-list hint
+
+wxWindow* CVmListView::RowsWindow() const
+{
+    for (wxWindow* child : GetChildren())
+    {
+        if (static_cast<void*>(child) != static_cast<void*>(m_headerWin))
+            return child;
+    }
+    return nullptr;
+}
+
+void CVmListView::BindRowsPaint()
+{
+    if (wxWindow* rows = RowsWindow())
+    {
+        // Bound rather than tabled: the rows window is the toolkit's own.
+        rows->Bind(wxEVT_PAINT, &CVmListView::OnRowsPaint, this);
+        rows->Bind(wxEVT_SIZE,
+                   [this, rows](wxSizeEvent& event)
+                   {
+                       if (GetItemCount() == 0)
+                           rows->Refresh(); // the hint stays centred
+                       event.Skip();
+                   });
+    }
+}
+
+void CVmListView::SetEmptyHint(const wxString& hint)
+{
+    m_emptyHint = hint;
+    if (wxWindow* rows = RowsWindow())
+        rows->Refresh();
+}
+
+void CVmListView::OnRowsPaint(wxPaintEvent& event)
+{
+    wxWindow* rows = RowsWindow();
+    if (m_paintingRows || !rows)
+    {
+        event.Skip();
+        return;
+    }
+    if (GetItemCount() == 0)
+    {
+        if (m_emptyHint.empty())
+        {
+            event.Skip();
+            return;
+        }
+        wxPaintDC dc(rows);
+        dc.SetBackground(wxBrush(GetBackgroundColour()));
+        dc.Clear();
+        dc.SetFont(GetFont());
+        dc.SetTextForeground(wxSystemSettings::GetColour(wxSYS_COLOUR_GRAYTEXT));
+        dc.DrawLabel(m_emptyHint, wxRect(rows->GetClientSize()), wxALIGN_CENTER);
+        return;
+    }
+    if (!IsVirtual() || !GetImageList(wxIMAGE_LIST_SMALL))
+    {
+        event.Skip();
+        return;
+    }
+    // The toolkit paints the rows, then the group marks go on top: a picture
+    // of its own cannot fill the row, which is always taller than it.
+    m_paintingRows = true;
+    std::unique_ptr<wxEvent> own(event.Clone());
+    rows->GetEventHandler()->ProcessEvent(*own);
+    m_paintingRows = false;
+    wxPaintDC dc(rows);
+    DrawGroupMarks(dc, rows);
+}
+
+void CVmListView::DrawGroupMarks(wxDC& dc, wxWindow* rows)
+{
+    const wxSize size = GetImageList(wxIMAGE_LIST_SMALL)->GetSize();
+    // Where the toolkit puts a row's picture: one pixel in, past the check
+    // box with its five pixels either side.
+    int lead = 1;
+    if (HasCheckBoxes())
+        lead += 5 + wxRendererNative::Get().GetCheckBoxSize(this).x + 5;
+    const wxColour text = GetForegroundColour();
+    const wxColour selectedText = wxSystemSettings::GetColour(wxSYS_COLOUR_HIGHLIGHTTEXT);
+    const long first = std::max(0L, GetTopItem());
+    const long last = std::min<long>(GetItemCount() - 1, first + GetCountPerPage() + 1);
+    for (long row = first; row <= last; ++row)
+    {
+        wxRect rect;
+        if (!GetItemRect(row, rect))
+            continue;
+        rect.SetPosition(rows->ScreenToClient(ClientToScreen(rect.GetPosition())));
+        const wxRect box(rect.x + lead, rect.y + (rect.height - size.y) / 2, size.x, size.y);
+        wxDCClipper clip(dc, wxRect(rect.x, rect.y, GetColumnWidth(0), rect.height));
+        // The colour the toolkit gives the row's text.
+        const wxItemAttr* attr = OnGetItemAttr(row);
+        const wxColour colour = IsSelected(row)                 ? selectedText
+                                : attr && attr->HasTextColour() ? attr->GetTextColour()
+                                                                : text;
+        DrawGroupMark(dc, GetGroupMark(row), box, rect.y, rect.y + rect.height, colour);
+    }
 }
 
 void CVmListView::AppendListMenuItems(wxMenu* menu)

@@ -129,6 +129,10 @@ public:
     wxFindReplaceDialog* GetFindDialog() const { return m_findDialog; }
     wxFindReplaceData& GetFindData() { return m_findData; }
 
+    // A text shown in the middle of the list while it has no rows.
+    void SetEmptyHint(const wxString& hint);
+    const wxString& GetEmptyHint() const { return m_emptyHint; }
+
     // The list's own menu items (Copy, Select All, Unselect All, Print,
     // Print Preview, Print Setup, Find).
     void AppendListMenuItems(wxMenu* menu);
@@ -181,6 +185,16 @@ private:
     bool m_movingRows = false;          // selection changes while removing rows are silent
     CResultRows m_rows;                 // the virtual list's rows
     mutable wxItemAttr m_referenceAttr; // text of reference rows: the theme's disabled colour
+    wxString m_emptyHint;
+    bool m_paintingRows = false; // the toolkit is painting the rows
+
+    // The child window that draws the rows (the other one is the header).
+    wxWindow* RowsWindow() const;
+    void BindRowsPaint();
+    // The hint of an empty list; otherwise the toolkit's rows with the
+    // group marks of a virtual list drawn over them.
+    void OnRowsPaint(wxPaintEvent& event);
+    void DrawGroupMarks(wxDC& dc, wxWindow* rows);
 
     wxDECLARE_EVENT_TABLE();
 };

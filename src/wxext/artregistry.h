@@ -6,6 +6,7 @@
 #include <wx/icon.h>
 #include <wx/iconbndl.h>
 
+class wxDC;
 class wxImageList;
 
 // The program's compiled-in images, looked up by the name of their art file,
@@ -22,7 +23,14 @@ wxIcon GetIconResource(const wxString& name);
 // in index order: the four marks, then the same four with the padlock of a
 // reference row (GROUP_MARK_REFERENCE + mark).
 wxBitmap GetGroupMarkBitmap(int mark);
-// A new 16x16 image list with masks holding the eight marks; the caller owns it.
+// A new image list for the group marks of the results list, the caller owns
+// it. Its pictures keep the room for the marks, which the list draws over
+// them with DrawGroupMark in the colour of the row's text: clear ones for the
+// four marks, the padlock alone for a reference row's (GROUP_MARK_REFERENCE +
+// mark).
 wxImageList* CreateGroupMarkImageList();
+// One mark drawn into box in the given colour. Its vertical lines run from
+// top to bottom, the edges of the row, so that a group's marks join.
+void DrawGroupMark(wxDC& dc, int mark, const wxRect& box, int top, int bottom, const wxColour& colour);
 
 #endif

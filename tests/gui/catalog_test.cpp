@@ -6,6 +6,7 @@
 #include "frame/kestrine.h"
 #include "frame/resultcommands.h"
 #include "testutil.h"
+#include "view/vmlistview.h"
 
 #include <gtest/gtest.h>
 #include <wx/bookctrl.h>
@@ -117,6 +118,10 @@ TEST_F(Catalog, MainFrameInGerman)
     wxMenuItem* exit = bar->FindItem(wxID_EXIT);
     ASSERT_NE(exit, nullptr);
     EXPECT_EQ(exit->GetItemLabelText(), "Beenden");
+    // The empty list's hint names the menu and its item as they read in German.
+    EXPECT_TRUE(frame->GetList()->GetEmptyHint().Contains(wxStripMenuCodes(bar->GetMenuLabel(0)) + " > " +
+                                                          wxStripMenuCodes(bar->GetLabel(ID_SEARCH))))
+        << frame->GetList()->GetEmptyHint();
 
     const std::string dir = std::string(KESTRINE_BINARY_DIR) + "/test-artifacts";
     wxFileName::Mkdir(dir, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);

@@ -104,6 +104,12 @@ TEST_F(MainFrame, FirstStartShowsTheDefaults)
     EXPECT_NEAR(area.y + area.height / 2, rect.y + rect.height / 2, 2);
     EXPECT_GT(rect.width, 400);
 
+    // The empty list says how to start, naming the menu item as it reads.
+    wxMenuBar* bar = frame->GetMenuBar();
+    const wxString search =
+        wxStripMenuCodes(bar->GetMenuLabel(0)) + " > " + wxStripMenuCodes(bar->GetLabel(ID_SEARCH));
+    EXPECT_TRUE(frame->GetList()->GetEmptyHint().Contains(search)) << search;
+
     // One status field, so the texts it shows have the window's width.
     EXPECT_EQ(1, frame->GetMainStatusBar()->GetFieldsCount());
     EXPECT_EQ(frame->GetMainStatusBar(), frame->GetStatusBar());

@@ -2,11 +2,14 @@
 // KESTRINE_SCREENSHOT_DIR names a folder (scripts/screenshot.sh --rows).
 #include <gtest/gtest.h>
 
+#include <cerrno>
+
 #include <wx/statusbr.h>
 #include <wx/utils.h>
 
 #include "engine/duplicates.h"
 #include "frame/kestrine.h"
+#include "frame/skippeddlg.h"
 #include "resultrows.h"
 #include "testutil.h"
 #include "view/vmlistview.h"
@@ -15,6 +18,17 @@ namespace
 {
 
 using Screenshot = testutil::GuiTest;
+
+// The whole screen as NAME.png in the screenshot folder.
+void TakeScreenshot(const wxString& dir, const wxString& name)
+{
+    const wxString png = dir + "/" + name + ".png";
+    if (wxFileExists(png))
+        wxRemoveFile(png);
+    wxArrayString output, errors;
+    EXPECT_EQ(0, wxExecute("import -window root \"" + png + "\"", output, errors, wxEXEC_SYNC));
+    EXPECT_TRUE(wxFileExists(png));
+}
 
 TEST_F(Screenshot, MainFrameWithTwoGroups)
 {
@@ -38,13 +52,48 @@ TEST_F(Screenshot, MainFrameWithTwoGroups)
     frame->Show();
     testutil::PumpEvents(700);
 
-    const wxString png = dir + "/kestrine-rows.png";
-    if (wxFileExists(png))
-        wxRemoveFile(png);
-    wxArrayString output, errors;
-    const long rc = wxExecute("import -window root \"" + png + "\"", output, errors, wxEXEC_SYNC);
-    EXPECT_EQ(0, rc);
-    EXPECT_TRUE(wxFileExists(png));
+    TakeScreenshot(dir, "kestrine-rows");
+    frame->Close(true);
+    testutil::PumpEvents(50);
+}
+
+TEST_F(Screenshot, SkippedReport)
+{
+    wxString dir;
+    if (!wxGetEnv("KESTRINE_SCREENSHOT_DIR", &dir) || dir.empty())
+        GTEST_SKIP() << "KESTRINE_SCREENSHOT_DIR is not set";
+    Config()->Write("Main frame", "0,0,900,420,0,0");
+    auto* frame = new Kestrine(nullptr);
+    testutil::AppendGroup(frame->GetList(),
+                          {"/home/ana/Documents/report.pdf", "/home/ana/Downloads/report.pdf"}, 185344,
+                          "e4d909c290d0fb1ca068ffaddf22cbd0");
+    frame->GetList()->FitColumnsToData();
+    const CSkippedItems items = {CSkippedItem::Failure("/home/ana/.cache/private", EACCES, true),
+                                 CSkippedItem::Failure("/home/ana/Shared/locked", EACCES, true),
+                                 CSkippedItem::Failure("/home/ana/Pictures/broken.jpg", EIO, false)};
+    frame->SetUnreadableItems(items);
+    frame->ShowStatusText(FormatFoundText(1, 185344));
+    frame->Show();
+    auto* report = new SkippedItemsDlg(frame, items);
+    report->Move(200, 150);
+    report->Show();
+    testutil::PumpEvents(700);
+    TakeScreenshot(dir, "SkippedReport");
+    report->Destroy();
+    frame->Close(true);
+    testutil::PumpEvents(50);
+}
+
+TEST_F(Screenshot, EmptyHint)
+{
+    wxString dir;
+    if (!wxGetEnv("KESTRINE_SCREENSHOT_DIR", &dir) || dir.empty())
+        GTEST_SKIP() << "KESTRINE_SCREENSHOT_DIR is not set";
+    Config()->Write("Main frame", "0,0,900,420,0,0");
+    auto* frame = new Kestrine(nullptr);
+    frame->Show();
+    testutil::PumpEvents(700);
+    TakeScreenshot(dir, "EmptyHint");
     frame->Close(true);
     testutil::PumpEvents(50);
 }
