@@ -79,7 +79,7 @@ void SearchSheet::OnCharHook(wxKeyEvent& event)
                 continue;
             for (wxWindow* child : picker->GetChildren())
             {
-                auto* combo = wxDynamicCast(child, wxComboCtrl);
+                auto* combo = dynamic_cast<wxComboCtrl*>(child);
                 if (combo && combo->IsPopupShown())
                 {
                     combo->Dismiss();

@@ -72,7 +72,7 @@ void FileOperationsPreview::OnInitDialog(wxInitDialogEvent& WXUNUSED(event))
     m_staticText->SetLabel(m_message);
     if (m_cancelIsDefault)
     {
-        if (wxButton* cancel = wxDynamicCast(FindWindow(wxID_CANCEL), wxButton))
+        if (wxButton* cancel = dynamic_cast<wxButton*>(FindWindow(wxID_CANCEL)))
         {
             cancel->SetDefault();
             cancel->SetFocus();

@@ -108,7 +108,7 @@ void wxProgressDialogEx::FixMessageWidth(const wxString& message)
     wxStaticText* first = nullptr;
     for (wxWindow* child : GetChildren())
     {
-        auto* text = wxDynamicCast(child, wxStaticText);
+        auto* text = dynamic_cast<wxStaticText*>(child);
         if (!text)
             continue;
         if (!first)

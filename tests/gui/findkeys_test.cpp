@@ -33,7 +33,7 @@ protected:
     {
         for (wxWindow* child : dialog->GetChildren())
         {
-            auto* button = wxDynamicCast(child, wxButton);
+            auto* button = dynamic_cast<wxButton*>(child);
             if (button && button->GetLabelText().StartsWith(label))
                 return button;
         }
@@ -66,7 +66,7 @@ TEST_F(ListKeys, FindThroughTheRealDialog)
     wxTextCtrl* text = nullptr;
     for (wxWindow* child : dialog->GetChildren())
         if (!text)
-            text = wxDynamicCast(child, wxTextCtrl);
+            text = dynamic_cast<wxTextCtrl*>(child);
     ASSERT_TRUE(text);
 
     // Type into the dialog and press its Find button.
@@ -82,7 +82,7 @@ TEST_F(ListKeys, FindThroughTheRealDialog)
     EXPECT_EQ(List()->GetSelectedItemCount(), 1);
 
     // Cancel ends the dialog; Find opens a new one, and it finds again.
-    wxButton* cancel = wxDynamicCast(dialog->FindWindow(wxID_CANCEL), wxButton);
+    wxButton* cancel = dynamic_cast<wxButton*>(dialog->FindWindow(wxID_CANCEL));
     ASSERT_TRUE(cancel);
     Click(cancel);
     ASSERT_TRUE(testutil::WaitFor([&] { return List()->GetFindDialog() == nullptr; }));
@@ -98,7 +98,7 @@ TEST_F(ListKeys, FindThroughTheRealDialog)
     EXPECT_TRUE(testutil::WaitFor([&] { return List()->IsSelected(2); }));
 
     // ...and does nothing once it is closed.
-    Click(wxDynamicCast(List()->GetFindDialog()->FindWindow(wxID_CANCEL), wxButton));
+    Click(dynamic_cast<wxButton*>(List()->GetFindDialog()->FindWindow(wxID_CANCEL)));
     ASSERT_TRUE(testutil::WaitFor([&] { return List()->GetFindDialog() == nullptr; }));
     PressF3();
     testutil::PumpEvents(100);

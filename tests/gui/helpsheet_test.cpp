@@ -45,7 +45,7 @@ TEST_F(HelpWithSheet, TheSheetTakesClicksWhileHelpIsOpen)
                 // Beside the sheet, as a window manager would usually place it.
                 help.GetDialog()->Move(sheet.GetRect().GetRight() + 20, 0);
                 testutil::PumpEvents(200);
-                auto* box = wxDynamicCast(sheet.FindWindow(SearchSheet::ID_USE_CHECKBOXES), wxCheckBox);
+                auto* box = dynamic_cast<wxCheckBox*>(sheet.FindWindow(SearchSheet::ID_USE_CHECKBOXES));
                 const bool before = box->GetValue();
                 const wxRect r = box->GetScreenRect();
                 sim.MouseMove(r.x + 8, r.y + r.height / 2);

@@ -86,7 +86,7 @@ TEST_F(ProgressDialog, PressingCancelCancelsBeforeTheButtonIsReleased)
     ClockedProgress dlg("Cancel probe", 100);
     EXPECT_TRUE(dlg.Update(5));
     testutil::PumpEvents(100);
-    auto* cancel = wxDynamicCast(dlg.FindWindow(wxID_CANCEL), wxButton);
+    auto* cancel = dynamic_cast<wxButton*>(dlg.FindWindow(wxID_CANCEL));
     ASSERT_TRUE(cancel);
 
     wxUIActionSimulator sim;
