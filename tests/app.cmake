@@ -2,6 +2,4 @@
 # settings cannot be written, and a UTF-16 settings file that stays readable.
 add_test(NAME app_clean_end
     COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/app/clean_end.sh $<TARGET_FILE:kestrine>)
-# The toolkit's libraries keep memory until exit, which a sanitizer build would
-# report as leaks of the program.
-set_tests_properties(app_clean_end PROPERTIES TIMEOUT 120 ENVIRONMENT "LC_ALL=C.UTF-8;ASAN_OPTIONS=detect_leaks=0")
+set_tests_properties(app_clean_end PROPERTIES TIMEOUT 120 ENVIRONMENT "LC_ALL=C.UTF-8")
