@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <wx/filename.h>
+
 #include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/datectrl.h>
@@ -111,6 +113,37 @@ TEST_F(SearchTest, CrcSearchHasFiveColumnsWithSumAndCrc)
     EXPECT_EQ(GroupMarks(List()), (std::vector<int>{0, 2, 0, 1, 2}));
     EXPECT_EQ(StatusText(), "Found 3 duplicate files, 1.98 KB");
     EXPECT_EQ(m_frame->GetMatchAlgorithm(), 0);
+}
+
+// Every heading stays whole: after a search that found nothing, and where a
+// heading is wider than all of its column's cells ("Checksum").
+TEST_F(SearchTest, ColumnsAreAtLeastAsWideAsTheirHeadings)
+{
+    const wxString lone = Temp().WriteFile("lone/only.txt", "nothing like it");
+    wxArrayString unique;
+    unique.Add(wxFileName(lone).GetPath());
+    const struct
+    {
+        const char* what;
+        wxArrayString paths;
+        int algorithm;
+        long rows;
+    } cases[] = {
+        {"nothing found, MD5", unique, 1, 0},
+        {"nothing found, CRC", unique, 0, 0},
+        {"groups, CRC", Roots(), 0, 5},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(SearchPaths(c.paths, c.algorithm));
+        ASSERT_EQ(List()->GetItemCount(), c.rows);
+        const std::vector<wxString> headings = ColumnHeadings(List());
+        for (size_t col = 0; col < headings.size(); ++col)
+            EXPECT_GT(List()->GetColumnWidth(static_cast<int>(col)),
+                      List()->GetTextExtent(headings[col]).x + 8)
+                << headings[col];
+    }
 }
 
 TEST_F(SearchTest, SortOrderOfTheSheetReachesTheRows)
