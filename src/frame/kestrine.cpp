@@ -262,11 +262,8 @@ void Kestrine::CreateControls()
 
     // The list owns its image list, so it goes when the list goes.
     m_list->AssignImageList(CreateGroupMarkImageList(), wxIMAGE_LIST_SMALL);
-    m_list->SetEmptyHint(_("To look for duplicate files, choose File > Search for Duplicate Files\n"
-                           "or the Search button on the tool bar.\n\n"
-                           "Files you delete go to the Trash, where they can be restored."));
-
     ReadSettings();
+    UpdateEmptyHint();
 
     SetupColumns();
     m_list->SetCheckBoxMode(m_useCheckboxes);
@@ -488,6 +485,18 @@ void Kestrine::UpdateHasItems(wxUpdateUIEvent& event)
 void Kestrine::UpdateHasMarked(wxUpdateUIEvent& event)
 {
     event.Enable(m_list->GetMarkedCount() > 0);
+}
+
+void Kestrine::UpdateEmptyHint()
+{
+    // What deleting does depends on the setting: the hint must not promise
+    // a Trash that permanent deletes never use.
+    const wxString start = _("To look for duplicate files, choose File > Search for Duplicate Files\n"
+                             "or the Search button on the tool bar.");
+    const wxString deleting = m_useNativeFileOps
+                                  ? _("Files you delete go to the Trash, where they can be restored.")
+                                  : _("Files you delete are removed permanently: they cannot be restored.");
+    m_list->SetEmptyHint(start + wxS("\n\n") + deleting);
 }
 
 void Kestrine::OnListKeyDown(wxKeyEvent& event)

@@ -86,7 +86,11 @@ public:
     bool GetUseCheckboxes() const { return m_useCheckboxes; }
     void SetUseCheckboxes(bool use) { m_useCheckboxes = use; }
     bool GetUseNativeFileOps() const { return m_useNativeFileOps; }
-    void SetUseNativeFileOps(bool use) { m_useNativeFileOps = use; }
+    void SetUseNativeFileOps(bool use)
+    {
+        m_useNativeFileOps = use;
+        UpdateEmptyHint();
+    }
     CScanFilter& GetFilter() { return *m_filter; }
     const CWindowGeometry& GetFrameGeometry() const { return m_frameGeometry; }
     // What the last search could not read (failures only), for the report.
@@ -158,6 +162,8 @@ protected:
     void Init();
     void CreateControls();
     void ReadSettings();
+    // The empty list's hint: how to start a search, and what deleting does.
+    void UpdateEmptyHint();
     void WriteSettings();
     void ApplyGeometry();
     // Un-maximizing is asynchronous under GTK, so the normal rectangle is

@@ -132,6 +132,7 @@ void Kestrine::SearchFrom(const wxArrayString& startPaths)
     filter.m_reverse = sheet.m_reverseFilters;
     m_useCheckboxes = sheet.m_useCheckboxes;
     m_useNativeFileOps = sheet.m_useNativeFileOps;
+    UpdateEmptyHint();
     m_list->SetCheckBoxMode(m_useCheckboxes);
     const MatchAlgorithm algorithm = MatchAlgorithmFromIndex(sheet.m_matchAlgorithm);
     if (algorithm != m_matchAlgorithm)

@@ -109,6 +109,17 @@ TEST_F(MainFrame, FirstStartShowsTheDefaults)
     const wxString search =
         wxStripMenuCodes(bar->GetMenuLabel(0)) + " > " + wxStripMenuCodes(bar->GetLabel(ID_SEARCH));
     EXPECT_TRUE(frame->GetList()->GetEmptyHint().Contains(search)) << search;
+    // It says what deleting does with the current setting: the Trash is
+    // promised only where Delete Files uses it.
+    const bool native = frame->GetUseNativeFileOps();
+    for (bool use : {false, true})
+    {
+        frame->SetUseNativeFileOps(use);
+        const wxString hint = frame->GetList()->GetEmptyHint();
+        EXPECT_EQ(hint.Contains("Trash"), use) << hint;
+        EXPECT_EQ(hint.Contains("permanently"), !use) << hint;
+    }
+    frame->SetUseNativeFileOps(native);
 
     // One status field, so the texts it shows have the window's width.
     EXPECT_EQ(1, frame->GetMainStatusBar()->GetFieldsCount());
