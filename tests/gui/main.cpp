@@ -1,5 +1,7 @@
 // GUI test runner: starts a real wxApp on the X server that xvfb-run provides,
 // then runs every test on the GUI thread.
+#include "modaltest.h"
+
 #include <gtest/gtest.h>
 #include <wx/app.h>
 #include <wx/config.h>
@@ -32,6 +34,9 @@ int main(int argc, char** argv)
     // no test may fall back on a settings store in the user's home.
     delete wxLog::SetActiveTarget(new wxLogStderr);
     wxConfigBase::DontCreateOnDemand();
+    // A toolkit assertion fails the test that caused it; the toolkit's own
+    // handler would open a dialog that nobody answers and hang the run.
+    wxSetAssertHandler(&modaltest::FailOnAssert);
     const int rc = RUN_ALL_TESTS();
     wxTheApp->OnExit();
     wxEntryCleanup();
