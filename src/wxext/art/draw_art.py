@@ -89,9 +89,12 @@ class Canvas:
 
 
 def magnifier(cv, cx, cy, r, handle):
+    # A light lens and an amber handle, so that the picture reads on light
+    # and dark tool bars alike.
     cv.circle(cx, cy, r, 'k', 'c')
-    cv.line(cx + r - 1, cy + r - 1, cx + r - 2 + handle, cy + r - 2 + handle, 'm')
-    cv.line(cx + r, cy + r - 1, cx + r - 1 + handle, cy + r - 2 + handle, 'm')
+    cv.line(cx + r - 1, cy + r - 1, cx + r - 2 + handle, cy + r - 2 + handle, 'o')
+    cv.line(cx + r, cy + r - 1, cx + r - 1 + handle, cy + r - 2 + handle, 'o')
+    cv.line(cx + r - 1, cy + r, cx + r - 2 + handle, cy + r - 1 + handle, 'o')
 
 
 def lines_on_page(cv, x0, x1, ys, c='g'):
@@ -104,7 +107,7 @@ def draw(s):
     images = {}
 
     c = Canvas(15, 15, s)
-    magnifier(c, 5, 5, 4, 5)
+    magnifier(c, 6, 6, 5, 4)
     images['search'] = c
 
     c = Canvas(16, 15, s)
