@@ -6,13 +6,7 @@
 # it is not a terminal.
 # Usage: behaviour.sh path/to/kestrine-cli
 set -uo pipefail
-CLI=${1:?usage: $0 path/to/kestrine-cli}
-export LC_ALL=C.UTF-8 TZ=UTC
-
-WORK=$(mktemp -d /tmp/kestrine-cli-XXXXXX)
-trap 'rm -rf "$WORK"' EXIT
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+source "$(dirname "$0")/testlib.sh" "$@"
 
 # run EXPECTED-STATUS ARGS...: runs the program, keeps its outputs in $out/$err.
 run() {
@@ -144,8 +138,4 @@ if command -v script >/dev/null 2>&1; then
     grep -q "Found .* files in .* directories" "$WORK/tty" || fail "no progress line on a terminal: $(od -c "$WORK/tty" | head -5)"
 fi
 
-if [ $failures -gt 0 ]; then
-    echo "$failures failure(s)"
-    exit 1
-fi
-echo "ok"
+finish

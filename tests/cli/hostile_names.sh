@@ -4,13 +4,7 @@
 # and standard error says once that paths were escaped.
 # Usage: hostile_names.sh path/to/kestrine-cli
 set -uo pipefail
-CLI=${1:?usage: $0 path/to/kestrine-cli}
-export LC_ALL=C.UTF-8 TZ=UTC
-
-WORK=$(mktemp -d /tmp/kestrine-hostile-XXXXXX)
-trap 'rm -rf "$WORK"' EXIT
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+source "$(dirname "$0")/testlib.sh" "$@"
 
 T="$WORK/tree"
 mkdir -p "$T/evil"$'\n'"/etc/important" "$T/tab"$'\t'"dir"
@@ -37,8 +31,4 @@ printf 'secret' >"$T/back\\slash"
 $T/keep" ] || fail "plain listing: $(cat "$WORK/out")"
 [ ! -s "$WORK/err" ] || fail "standard error for a plain tree: $(cat "$WORK/err")"
 
-if [ $failures -gt 0 ]; then
-    echo "$failures failure(s)"
-    exit 1
-fi
-echo "ok"
+finish

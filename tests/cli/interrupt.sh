@@ -6,13 +6,7 @@
 # them takes far longer than the test waits.
 # Usage: interrupt.sh path/to/kestrine-cli
 set -uo pipefail
-CLI=${1:?usage: $0 path/to/kestrine-cli}
-export LC_ALL=C.UTF-8
-
-WORK=$(mktemp -d /tmp/kestrine-cli-XXXXXX)
-trap 'rm -rf "$WORK"' EXIT
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+source "$(dirname "$0")/testlib.sh" "$@"
 
 mkdir "$WORK/tree"
 truncate -s 64G "$WORK/tree/big1" "$WORK/tree/big2" || { echo "no sparse files here"; exit 77; }
@@ -39,7 +33,9 @@ for algorithm in md5 crc; do
     start=$(date +%s%N)
     kill -INT $pid
     # A program that does not stop is ended after ten seconds.
-    (sleep 10 && kill -KILL $pid 2>/dev/null) &
+    # Its output goes nowhere: a sleep left holding the test's output open
+    # would keep the test runner waiting for it.
+    (sleep 10 && kill -KILL $pid 2>/dev/null) >/dev/null 2>&1 &
     watchdog=$!
     wait $pid
     status=$?
@@ -54,8 +50,4 @@ for algorithm in md5 crc; do
     [ ! -e "$WORK/out.csv" ] || fail "$algorithm: the CSV file it created was left behind"
 done
 
-if [ $failures -gt 0 ]; then
-    echo "$failures failure(s)"
-    exit 1
-fi
-echo "ok"
+finish

@@ -4,14 +4,8 @@
 # but counted, and naming the folder as a start folder as well changes nothing.
 # Usage: reference.sh path/to/kestrine-cli
 set -uo pipefail
-CLI=${1:?usage: $0 path/to/kestrine-cli}
-export LC_ALL=C.UTF-8 TZ=UTC
+source "$(dirname "$0")/testlib.sh" "$@"
 command -v python3 >/dev/null || { echo "python3 is missing (scripts/deps.sh installs it)"; exit 77; }
-
-WORK=$(mktemp -d /tmp/kestrine-cli-XXXXXX)
-trap 'rm -rf "$WORK"' EXIT
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
 # groups FORMAT FILE ROOT: one line per group, its paths below ROOT in the
 # output's order, a reference file (JSON) marked with "*"; lines sorted, since
@@ -111,5 +105,4 @@ listing=$("$CLI" --reference "$T" "$T/backup")
 "$CLI" --csv - --reference "$T/lib" "$T/backup" | iconv -f UTF-16 -t UTF-8 >"$WORK/csv" || fail "--csv failed"
 grep -q "^\"$T/lib/photo.jpg\",\"[^\"]*\",\"5\"," "$WORK/csv" || fail "--csv row of a reference file: $(cat "$WORK/csv")"
 
-[ $failures -eq 0 ] && echo "all reference checks passed"
-exit $((failures > 0))
+finish

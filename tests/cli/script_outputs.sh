@@ -6,14 +6,9 @@
 # equivalent --mask leaves out; sizes with units.
 # Usage: script_outputs.sh path/to/kestrine-cli
 set -uo pipefail
-CLI=${1:?usage: $0 path/to/kestrine-cli}
-export LC_ALL=C.UTF-8 TZ=UTC
+source "$(dirname "$0")/testlib.sh" "$@"
 command -v python3 >/dev/null || { echo "python3 is missing (scripts/deps.sh installs it)"; exit 77; }
 
-WORK=$(mktemp -d /tmp/kestrine-cli-XXXXXX)
-trap 'rm -rf "$WORK"' EXIT
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
 # groups FORMAT FILE: the groups of an output, one line per group holding the
 # group's paths as a Python list of byte strings, so that outputs compare as text.
@@ -176,8 +171,4 @@ check_sizes "1023 1024 2048 " --max-size 1M
 check_sizes "" --min-size 1G
 check_sizes "1023 1024 2048 " --max-size 16777215T
 
-if [ $failures -gt 0 ]; then
-    echo "$failures failure(s)"
-    exit 1
-fi
-echo "ok"
+finish

@@ -8,14 +8,10 @@
 # named only with --verbose and are no failure.
 # Usage: skipped_items.sh path/to/kestrine-cli
 set -uo pipefail
-CLI=${1:?usage: $0 path/to/kestrine-cli}
-export LC_ALL=C.UTF-8 TZ=UTC
+source "$(dirname "$0")/testlib.sh" "$@"
 
-WORK=$(mktemp -d /tmp/kestrine-cli-XXXXXX)
 chmod 755 "$WORK"
 trap 'chmod -R u+rwx "$WORK"; rm -rf "$WORK"' EXIT
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
 # The user that runs the program: nobody, from a copy it can reach, when the
 # tests run as root.
@@ -99,8 +95,4 @@ if [ -d /proc/self ]; then
 kestrine-cli: passed over /proc: kernel file system" --verbose /proc "$A" "$B"
 fi
 
-if [ $failures -gt 0 ]; then
-    echo "$failures failure(s)"
-    exit 1
-fi
-echo "ok"
+finish

@@ -5,13 +5,8 @@
 # PATH_MAX together with its copy.
 # Usage: trash_and_depth.sh path/to/kestrine-cli
 set -uo pipefail
-CLI=${1:?usage: $0 path/to/kestrine-cli}
-export LC_ALL=C.UTF-8
+source "$(dirname "$0")/testlib.sh" "$@"
 
-WORK=$(mktemp -d /tmp/kestrine-cli-XXXXXX)
-trap 'rm -rf "$WORK"' EXIT
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 uid=$(id -u)
 
 T=$WORK/tree
@@ -42,5 +37,4 @@ out=$("$CLI" "$D")
 expected=$(printf '%s\n' "$D/top.txt" "$deep/bottom.txt")
 [ "$out" = "$expected" ] || fail "the file below a path of ${#deep} bytes was not found with its copy"
 
-[ "$failures" = 0 ] && echo "all passed"
-exit $((failures > 0))
+finish
