@@ -108,6 +108,8 @@ TEST_F(SheetExchangeTest, OkTakesEveryValueBack)
 {
     wxArrayString newPaths;
     newPaths.Add(Temp().File("start"));
+    // Deletes are permanent until the box below is ticked; the empty list says so.
+    EXPECT_TRUE(List()->GetEmptyHint().Contains("permanently")) << List()->GetEmptyHint();
     ASSERT_TRUE(Search(
         [&](wxWindow* sheet)
         {
@@ -133,6 +135,7 @@ TEST_F(SheetExchangeTest, OkTakesEveryValueBack)
     EXPECT_EQ(m_frame->GetMatchAlgorithm(), 0);
     EXPECT_EQ(List()->GetColumnCount(), 5);
     EXPECT_TRUE(m_frame->GetUseNativeFileOps());
+    EXPECT_TRUE(List()->GetEmptyHint().Contains("Trash")) << List()->GetEmptyHint();
     EXPECT_FALSE(filter.m_minDate.IsValid()); // "no date" comes back as no bound
     ASSERT_TRUE(filter.m_maxDate.IsValid());
     // The start of the day after the one shown, across the year's end.
