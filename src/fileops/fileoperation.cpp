@@ -21,6 +21,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <memory>
+#include <set>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -343,6 +344,9 @@ bool CFileOperation::Run(FileOpKind operation, wxWindow* parent, bool prompts, b
 
     m_results.clear();
     int errorCount = 0;
+    // Where this run has moved files to: the source of such a file is gone,
+    // so the copy there is its only one and must not be replaced.
+    std::set<wxString> movedHere;
     readOnlySettled = replaceSettled;
     bool replaceAnswer = true;
     bool readOnlyAnswer = true;
@@ -383,6 +387,15 @@ bool CFileOperation::Run(FileOpKind operation, wxWindow* parent, bool prompts, b
         if (operation != FileOpKind::Delete && !from.exists)
         {
             record(GuardVerdictLine(GuardVerdict::Missing));
+            ++errorCount;
+            continue;
+        }
+        // Two files of one name moved into one folder: the second is left
+        // where it is, without a replace question the user cannot judge.
+        if (operation == FileOpKind::Move && to.exists && movedHere.count(destination))
+        {
+            record(wxString::Format(_("Error <%s> moving file <FromFileName> to <ToFileName>"),
+                                    _("another file of this operation was moved there")));
             ++errorCount;
             continue;
         }
@@ -490,6 +503,7 @@ bool CFileOperation::Run(FileOpKind operation, wxWindow* parent, bool prompts, b
                     if (from.isProtected)
                         ClearReadOnly(source);
                     const int removeError = RemoveFile(source);
+                    movedHere.insert(destination);
                     if (removeError == 0)
                     {
                         line = _("File <FromFileName> was moved to <ToFileName>");

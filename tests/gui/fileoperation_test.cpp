@@ -665,3 +665,28 @@ TEST_F(FileOperationTest, PreviewOfACopy)
         EXPECT_EQ(Exists(TempPath("dst/sub/b")), answer == wxID_OK);
     }
 }
+
+// Two different files of one name moved into one folder: the second must not
+// replace the first, whose source is already gone. It stays where it is and
+// the report says why; no replace question is asked about it.
+TEST_F(FileOperationTest, MoveNeverReplacesAFileItMovedItself)
+{
+    const wxString first = Write("x/photo.jpg", "first"), second = Write("y/photo.jpg", "second");
+    const wxString target = TempPath("out/photo.jpg");
+    CFileOperation job;
+    job.m_useShell = false;
+    job.AddFile(first.wc_str(), target.wc_str());
+    job.AddFile(second.wc_str(), target.wc_str());
+    wxArrayString lines;
+    wxTEST_DIALOG(EXPECT_TRUE(job.Run(FileOpKind::Move, nullptr, true, false)),
+                  AnswerDialog<FileOperationsPreview>(wxID_OK, [&](FileOperationsPreview* dlg)
+                                                      { lines = dlg->m_resultLines; }));
+    EXPECT_EQ(ReadAll(target), "first");
+    EXPECT_FALSE(Exists(first));
+    EXPECT_EQ(ReadAll(second), "second");
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0], Line("File <FromFileName> was moved to <ToFileName>", first, target));
+    EXPECT_EQ(lines[1], Line("Error <another file of this operation was moved there> moving file "
+                             "<FromFileName> to <ToFileName>",
+                             second, target));
+}
