@@ -13,7 +13,6 @@
 #include <cstring>
 #include <fstream>
 #include <sstream>
-#include <string>
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -25,6 +24,7 @@
 #include <unistd.h>
 
 #include "engine/filenames.h"
+#include "engine/formatting.h"
 #include "engine/listingprefetch.h"
 #include "engine/pseudofs.h"
 #include "engine/progress.h"
@@ -391,13 +391,9 @@ wxDirTraverseResult CDirFileDataTraverser::OnOpenError(const wxString&)
 
 wxString CDirFileDataTraverser::GetProgressText() const
 {
-    // Built for every folder and every few hundred files, so it avoids the
-    // general formatter: on a large tree that alone was a twentieth of the
-    // search's processor time.
-    const auto number = [](unsigned long long n) { return wxString::FromAscii(std::to_string(n).c_str()); };
     wxString text = _("Found <NUMFILES> files in <NUMDIRS> directories");
-    text.Replace("<NUMFILES>", number(m_files.GetCount()));
-    text.Replace("<NUMDIRS>", number(m_dirCount));
+    text.Replace("<NUMFILES>", FormatCount(m_files.GetCount()));
+    text.Replace("<NUMDIRS>", FormatCount(m_dirCount));
     text += '\n';
     text += m_curDir;
     return text;

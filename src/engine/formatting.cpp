@@ -1,5 +1,7 @@
 #include "engine/formatting.h"
 
+#include <string>
+
 #include <wx/intl.h>
 
 wxString FormatSizeText(uint64_t bytes)
@@ -26,7 +28,9 @@ void ReplaceSizePlaceholder(wxString& message, const wxString& placeholder, uint
 
 wxString FormatCount(uint64_t n)
 {
-    return wxString::Format("%llu", static_cast<unsigned long long>(n));
+    // Called for every folder of a scan and every row of a result: the
+    // general formatter was measurably slow there.
+    return wxString::FromAscii(std::to_string(n).c_str());
 }
 
 wxString FormatHex32(uint32_t value)

@@ -41,7 +41,7 @@ CResultGroups ResultGroupsOf(const CVmListView* list)
         if (record)
             stamp = StampOf(*record);
         else
-            stamp.path = list->GetCellText(row, 0);
+            stamp.path = RowFilePath(list, row);
         groups.AddRow(list->GetGroupMark(row), stamp);
     }
     return groups;
