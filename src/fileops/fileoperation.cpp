@@ -461,10 +461,9 @@ bool CFileOperation::Run(FileOpKind operation, wxWindow* parent, bool prompts, b
                 // Replacing a file by itself would lose it once a move removes
                 // the source.
                 const bool sameFile = to.exists && SameFile(source, destination);
-                struct stat destinationBefore;
-                const bool unprotected = !sameFile && to.exists && to.isProtected &&
-                                         ::stat(destination.fn_str(), &destinationBefore) == 0 &&
-                                         ClearReadOnly(destination);
+                // A protected destination needs no unprotecting: the copy is
+                // renamed over it, so neither its mode nor that of a file a
+                // link there points to is ever touched.
                 if (!to.exists)
                     MakeParentDirectories(destination);
                 wxString failure;
@@ -485,9 +484,6 @@ bool CFileOperation::Run(FileOpKind operation, wxWindow* parent, bool prompts, b
                 }
                 if (!failure.empty())
                 {
-                    // A destination that was not replaced stays as protected as it was.
-                    if (unprotected)
-                        ::chmod(destination.fn_str(), destinationBefore.st_mode & 07777);
                     line =
                         wxString::Format(move ? _("Error <%s> moving file <FromFileName> to <ToFileName>")
                                               : _("Error <%s> copying file <FromFileName> to <ToFileName>"),

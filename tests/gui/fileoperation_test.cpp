@@ -348,6 +348,24 @@ TEST_F(FileOperationTest, WithoutPromptsEveryDestinationIsReplacedSilently)
     ASSERT_EQ(job.GetResults().size(), 3u);
     EXPECT_EQ(job.GetResults()[2],
               Line("File <FromFileName> was left alone: no longer exists", TempPath("src/missing")));
+
+    // A destination that is a link to a protected file elsewhere: the link is
+    // replaced, the file it pointed to keeps its content and its mode.
+    const wxString elsewhere = Write("elsewhere/kept", "kept");
+    SetMode(elsewhere, 0444);
+    const wxString linked = TempPath("dst/linked");
+    ASSERT_EQ(::symlink(elsewhere.fn_str(), linked.fn_str()), 0);
+    CFileOperation overLink;
+    overLink.m_useShell = false;
+    overLink.AddFile(a.wc_str(), linked.wc_str());
+    EXPECT_NO_MODAL(EXPECT_TRUE(overLink.Run(FileOpKind::Copy, nullptr, false, false)));
+    EXPECT_EQ(ReadAll(linked), "new a");
+    EXPECT_EQ(ReadAll(elsewhere), "kept");
+    struct stat st;
+    ASSERT_EQ(::lstat(elsewhere.fn_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0444u);
+    ASSERT_EQ(::lstat(linked.fn_str(), &st), 0);
+    EXPECT_TRUE(S_ISREG(st.st_mode));
 }
 
 TEST_F(FileOperationTest, CopyCreatesMissingFoldersAndPassesOverFolders)
