@@ -26,12 +26,8 @@
 
 namespace
 {
-void Click(wxWindow* dialog, int id)
-{
-    wxCommandEvent event(wxEVT_BUTTON, id);
-    event.SetEventObject(dialog->FindWindow(id));
-    dialog->GetEventHandler()->ProcessEvent(event);
-}
+using modaltest::Press;
+using modaltest::RunModal;
 
 wxArrayString Strings(std::initializer_list<wxString> items)
 {
@@ -130,10 +126,10 @@ TEST_F(FileOperationsDialogTest, OkChecksThePathAndTheSelection)
     const wxString a = Temp().WriteFile("a", "a");
     {
         auto dlg = Open(Strings({a}), Temp().Path());
-        wxTEST_DIALOG(Click(dlg.get(), wxID_OK), ExpectMessage("Please enter a valid path!"));
+        wxTEST_DIALOG(Press(dlg.get(), wxID_OK), ExpectMessage("Please enter a valid path!"));
         EXPECT_EQ(dlg->GetReturnCode(), 0) << "the dialog stays open";
         dlg->GetMoveButton()->SetValue(true);
-        wxTEST_DIALOG(Click(dlg.get(), wxID_OK), ExpectMessage("Please enter a valid path!"));
+        wxTEST_DIALOG(Press(dlg.get(), wxID_OK), ExpectMessage("Please enter a valid path!"));
         EXPECT_EQ(dlg->GetReturnCode(), 0);
     }
     {
@@ -141,7 +137,7 @@ TEST_F(FileOperationsDialogTest, OkChecksThePathAndTheSelection)
         auto dlg = Open(Strings({a}), Temp().Path());
         dlg->GetDeleteButton()->SetValue(true);
         wxString asked;
-        wxTEST_DIALOG(Click(dlg.get(), wxID_OK),
+        wxTEST_DIALOG(Press(dlg.get(), wxID_OK),
                       AnswerDialog<FileOperationsPreview>(wxID_CANCEL, [&](FileOperationsPreview* p)
                                                           { asked = p->m_message; }));
         EXPECT_EQ(asked, "Are you sure you want to delete 1 file(s) permanently? They cannot be restored.");
@@ -152,7 +148,7 @@ TEST_F(FileOperationsDialogTest, OkChecksThePathAndTheSelection)
         auto dlg = Open(Strings({a}), Temp().Path());
         dlg->GetPathText()->SetValue(TempPath("out"));
         dlg->GetList()->Select(0, false);
-        wxTEST_DIALOG(Click(dlg.get(), wxID_OK), ExpectMessage("No files were selected!"));
+        wxTEST_DIALOG(Press(dlg.get(), wxID_OK), ExpectMessage("No files were selected!"));
         EXPECT_EQ(dlg->GetReturnCode(), 0);
     }
 }
@@ -178,7 +174,7 @@ TEST_F(FileOperationsDialogTest, DestinationsWithAndWithoutTheStructure)
         dlg->GetPreserveBox()->SetValue(c.preserve);
         wxArrayString to, from;
         wxString message;
-        wxTEST_DIALOG(Click(dlg.get(), wxID_OK),
+        wxTEST_DIALOG(Press(dlg.get(), wxID_OK),
                       AnswerDialog<FileOperationsPreview>(wxID_CANCEL,
                                                           [&](FileOperationsPreview* p)
                                                           {
@@ -208,7 +204,7 @@ TEST_F(FileOperationsDialogTest, CompletedRunsCloseTheDialog)
     auto copy = Open(Strings({a, b}), Temp().Path());
     copy->GetPathText()->SetValue(target);
     copy->GetPreserveBox()->SetValue(false);
-    wxTEST_DIALOG(Click(copy.get(), wxID_OK), AnswerDialog<FileOperationsPreview>(wxID_OK),
+    wxTEST_DIALOG(Press(copy.get(), wxID_OK), AnswerDialog<FileOperationsPreview>(wxID_OK),
                   AnswerDialog<AllPromptDlg>(wxID_NO));
     EXPECT_EQ(copy->GetReturnCode(), wxID_OK);
     wxFFile f(target + "/same.txt");
@@ -220,7 +216,7 @@ TEST_F(FileOperationsDialogTest, CompletedRunsCloseTheDialog)
     auto move = Open(Strings({a, b}), Temp().Path(), FileOpKind::Move);
     move->GetPathText()->SetValue(TempPath("moved"));
     move->GetList()->Select(0, false);
-    wxTEST_DIALOG(Click(move.get(), wxID_OK), AnswerDialog<FileOperationsPreview>(wxID_OK));
+    wxTEST_DIALOG(Press(move.get(), wxID_OK), AnswerDialog<FileOperationsPreview>(wxID_OK));
     EXPECT_EQ(move->GetReturnCode(), wxID_OK);
     EXPECT_TRUE(Exists(TempPath("moved/two/same.txt")));
     EXPECT_FALSE(Exists(b));
@@ -258,7 +254,7 @@ TEST_F(FileOperationsDialogTest, ReferenceFilesAreNeverMovedOrDeleted)
         alone->GetList()->Select(1, false);
         wxArrayString named;
         wxString message;
-        wxTEST_DIALOG(Click(alone.get(), wxID_OK),
+        wxTEST_DIALOG(Press(alone.get(), wxID_OK),
                       AnswerDialog<FileOperationsPreview>(wxID_OK,
                                                           [&](FileOperationsPreview* dlg)
                                                           {
@@ -274,7 +270,7 @@ TEST_F(FileOperationsDialogTest, ReferenceFilesAreNeverMovedOrDeleted)
         auto both = open();
         wxArrayString asked;
         named.clear();
-        wxTEST_DIALOG(Click(both.get(), wxID_OK),
+        wxTEST_DIALOG(Press(both.get(), wxID_OK),
                       AnswerDialog<FileOperationsPreview>(wxID_OK, [&](FileOperationsPreview* dlg)
                                                           { asked = dlg->m_fromFiles; }),
                       AnswerDialog<FileOperationsPreview>(wxID_OK, [&](FileOperationsPreview* dlg)
@@ -346,13 +342,6 @@ TEST_F(FileOperationsDialogTest, PreviewColumns)
     }
 }
 
-// Ends a real modal run of the dialog by what the user would do.
-int RunModal(wxDialog& dlg, std::function<void()> action)
-{
-    dlg.CallAfter(action);
-    return dlg.ShowModal();
-}
-
 TEST_F(FileOperationsDialogTest, PreviewButtons)
 {
     wxHelpProvider* previous = wxHelpProvider::Set(new wxSimpleHelpProvider);
@@ -360,8 +349,8 @@ TEST_F(FileOperationsDialogTest, PreviewButtons)
         FileOperationsPreview dlg(nullptr);
         EXPECT_EQ(dlg.GetTitle(), "File Operation Preview");
         EXPECT_EQ(dlg.GetHelpText(), "131228");
-        EXPECT_EQ(RunModal(dlg, [&] { Click(&dlg, wxID_OK); }), wxID_OK);
-        EXPECT_EQ(RunModal(dlg, [&] { Click(&dlg, wxID_CANCEL); }), wxID_CANCEL);
+        EXPECT_EQ(RunModal(dlg, [&] { Press(&dlg, wxID_OK); }), wxID_OK);
+        EXPECT_EQ(RunModal(dlg, [&] { Press(&dlg, wxID_CANCEL); }), wxID_CANCEL);
         EXPECT_EQ(RunModal(dlg, [&] { dlg.Close(); }), wxID_CANCEL);
     }
     delete wxHelpProvider::Set(previous);
@@ -372,7 +361,7 @@ TEST_F(FileOperationsDialogTest, PromptAnswersAndGrowth)
     for (int id : {wxID_YES, wxID_YESTOALL, wxID_NO, wxID_NOTOALL, wxID_CANCEL})
     {
         AllPromptDlg dlg(nullptr);
-        EXPECT_EQ(RunModal(dlg, [&] { Click(&dlg, id); }), id);
+        EXPECT_EQ(RunModal(dlg, [&] { Press(&dlg, id); }), id);
     }
     {
         AllPromptDlg closed(nullptr);

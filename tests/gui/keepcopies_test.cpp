@@ -27,12 +27,7 @@ namespace
 {
 using searchtest::SendCommand;
 
-void Click(wxWindow* dialog, int id)
-{
-    wxCommandEvent event(wxEVT_BUTTON, id);
-    event.SetEventObject(dialog->FindWindow(id));
-    dialog->GetEventHandler()->ProcessEvent(event);
-}
+using modaltest::Press;
 
 void Append(const wxString& path, const std::string& bytes)
 {
@@ -205,7 +200,7 @@ TEST_F(KeepCopiesTest, TheDialogsDeleteConfirmationNamesPermanence)
                                                {
                                                    dialog->InitDialog();
                                                    dialog->GetDeleteButton()->SetValue(true);
-                                                   Click(dialog, wxID_OK);
+                                                   Press(dialog, wxID_OK);
                                                }),
                   AnswerDialog<FileOperationsPreview>(wxID_CANCEL,
                                                       [&](FileOperationsPreview* confirm)
@@ -242,7 +237,7 @@ TEST_F(KeepCopiesTest, AfterTheDialogsMoveTheRowsOfMovedFilesAreGone)
                                                             row < dialog->GetList()->GetItemCount(); ++row)
                                                            if (dialog->GetList()->GetItemText(row) == keep)
                                                                dialog->GetList()->Select(row, false);
-                                                       Click(dialog, wxID_OK);
+                                                       Press(dialog, wxID_OK);
                                                    }),
                       AnswerDialog<FileOperationsPreview>(wxID_OK));
     };
