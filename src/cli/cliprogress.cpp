@@ -1,10 +1,10 @@
 #include "cli/cliprogress.h"
 
+#include "engine/filedata.h"
+
 #include <signal.h>
 
 volatile std::sig_atomic_t CCliProgress::s_interrupted = 0;
-std::atomic<bool> CCliProgress::s_interruptFlag{false};
-static_assert(std::atomic<bool>::is_always_lock_free, "the interrupt flag is set in a signal handler");
 
 namespace
 {
@@ -46,7 +46,8 @@ CCliProgress::~CCliProgress()
 void CCliProgress::OnInterrupt(int)
 {
     s_interrupted = 1;
-    s_interruptFlag.store(true, std::memory_order_relaxed);
+    // Every thread's digest stops between two chunks.
+    RequestDigestCancel();
 }
 
 void CCliProgress::InstallInterruptHandler()

@@ -3,7 +3,6 @@
 
 #include "engine/progress.h"
 
-#include <atomic>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -32,8 +31,6 @@ public:
     // Installs the Ctrl+C handler; a second Ctrl+C ends the program at once.
     static void InstallInterruptHandler();
     static bool Interrupted() { return s_interrupted != 0; }
-    // Turns true on the first Ctrl+C: for the digests (CDigestAbortScope).
-    static const std::atomic<bool>* InterruptFlag() { return &s_interruptFlag; }
 
     // The line drawn for a scan message ("Found ... directories" and, on its
     // second line, the folder being listed) or a matching step, cut to width
@@ -55,7 +52,6 @@ private:
 
     static void OnInterrupt(int);
     static volatile std::sig_atomic_t s_interrupted;
-    static std::atomic<bool> s_interruptFlag; // lock-free, so a signal handler may set it
 };
 
 #endif

@@ -94,11 +94,7 @@ int main(int argc, char** argv)
     bool cancelled = false;
     CCliTimings timings;
     CMatchResult result;
-    {
-        // The digests stop between two chunks of a file on Ctrl+C.
-        CDigestAbortScope stopOnInterrupt(CCliProgress::InterruptFlag());
-        result = RunSearch(options, files, &progress, cancelled, &timings);
-    }
+    result = RunSearch(options, files, &progress, cancelled, &timings);
     progress.Clear();
     if (cancelled || CCliProgress::Interrupted())
     {
