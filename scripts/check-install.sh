@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
-# Builds the Debian package, installs it on this machine with apt-get, and checks
-# the installed program: desktop entry valid, help book, catalog and icons in
+# Builds the Debian packages, installs both on this machine with apt-get, and
+# checks the installed programs: desktop entry valid, help book, catalog and icons in
 # place, kestrine-cli answering from PATH, and kestrine starting under a private
 # X server (a screenshot is left in the package build folder).
-# Needs root (or sudo). Set KEEP_INSTALLED=1 to leave the package installed.
+# Needs root (or sudo). Set KEEP_INSTALLED=1 to leave the packages installed.
+# scripts/check-package.sh checks the packages themselves, and installs
+# kestrine-cli alone first.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 SRC=$(pwd)
@@ -14,21 +16,26 @@ SUDO=""
 step() { printf '== %s\n' "$*"; }
 fail() { printf 'FAILED: %s\n' "$*" >&2; exit 1; }
 
-step "build the package (scripts/package.sh)"
-DEB=$(PKG_DIR="$PKG_DIR" bash scripts/package.sh | tail -n1)
-dpkg-deb -f "$DEB" Package Version Architecture Depends
-dpkg-deb -f "$DEB" Depends | grep -q 'libwxgtk3.2' || fail "the package does not declare the toolkit"
+step "build the packages (scripts/package.sh)"
+mapfile -t DEBS < <(PKG_DIR="$PKG_DIR" bash scripts/package.sh)
+for deb in "${DEBS[@]}"; do
+    dpkg-deb -f "$deb" Package Version Architecture Depends Recommends
+done
+dpkg-deb -f "${DEBS[-1]}" Depends | grep -q 'libwxgtk3.2' || fail "the window's package does not declare the toolkit"
 
-step "install with apt-get"
+step "install both with apt-get"
 export DEBIAN_FRONTEND=noninteractive
-$SUDO apt-get install -y -qq "$DEB" >/dev/null
-[ "$(dpkg-query -W -f='${Status}' kestrine)" = "install ok installed" ] || fail "kestrine is not installed"
+$SUDO apt-get -o DPkg::Lock::Timeout=600 install -y -qq "${DEBS[@]}" >/dev/null
+for p in kestrine-cli kestrine; do
+    [ "$(dpkg-query -W -f='${Status}' $p)" = "install ok installed" ] || fail "$p is not installed"
+done
 
 step "installed files"
 for f in /usr/bin/kestrine /usr/bin/kestrine-cli /usr/share/kestrine/Kinscope.htb \
-         /usr/share/applications/kestrine.desktop /usr/share/metainfo/org.example.kestrine.metainfo.xml \
+         /usr/share/applications/kestrine.desktop /usr/share/metainfo/com.velmora.kestrine.metainfo.xml \
          /usr/share/man/man1/kestrine.1.gz /usr/share/man/man1/kestrine-cli.1.gz \
-         /usr/share/doc/kestrine/copyright /usr/share/doc/kestrine/changelog.Debian.gz \
+         /usr/share/doc/kestrine/copyright /usr/share/doc/kestrine/changelog.Debian.gz /usr/share/doc/kestrine/NEWS.gz \
+         /usr/share/doc/kestrine-cli/copyright /usr/share/doc/kestrine-cli/NEWS.gz \
          /usr/share/icons/hicolor/48x48/apps/kestrine.png /usr/share/icons/hicolor/256x256/apps/kestrine.png \
          /usr/share/icons/hicolor/scalable/apps/kestrine.svg; do
     [ -f "$f" ] || fail "missing $f"
@@ -77,7 +84,7 @@ echo "   screenshot in German: $SHOT_DE"
 rm -rf "$HOME_DIR"
 
 if [ "${KEEP_INSTALLED:-0}" != 1 ]; then
-    step "remove the package again"
-    $SUDO apt-get remove -y -qq kestrine >/dev/null
+    step "remove the packages again"
+    $SUDO apt-get -o DPkg::Lock::Timeout=600 remove -y -qq kestrine kestrine-cli >/dev/null
 fi
 step "all installation checks passed"

@@ -1,19 +1,30 @@
 #!/usr/bin/env bash
-# Builds the Debian package (scripts/package.sh) and checks it as a packager
-# would, without installing it:
-#   - lintian reports no error and no warning, and none of its hardening notes;
-#   - the licence, the changelog and both manual pages are where Debian wants
-#     them, compressed as it wants them, and the pages render without warnings;
+# Builds the two Debian packages (scripts/package.sh) and checks them as a
+# packager would, then installs and removes them with apt on this machine:
+#   - lintian -I -E --pedantic reports no tag on either package (overrides are
+#     listed with an O: line, so that they stay visible);
+#   - kestrine-cli depends on no GTK library; the window recommends
+#     kestrine-cli, wx3.2-i18n and xdg-utils; no package has a Homepage;
+#   - each package holds its own files: the command line and its manual page,
+#     or the window and the rest; licence, upstream NEWS and changelog in both,
+#     compressed as Debian wants them, and the pages render without warnings;
 #   - appstreamcli accepts the installed metadata tree (metainfo and the
 #     desktop entry it links), and desktop-file-validate the desktop entry;
 #   - both programs are built with the hardening flags (read-only relocations
-#     bound at start-up, fortified libc calls, stack protector).
-# Installs lintian with apt-get when it is missing (root or sudo needed then).
+#     bound at start-up, fortified libc calls, stack protector);
+#   - apt-get installs kestrine-cli alone (no GTK in its dependency closure,
+#     the installed command answers and finds a duplicate), then the window
+#     (without recommends: no download), and purges both, leaving no file of
+#     theirs behind.
+# Needs no display. Runs apt-get as root or through sudo; installs lintian when
+# it is missing. Packages kestrine and kestrine-cli installed before are purged.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 PKG_DIR=${PKG_DIR:-$(pwd)/build-package}
 SUDO=""
 [ "$(id -u)" -ne 0 ] && SUDO="sudo"
+export DEBIAN_FRONTEND=noninteractive
+APT=($SUDO apt-get -o DPkg::Lock::Timeout=600 -y -qq)
 
 step() { printf '== %s\n' "$*"; }
 failures=0
@@ -24,52 +35,83 @@ fail() {
 
 if ! command -v lintian >/dev/null; then
     step "install lintian"
-    export DEBIAN_FRONTEND=noninteractive
     $SUDO apt-get update -qq
-    $SUDO apt-get install -y -qq --no-install-recommends lintian >/dev/null
+    "${APT[@]}" install --no-install-recommends lintian >/dev/null
 fi
 
-step "build the package"
-DEB=$(PKG_DIR="$PKG_DIR" bash scripts/package.sh | tail -n1)
-echo "   $DEB"
+step "build the packages"
+mapfile -t DEBS < <(PKG_DIR="$PKG_DIR" bash scripts/package.sh)
+[ "${#DEBS[@]}" -eq 2 ] || { fail "scripts/package.sh gave ${#DEBS[@]} packages: ${DEBS[*]}"; exit 1; }
+CLI_DEB=${DEBS[0]}
+WINDOW_DEB=${DEBS[1]}
+for deb in "${DEBS[@]}"; do
+    echo "   $deb"
+    dpkg-deb -f "$deb" Package Version Maintainer Depends Recommends Breaks Replaces | sed 's/^/     /'
+done
 
-step "lintian $(lintian --version | awk '{print $2}')"
-# Informational tags are shown too; the hardening ones count as failures.
-# Overrides (a tag that does not apply outside Debian's archive) are listed
-# with an O: line, so that they stay visible.
-report=$(lintian --display-info --show-overrides --fail-on none "$DEB" 2>&1 | grep -v '^running with root privileges' || true)
+step "control fields"
+[ "$(dpkg-deb -f "$CLI_DEB" Package)" = kestrine-cli ] || fail "the first package is not kestrine-cli"
+[ "$(dpkg-deb -f "$WINDOW_DEB" Package)" = kestrine ] || fail "the last package is not kestrine"
+cli_depends=$(dpkg-deb -f "$CLI_DEB" Depends)
+grep -q 'libwxbase3.2' <<<"$cli_depends" || fail "kestrine-cli does not declare wxBase"
+! grep -qi 'gtk' <<<"$cli_depends" || fail "kestrine-cli depends on GTK: $cli_depends"
+grep -q 'libwxgtk3.2' <<<"$(dpkg-deb -f "$WINDOW_DEB" Depends)" || fail "kestrine does not declare the toolkit"
+recommends=$(dpkg-deb -f "$WINDOW_DEB" Recommends)
+for p in kestrine-cli wx3.2-i18n xdg-utils; do
+    grep -qw -- "$p" <<<"$recommends" || fail "kestrine does not recommend $p"
+done
+for deb in "${DEBS[@]}"; do
+    [ -z "$(dpkg-deb -f "$deb" Homepage)" ] || fail "$(basename "$deb") has a Homepage field"
+done
+echo "   kestrine-cli depends on no GTK; kestrine recommends $recommends"
+
+step "lintian $(lintian --version | awk '{print $2}') -I -E --pedantic"
+report=$(lintian -I -E --pedantic --show-overrides --fail-on none "${DEBS[@]}" 2>&1 |
+         grep -v '^running with root privileges' || true)
 [ -z "$report" ] || printf '%s\n' "$report"
-if printf '%s\n' "$report" | grep -qE '^[EW]: '; then
-    fail "lintian reports errors or warnings"
-fi
-if printf '%s\n' "$report" | grep -qE '^[EWI]: .* hardening-'; then
-    fail "lintian reports missing hardening"
-fi
-echo "   $(printf '%s\n' "$report" | grep -cE '^E: ') errors, $(printf '%s\n' "$report" | grep -cE '^W: ') warnings"
+tags=$(grep -E '^[A-Z]: ' <<<"$report" | grep -vE '^[ON]: ' || true)
+[ -z "$tags" ] || fail "lintian reports $(wc -l <<<"$tags") tag(s)"
+echo "   $(grep -c . <<<"$tags") tags, $(grep -c '^O: ' <<<"$report") overridden"
 
 step "contents"
 tree=$(mktemp -d)
 trap 'rm -rf "$tree"' EXIT
-dpkg-deb -x "$DEB" "$tree"
-for f in usr/share/doc/kestrine/copyright usr/share/doc/kestrine/changelog.Debian.gz \
-         usr/share/man/man1/kestrine.1.gz usr/share/man/man1/kestrine-cli.1.gz \
-         usr/share/metainfo/org.example.kestrine.metainfo.xml usr/share/applications/kestrine.desktop; do
-    [ -f "$tree/$f" ] && echo "   /$f" || fail "missing /$f"
-done
-grep -q '^License: Expat' "$tree/usr/share/doc/kestrine/copyright" || fail "the copyright file names no licence"
-for page in kestrine kestrine-cli; do
-    warnings=$(man --warnings -E UTF-8 -l "$tree/usr/share/man/man1/$page.1.gz" 2>&1 >/dev/null)
-    [ -z "$warnings" ] || fail "man warns about the packaged $page(1): $warnings"
+mkdir "$tree/cli" "$tree/window"
+dpkg-deb -x "$CLI_DEB" "$tree/cli"
+dpkg-deb -x "$WINDOW_DEB" "$tree/window"
+files() { (cd "$1" && find . ! -type d | sed 's/^\.//' | sort); }
+shared=$(comm -12 <(files "$tree/cli") <(files "$tree/window"))
+[ -z "$shared" ] || fail "both packages hold $shared"
+check_files() {
+    local root=$1 f
+    shift
+    for f in "$@"; do
+        [ -f "$root/$f" ] && echo "   /$f" || fail "missing /$f"
+    done
+}
+check_files "$tree/cli" usr/bin/kestrine-cli usr/share/man/man1/kestrine-cli.1.gz \
+    usr/share/doc/kestrine-cli/copyright usr/share/doc/kestrine-cli/changelog.Debian.gz \
+    usr/share/doc/kestrine-cli/NEWS.gz
+check_files "$tree/window" usr/bin/kestrine usr/share/man/man1/kestrine.1.gz usr/share/kestrine/Kinscope.htb \
+    usr/share/doc/kestrine/copyright usr/share/doc/kestrine/changelog.Debian.gz usr/share/doc/kestrine/NEWS.gz \
+    usr/share/metainfo/com.velmora.kestrine.metainfo.xml usr/share/applications/kestrine.desktop
+[ "$(files "$tree/cli" | grep -c '^/usr/bin/')" -eq 1 ] || fail "kestrine-cli holds more than one program"
+for package in kestrine kestrine-cli; do
+    [ "$package" = kestrine ] && root=$tree/window || root=$tree/cli
+    grep -q '^License: Expat' "$root/usr/share/doc/$package/copyright" || fail "$package: the copyright names no licence"
+    cmp -s <(zcat "$root/usr/share/doc/$package/NEWS.gz") NEWS || fail "$package: NEWS.gz is not the upstream NEWS"
+    warnings=$(man --warnings -E UTF-8 -l "$root/usr/share/man/man1/$package.1.gz" 2>&1 >/dev/null)
+    [ -z "$warnings" ] || fail "man warns about the packaged $package(1): $warnings"
 done
 
 step "metadata"
-appstreamcli validate-tree --no-net "$tree" || fail "appstreamcli rejects the installed tree"
-out=$(desktop-file-validate "$tree/usr/share/applications/kestrine.desktop" 2>&1) && [ -z "$out" ] ||
+appstreamcli validate-tree --no-net "$tree/window" || fail "appstreamcli rejects the installed tree"
+out=$(desktop-file-validate "$tree/window/usr/share/applications/kestrine.desktop" 2>&1) && [ -z "$out" ] ||
     fail "desktop-file-validate: $out"
 
 step "hardening"
-for program in kestrine kestrine-cli; do
-    bin=$tree/usr/bin/$program
+for bin in "$tree/window/usr/bin/kestrine" "$tree/cli/usr/bin/kestrine-cli"; do
+    program=$(basename "$bin")
     dynamic=$(readelf -dW "$bin")
     segments=$(readelf -lW "$bin")
     symbols=$(readelf -W --dyn-syms "$bin")
@@ -80,8 +122,75 @@ for program in kestrine kestrine-cli; do
     echo "   $program: $(grep -o '__[a-z_]*_chk@' <<<"$symbols" | sort -u | tr -d @ | tr '\n' ' ')"
 done
 
+# The packages in a package's dependency closure (alternatives and virtual
+# packages' providers counted as apt-cache lists them), itself included.
+closure() {
+    apt-cache depends --recurse --no-recommends --no-suggests --no-conflicts --no-breaks \
+        --no-replaces --no-enhances "$1" | grep -v '^[ <]' | sort -u
+}
+installed() { [ "$(dpkg-query -W -f='${Status}' "$1" 2>/dev/null)" = "install ok installed" ]; }
+
+step "install with apt-get: kestrine-cli alone"
+for p in kestrine kestrine-cli; do
+    if dpkg-query -W "$p" >/dev/null 2>&1; then
+        echo "   $p was installed before: purging it"
+        "${APT[@]}" purge "$p" >/dev/null
+    fi
+done
+"${APT[@]}" install --no-install-recommends "$CLI_DEB" >/dev/null
+installed kestrine-cli || fail "kestrine-cli is not installed"
+! installed kestrine || fail "installing kestrine-cli installed the window"
+[ ! -e /usr/bin/kestrine ] || fail "/usr/bin/kestrine exists with kestrine-cli alone"
+echo "   Depends: $(dpkg-query -W -f='${Depends}' kestrine-cli)"
+cli_closure=$(closure kestrine-cli)
+echo "   dependency closure: $(wc -l <<<"$cli_closure") packages"
+gtk=$(grep -iE 'gtk|libx11|wayland' <<<"$cli_closure" | tr '\n' ' ')
+[ -z "$gtk" ] || fail "kestrine-cli's dependency closure holds $gtk"
+needed=$(readelf -dW /usr/bin/kestrine-cli | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p' | tr '\n' ' ')
+echo "   links: $needed"
+! grep -qE 'libwx_gtk|libgtk|libgdk' <<<"$needed" || fail "the installed kestrine-cli links GTK"
+( cd / && env -i PATH=/usr/bin:/bin kestrine-cli --version ) || fail "kestrine-cli --version"
+work=$(mktemp -d)
+printf 'same bytes\n' >"$work/a"
+printf 'same bytes\n' >"$work/b"
+printf 'other bytes\n' >"$work/c"
+found=$(cd "$work" && env -i PATH=/usr/bin:/bin kestrine-cli . 2>&1) || fail "the installed kestrine-cli failed: $found"
+[ "$found" = "$(printf './a\n./b')" ] || fail "the installed kestrine-cli found: $found"
+rm -rf "$work"
+echo "   the installed kestrine-cli finds the one pair of duplicates"
+
+step "install with apt-get: kestrine"
+"${APT[@]}" install --no-install-recommends "$WINDOW_DEB" >/dev/null
+installed kestrine || fail "kestrine is not installed"
+echo "   Recommends: $(dpkg-query -W -f='${Recommends}' kestrine)"
+echo "   dependency closure: $(closure kestrine | wc -l) packages"
+for f in /usr/bin/kestrine /usr/share/kestrine/Kinscope.htb /usr/share/locale/de/LC_MESSAGES/vmlang.mo \
+         /usr/share/applications/kestrine.desktop /usr/share/metainfo/com.velmora.kestrine.metainfo.xml \
+         /usr/share/icons/hicolor/scalable/apps/kestrine.svg /usr/share/doc/kestrine/NEWS.gz; do
+    [ -f "$f" ] || fail "missing $f"
+done
+version=$(cd / && env -i PATH=/usr/bin:/bin kestrine --version 2>&1) || fail "kestrine --version: $version"
+echo "   $(head -n1 <<<"$version")"
+
+step "remove both with apt-get purge"
+"${APT[@]}" purge kestrine kestrine-cli >/dev/null
+for p in kestrine kestrine-cli; do
+    ! dpkg-query -W "$p" >/dev/null 2>&1 || fail "$p is still known to dpkg: $(dpkg-query -W -f='${Status}' "$p")"
+done
+left=""
+for part in cli window; do
+    while IFS= read -r f; do
+        [ -e "$f" ] || [ -L "$f" ] && left+=" $f"
+    done < <(files "$tree/$part")
+done
+for d in /usr/share/doc/kestrine /usr/share/doc/kestrine-cli /usr/share/kestrine; do
+    [ ! -e "$d" ] || left+=" $d"
+done
+[ -z "$left" ] || fail "left behind after the purge:$left"
+echo "   no file of either package is left"
+
 if [ "$failures" -ne 0 ]; then
     echo "$failures package check(s) failed" >&2
     exit 1
 fi
-step "the package passed every check"
+step "the packages passed every check"
