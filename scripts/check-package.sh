@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Builds the two Debian packages (scripts/package.sh) and checks them as a
 # packager would, then installs and removes them with apt on this machine:
-#   - lintian -I -E --pedantic reports no tag on either package (overrides are
-#     listed with an O: line, so that they stay visible);
+#   - lintian -I -E --pedantic reports no tag on either package (an override,
+#     should one be added, is listed with an O: line, so that it stays visible);
 #   - kestrine-cli depends on no GTK library; the window recommends
 #     kestrine-cli, wx3.2-i18n and xdg-utils; no package has a Homepage;
 #   - each package holds its own files: the command line and its manual page,
@@ -129,10 +129,16 @@ closure() {
         --no-replaces --no-enhances "$1" | grep -v '^[ <]' | sort -u
 }
 installed() { [ "$(dpkg-query -W -f='${Status}' "$1" 2>/dev/null)" = "install ok installed" ]; }
+# Installed, or removed with its configuration left: anything but purged.
+present() {
+    local status
+    status=$(dpkg-query -W -f='${Status}' "$1" 2>/dev/null) || return 1
+    [ "${status##* }" != not-installed ]
+}
 
 step "install with apt-get: kestrine-cli alone"
 for p in kestrine kestrine-cli; do
-    if dpkg-query -W "$p" >/dev/null 2>&1; then
+    if present "$p"; then
         echo "   $p was installed before: purging it"
         "${APT[@]}" purge "$p" >/dev/null
     fi
@@ -144,7 +150,7 @@ installed kestrine-cli || fail "kestrine-cli is not installed"
 echo "   Depends: $(dpkg-query -W -f='${Depends}' kestrine-cli)"
 cli_closure=$(closure kestrine-cli)
 echo "   dependency closure: $(wc -l <<<"$cli_closure") packages"
-gtk=$(grep -iE 'gtk|libx11|wayland' <<<"$cli_closure" | tr '\n' ' ')
+gtk=$(grep -iE 'gtk|libx11|wayland' <<<"$cli_closure" | tr '\n' ' ' || true)
 [ -z "$gtk" ] || fail "kestrine-cli's dependency closure holds $gtk"
 needed=$(readelf -dW /usr/bin/kestrine-cli | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p' | tr '\n' ' ')
 echo "   links: $needed"
@@ -175,7 +181,7 @@ echo "   $(head -n1 <<<"$version")"
 step "remove both with apt-get purge"
 "${APT[@]}" purge kestrine kestrine-cli >/dev/null
 for p in kestrine kestrine-cli; do
-    ! dpkg-query -W "$p" >/dev/null 2>&1 || fail "$p is still known to dpkg: $(dpkg-query -W -f='${Status}' "$p")"
+    ! present "$p" || fail "$p is not purged: $(dpkg-query -W -f='${Status}' "$p")"
 done
 left=""
 for part in cli window; do
