@@ -75,7 +75,17 @@ echo "   $(grep -c . <<<"$tags") tags, $(grep -c '^O: ' <<<"$report") overridden
 
 step "contents"
 tree=$(mktemp -d)
-trap 'rm -rf "$tree"' EXIT
+# A check that stops half-way leaves the machine as it found it.
+touched=0
+cleanup() {
+    rm -rf "$tree"
+    if [ "$touched" = 1 ]; then
+        for p in kestrine kestrine-cli; do
+            ! present "$p" || "${APT[@]}" purge "$p" >/dev/null 2>&1 || true
+        done
+    fi
+}
+trap cleanup EXIT
 mkdir "$tree/cli" "$tree/window"
 dpkg-deb -x "$CLI_DEB" "$tree/cli"
 dpkg-deb -x "$WINDOW_DEB" "$tree/window"
@@ -143,6 +153,7 @@ for p in kestrine kestrine-cli; do
         "${APT[@]}" purge "$p" >/dev/null
     fi
 done
+touched=1
 "${APT[@]}" install --no-install-recommends "$CLI_DEB" >/dev/null
 installed kestrine-cli || fail "kestrine-cli is not installed"
 ! installed kestrine || fail "installing kestrine-cli installed the window"
