@@ -115,8 +115,14 @@ int main(int argc, char** argv)
                     cpu, result.groups.size(), static_cast<unsigned long long>(result.duplicateCount),
                     list.GetCount());
         if (result.duplicateCount != records - contents)
-            status = 1;        // every record of the second half is a duplicate
-        result.groups.clear(); // the records belong to `all`, used by the next run
+            status = 1; // every record of the second half is a duplicate
+        // The records belong to `all`, used by the next run: the groups
+        // let go of them unharmed.
+        for (CDuplicateGroup& group : result.groups)
+        {
+            for (std::unique_ptr<CFileData>& member : group.members)
+                (void)member.release();
+        }
     }
     return status;
 }

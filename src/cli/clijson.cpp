@@ -1,5 +1,7 @@
 #include "cli/clijson.h"
 
+#include "engine/formatting.h"
+
 #include <cstdio>
 #include <ctime>
 
@@ -194,21 +196,24 @@ std::string FormatJson(const CMatchResult& result, MatchAlgorithm matchAlgorithm
         out += ",\"reference_only_groups\":" + std::to_string(result.referenceOnlyGroups);
     out += ",\"groups\":[";
     bool firstGroup = true;
-    for (const std::vector<CFileData*>& group : result.groups)
+    for (const CDuplicateGroup& group : result.groups)
     {
         if (group.empty())
             continue;
         out += firstGroup ? "\n" : ",\n";
         firstGroup = false;
-        // The digests exactly as the first row's cells show them.
-        const wxArrayString cells = FormatResultCells(*group[0], true, matchAlgorithm);
-        out += "{\"size\":" + std::to_string(group[0]->m_size);
+        // The digests exactly as the list and the CSV file show them.
+        const CFileData& leader = group.Leader();
+        out += "{\"size\":" + std::to_string(leader.m_size);
         if (md5)
-            out += ",\"md5\":\"" + cells[3].ToStdString() + "\"";
+        {
+            const wxString text = leader.m_md5 ? FormatMd5Text(leader.m_md5->data()) : wxString();
+            out += ",\"md5\":\"" + text.ToStdString() + "\"";
+        }
         else
         {
-            out += ",\"crc32\":\"" + cells[3].ToStdString() + "\"";
-            out += ",\"checksum\":\"" + cells[4].ToStdString() + "\"";
+            out += ",\"crc32\":\"" + FormatHex32(leader.m_crc32).ToStdString() + "\"";
+            out += ",\"checksum\":\"" + FormatHex32(leader.m_byteSum).ToStdString() + "\"";
         }
         out += ",\"files\":[";
         bool firstFile = true;

@@ -1,6 +1,7 @@
 #include "cli/clisearch.h"
 
 #include "cli/cliprogress.h"
+#include "engine/csvwriter.h"
 #include "engine/search.h"
 #include "engine/filenames.h"
 
@@ -240,7 +241,7 @@ std::string FormatGroupListing(const CMatchResult& result, bool omitFirst, char 
 {
     std::string out;
     bool any = false;
-    for (const std::vector<CFileData*>& group : result.groups)
+    for (const CDuplicateGroup& group : result.groups)
     {
         for (size_t i = 0; i < group.size(); ++i)
         {
@@ -262,11 +263,5 @@ std::string FormatGroupListing(const CMatchResult& result, bool omitFirst, char 
 
 std::vector<wxArrayString> ResultRows(const CMatchResult& result, MatchAlgorithm matchAlgorithm)
 {
-    std::vector<wxArrayString> rows;
-    for (const std::vector<CFileData*>& group : result.groups)
-    {
-        for (size_t i = 0; i < group.size(); ++i)
-            rows.push_back(FormatResultCells(*group[i], i == 0, matchAlgorithm));
-    }
-    return rows;
+    return FormatCsvRows(result.groups, matchAlgorithm);
 }

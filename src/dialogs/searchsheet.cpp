@@ -165,9 +165,8 @@ void SearchSheet::CreatePathsPage()
     matchEntries.Add(_("MD5"));
     matchRow->Add(new wxChoice(page, ID_MATCH_CHOICE, wxDefaultPosition, wxDefaultSize, matchEntries), 0,
                   wxEXPAND | wxALIGN_CENTER_VERTICAL | wxALL, 5);
-    auto* useCheckboxes = new wxCheckBox(page, ID_USE_CHECKBOXES, _("&Use checkboxes"));
-    useCheckboxes->Enable(false);
-    matchRow->Add(useCheckboxes, 0, wxALIGN_CENTER | wxALL, 5);
+    matchRow->Add(new wxCheckBox(page, ID_USE_CHECKBOXES, _("&Use checkboxes")), 0, wxALIGN_CENTER | wxALL,
+                  5);
 
     top->Add(new wxCheckBox(page, ID_NATIVE_FILEOPS, _("&Use native file operations")), 0, wxALL, 5);
 
@@ -295,10 +294,6 @@ void SearchSheet::OnInitDialog(wxInitDialogEvent& WXUNUSED(event))
     if (m_pathList->GetItemCount() > 0)
         m_pathList->SetItemState(0, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED,
                                  wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED);
-    // Created disabled; whoever shows the sheet knows whether the results
-    // list can show boxes.
-    FindWindow(ID_USE_CHECKBOXES)->Enable(m_checkBoxesAvailable);
-
     // An index the choices do not have (a damaged settings file) would come
     // back as -1; show the first entry instead.
     if (m_sortField < 0 || m_sortField >= kSortEntries)

@@ -107,7 +107,6 @@ public:
     int m_sortField = 0;      // 0..5: path, date/time, size; each ascending, descending
     int m_matchAlgorithm = 0; // 0 "CRC32 and Checksum", 1 "MD5"
     bool m_useCheckboxes = false;
-    bool m_checkBoxesAvailable = true; // the results list can show check boxes
     bool m_useNativeFileOps = false;
     wxString m_lessThanText;    // minimum size in bytes, free text
     wxString m_greaterThanText; // maximum size in bytes, free text

@@ -1,12 +1,54 @@
 #include "engine/csvwriter.h"
 
+#include "engine/duplicates.h"
+#include "engine/filedata.h"
 #include "engine/filenames.h"
+#include "engine/formatting.h"
 
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+wxArrayString FormatCsvCells(const CFileData& record, bool firstOfGroup, MatchAlgorithm algorithm)
+{
+    const bool md5 = algorithm == MATCH_MD5;
+    wxArrayString cells;
+    // The shown name: undecodable bytes visible.
+    cells.Add(record.IsAsciiPath() ? record.GetFullPath() : FileNameDisplayText(record.GetFullPath()));
+    cells.Add(FormatDateColumn(record.m_modTime));
+    if (firstOfGroup)
+    {
+        cells.Add(FormatCount(record.m_size));
+        if (md5)
+            cells.Add(record.m_md5 ? FormatMd5Text(record.m_md5->data()) : wxString());
+        else
+        {
+            cells.Add(FormatHex32(record.m_crc32));
+            cells.Add(FormatHex32(record.m_byteSum));
+        }
+    }
+    else
+    {
+        cells.Add(wxString());
+        cells.Add(wxString());
+        if (!md5)
+            cells.Add(wxString());
+    }
+    return cells;
+}
+
+std::vector<wxArrayString> FormatCsvRows(const std::vector<CDuplicateGroup>& groups, MatchAlgorithm algorithm)
+{
+    std::vector<wxArrayString> rows;
+    for (const CDuplicateGroup& group : groups)
+    {
+        for (size_t i = 0; i < group.size(); ++i)
+            rows.push_back(FormatCsvCells(*group[i], i == 0, algorithm));
+    }
+    return rows;
+}
 
 wxString FormatCsvLine(const wxArrayString& cells)
 {

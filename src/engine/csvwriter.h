@@ -7,12 +7,26 @@
 #include <string>
 #include <vector>
 
+#include "engine/matchoptions.h"
+
+class CFileData;
+struct CDuplicateGroup;
+
 // The CSV results file, shared by the window's Save As and kestrine-cli --csv so
 // that both write the same bytes for the same search: UTF-16 little-endian with
 // its byte-order mark, no header, one line per result row ending in CR LF, every
 // cell between double quotes, cells joined by "," with no spaces. A double quote
 // inside a cell is written as two (RFC 4180): Linux file names may hold one, and
 // without the doubling the file could not be read back.
+
+// The cells of one result row: the path as the results list shows it
+// (undecodable bytes as "\xHH"), the date, and on a group's first row the
+// size and the digests (MD5: one column, CRC: two), which the other rows
+// leave empty. The results list shows the same texts in its columns.
+wxArrayString FormatCsvCells(const CFileData& record, bool firstOfGroup, MatchAlgorithm algorithm);
+// The rows of every member of groups, group by group.
+std::vector<wxArrayString> FormatCsvRows(const std::vector<CDuplicateGroup>& groups,
+                                         MatchAlgorithm algorithm);
 
 // One row as text: the quoted cells joined by "," and the closing CR LF.
 wxString FormatCsvLine(const wxArrayString& cells);

@@ -388,6 +388,23 @@ void SortRecords(std::vector<CFileData*>& records, SortOrder order)
     records.swap(sorted);
 }
 
+// The same for the members of a group.
+void SortRecords(std::vector<std::unique_ptr<CFileData>>& members, SortOrder order)
+{
+    if (members.size() < 2)
+        return;
+    std::vector<CFileData*> records;
+    records.reserve(members.size());
+    for (const auto& member : members)
+        records.push_back(member.get());
+    SortRecords(records, order);
+    // Ownership moves only once the order is known (nothing below throws).
+    for (auto& member : members)
+        (void)member.release();
+    for (size_t i = 0; i < records.size(); ++i)
+        members[i].reset(records[i]);
+}
+
 // A record's digests as one comparable key.
 struct DigestKey
 {
@@ -482,10 +499,10 @@ public:
         {
             std::vector<CFileData*> leaders;
             leaders.reserve(result.groups.size());
-            for (const auto& group : result.groups)
-                leaders.push_back(group.front());
+            for (const CDuplicateGroup& group : result.groups)
+                leaders.push_back(group[0]);
             const std::vector<size_t> order = StableOrder(leaders, m_groupOrder);
-            std::vector<std::vector<CFileData*>> sorted;
+            std::vector<CDuplicateGroup> sorted;
             sorted.reserve(result.groups.size());
             for (size_t i : order)
                 sorted.push_back(std::move(result.groups[i]));
@@ -514,19 +531,18 @@ private:
         size_t kept = 0;
         for (size_t i = 0; i < result.groups.size(); ++i)
         {
-            std::vector<CFileData*>& group = result.groups[i];
-            const size_t references = static_cast<size_t>(std::count_if(
-                group.begin(), group.end(), [](const CFileData* record) { return record->m_reference; }));
+            CDuplicateGroup& group = result.groups[i];
+            const size_t references = static_cast<size_t>(
+                std::count_if(group.members.begin(), group.members.end(),
+                              [](const std::unique_ptr<CFileData>& record) { return record->m_reference; }));
             if (references == group.size())
             {
                 ++result.referenceOnlyGroups;
-                for (CFileData* record : group)
-                    delete record;
-                continue;
+                continue; // its records go with it
             }
             const uint64_t actionable = group.size() - std::max<size_t>(references, 1);
             result.duplicateCount += actionable;
-            result.duplicateBytes += actionable * group.front()->m_size;
+            result.duplicateBytes += actionable * group.FileSize();
             if (kept != i)
                 result.groups[kept] = std::move(group);
             ++kept;
@@ -587,12 +603,13 @@ private:
     {
         if (m_openGroup)
         {
-            std::vector<CFileData*>& group = result.groups.back();
+            std::vector<std::unique_ptr<CFileData>>& members = result.groups.back().members;
             if (SortsGroups())
-                SortRecords(group, m_groupOrder);
+                SortRecords(members, m_groupOrder);
             // The files to keep lead, in the group's order among themselves.
-            std::stable_partition(group.begin(), group.end(),
-                                  [](const CFileData* record) { return record->m_reference; });
+            std::stable_partition(members.begin(), members.end(),
+                                  [](const std::unique_ptr<CFileData>& record)
+                                  { return record->m_reference; });
             m_openGroup = false;
         }
     }
@@ -627,7 +644,7 @@ private:
             }
 
             CFileData* leader = m_items[g];
-            std::vector<CFileData*>* group = nullptr;
+            CDuplicateGroup* group = nullptr;
             const size_t start = m_bucketPos[g - lo];
             const size_t end = m_bucketEnd[g - lo];
             for (size_t pos = start + 1; pos < end; ++pos)
@@ -640,12 +657,14 @@ private:
                     CloseGroup(result);
                     result.groups.emplace_back();
                     group = &result.groups.back();
-                    group->reserve(end - pos + 1); // at most the rest of the bucket
-                    group->push_back(leader);
+                    // The group owns its records from here; they leave the
+                    // list in the compaction at the end of the run.
+                    group->members.reserve(end - pos + 1); // at most the rest of the bucket
+                    group->members.emplace_back(leader);
                     m_openGroup = true;
                     m_joined[g] = 1;
                 }
-                group->push_back(m_items[h]);
+                group->members.emplace_back(m_items[h]);
                 m_joined[h] = 1;
                 ++result.duplicateCount;
                 result.duplicateBytes += leader->m_size;
@@ -791,45 +810,6 @@ CFileDataArray::CMPFUNC GetGroupComparator(SortOrder order)
     return order == SORT_SIZE_DESC ? nullptr : ComparatorOf(order);
 }
 
-CMatchResult::CMatchResult(CMatchResult&& other) noexcept
-    : groups(std::move(other.groups)), duplicateCount(other.duplicateCount),
-      duplicateBytes(other.duplicateBytes), referenceOnlyGroups(other.referenceOnlyGroups),
-      skipped(std::move(other.skipped))
-{
-    other.groups.clear();
-}
-
-CMatchResult& CMatchResult::operator=(CMatchResult&& other) noexcept
-{
-    if (this != &other)
-    {
-        DeleteRecords();
-        groups = std::move(other.groups);
-        other.groups.clear();
-        duplicateCount = other.duplicateCount;
-        duplicateBytes = other.duplicateBytes;
-        referenceOnlyGroups = other.referenceOnlyGroups;
-        skipped = std::move(other.skipped);
-    }
-    return *this;
-}
-
-CMatchResult::~CMatchResult()
-{
-    DeleteRecords();
-}
-
-void CMatchResult::DeleteRecords()
-{
-    for (auto& group : groups)
-    {
-        for (CFileData* record : group)
-            delete record;
-        group.clear();
-    }
-    groups.clear();
-}
-
 CMatchResult MatchDuplicates(CFileDataArray& files, MatchAlgorithm algorithm, SortOrder order,
                              CProgressSink* progress, bool* cancel)
 {
@@ -844,35 +824,6 @@ CMatchResult MatchDuplicates(CFileDataArray& files, MatchAlgorithm algorithm, So
     Matcher matcher(files.Items(), algorithm == MATCH_MD5, order, progress, cancel);
     matcher.Run(result);
     return result;
-}
-
-wxArrayString FormatResultCells(const CFileData& record, bool firstOfGroup, MatchAlgorithm algorithm)
-{
-    const bool md5 = algorithm == MATCH_MD5;
-    wxArrayString cells;
-    // The shown name: undecodable bytes visible. Commands never read it back
-    // as a path; they take the record's own.
-    cells.Add(record.IsAsciiPath() ? record.GetFullPath() : FileNameDisplayText(record.GetFullPath()));
-    cells.Add(FormatDateColumn(record.m_modTime));
-    if (firstOfGroup)
-    {
-        cells.Add(FormatCount(record.m_size));
-        if (md5)
-            cells.Add(record.m_md5 ? FormatMd5Text(record.m_md5->data()) : wxString());
-        else
-        {
-            cells.Add(FormatHex32(record.m_crc32));
-            cells.Add(FormatHex32(record.m_byteSum));
-        }
-    }
-    else
-    {
-        cells.Add(wxString());
-        cells.Add(wxString());
-        if (!md5)
-            cells.Add(wxString());
-    }
-    return cells;
 }
 
 namespace

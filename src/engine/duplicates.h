@@ -1,10 +1,10 @@
 #ifndef KESTRINE_ENGINE_DUPLICATES_H
 #define KESTRINE_ENGINE_DUPLICATES_H
 
-#include <wx/arrstr.h>
 #include <wx/string.h>
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "engine/filedata.h"
@@ -13,24 +13,29 @@
 
 class CProgressSink;
 
+// One set of files with equal content, owning its records. The members are
+// in their final order: reference members (CFileData::m_reference) first,
+// so a group that has one is led by one; the first member is the group's
+// leader, whose size and digests stand for the group.
+struct CDuplicateGroup
+{
+    std::vector<std::unique_ptr<CFileData>> members;
+
+    size_t size() const { return members.size(); }
+    bool empty() const { return members.empty(); }
+    CFileData* operator[](size_t i) const { return members[i].get(); }
+    const CFileData& Leader() const { return *members.front(); }
+    // The size of every member.
+    uint64_t FileSize() const { return members.front()->m_size; }
+};
+
 // The outcome of one matching run. The records of the groups have left the
-// file list and belong to the result: it deletes those it still holds when
-// it goes. Whoever takes a record out of groups (the results list does, for
-// all of them) owns it from then on.
+// file list and belong to their groups.
 struct CMatchResult
 {
-    CMatchResult() = default;
-    CMatchResult(const CMatchResult&) = delete;
-    CMatchResult& operator=(const CMatchResult&) = delete;
-    CMatchResult(CMatchResult&& other) noexcept;
-    CMatchResult& operator=(CMatchResult&& other) noexcept;
-    ~CMatchResult();
-
-    // Groups in their final order; in each group the first record is its
-    // leader, the one that shows the size and digest columns. Reference
-    // members (CFileData::m_reference) come first, so a group that has one is
-    // led by one; a group of reference members only is not listed.
-    std::vector<std::vector<CFileData*>> groups;
+    // Groups in their final order; a group of reference members only is not
+    // listed.
+    std::vector<CDuplicateGroup> groups;
     // The members a user can act on: every member that is not a reference,
     // except, in a group without a reference member, the first.
     uint64_t duplicateCount = 0;
@@ -42,7 +47,7 @@ struct CMatchResult
     CSkippedItems skipped;
 
     // Deletes the records at once and empties the groups.
-    void DeleteRecords();
+    void DeleteRecords() { groups.clear(); }
 };
 
 // What an order sorts by; GetSortFunction adds the direction.
@@ -68,11 +73,6 @@ inline bool IsKeptMember(const CFileData& record, bool firstOfGroup)
 {
     return firstOfGroup || record.m_reference;
 }
-
-// The column texts of one result row: path, date, and on a group's first
-// row the size and the digest columns (MD5: one, CRC: two); other rows
-// leave those columns empty. Always as many texts as the list has columns.
-wxArrayString FormatResultCells(const CFileData& record, bool firstOfGroup, MatchAlgorithm algorithm);
 
 // "Found <NUM_DUPS> duplicate files, <DUP_BYTES>" filled in (translated).
 wxString FormatFoundText(uint64_t count, uint64_t bytes);

@@ -1,12 +1,11 @@
 #include "fileops/fileguard.h"
 
+#include "engine/duplicates.h"
 #include "engine/filedata.h"
-#include "view/groupmark.h"
 
 #include <wx/intl.h>
 
-#include <unordered_map>
-#include <unordered_set>
+#include <algorithm>
 
 #include <sys/stat.h>
 
@@ -15,18 +14,6 @@ namespace
 // How many first paths the last-copy question names.
 const size_t kNamedGroups = 5;
 
-std::wstring Key(const wxString& path)
-{
-    return path.ToStdWstring();
-}
-
-std::unordered_set<std::wstring> KeysOf(const wxArrayString& paths)
-{
-    std::unordered_set<std::wstring> keys;
-    for (const wxString& path : paths)
-        keys.insert(Key(path));
-    return keys;
-}
 } // namespace
 
 CFileStamp StampOf(const CFileData& record)
@@ -116,76 +103,138 @@ wxString GuardVerdictLine(GuardVerdict verdict)
     return line;
 }
 
-void CResultGroups::AddRow(int groupMark, const CFileStamp& stamp)
+CChosenFiles CChosenFiles::OfPaths(const wxArrayString& paths)
 {
-    if (groupMark == GROUP_MARK_FIRST || m_rows.empty())
-        ++m_groups;
-    m_rows.push_back({m_groups - 1, stamp});
+    CChosenFiles chosen;
+    for (const wxString& path : paths)
+    {
+        CFileStamp stamp;
+        stamp.path = path;
+        chosen.m_files.push_back({kNoGroup, chosen.m_alone.size()});
+        chosen.m_alone.push_back(stamp);
+    }
+    return chosen;
 }
 
-wxArrayString CResultGroups::GroupsTakenWhole(const wxArrayString& sources) const
+size_t CChosenFiles::AddGroup(const CDuplicateGroup& group)
 {
-    const std::unordered_set<std::wstring> taken = KeysOf(sources);
-    std::vector<char> keepsOne(m_groups, 0);
-    for (const Row& row : m_rows)
+    // Commands choose few groups, or the same one for consecutive files.
+    for (size_t i = m_sources.size(); i-- > 0;)
     {
-        if (!taken.count(Key(row.stamp.path)))
-            keepsOne[row.group] = 1;
+        if (m_sources[i] == &group)
+            return i;
     }
-    wxArrayString firstPaths;
-    size_t group = m_groups; // none yet
-    for (const Row& row : m_rows)
+    std::vector<CFileStamp> members;
+    members.reserve(group.size());
+    for (const auto& record : group.members)
+        members.push_back(StampOf(*record));
+    const size_t index = AddGroup(std::move(members));
+    m_sources.back() = &group;
+    return index;
+}
+
+size_t CChosenFiles::AddGroup(std::vector<CFileStamp> members)
+{
+    m_groups.push_back(std::move(members));
+    m_sources.push_back(nullptr);
+    return m_groups.size() - 1;
+}
+
+void CChosenFiles::Choose(size_t group, size_t member)
+{
+    m_files.push_back({group, member});
+}
+
+const CFileStamp& CChosenFiles::GetStamp(size_t i) const
+{
+    const File& file = m_files[i];
+    return file.group == kNoGroup ? m_alone[file.member] : m_groups[file.group][file.member];
+}
+
+wxArrayString CChosenFiles::GetPaths() const
+{
+    wxArrayString paths;
+    for (size_t i = 0; i < m_files.size(); ++i)
+        paths.push_back(GetPath(i));
+    return paths;
+}
+
+CChosenFiles CChosenFiles::Subset(const std::vector<size_t>& indices) const
+{
+    CChosenFiles subset;
+    subset.m_groups = m_groups;
+    subset.m_sources = m_sources;
+    subset.m_alone = m_alone;
+    for (size_t i : indices)
+        subset.m_files.push_back(m_files[i]);
+    return subset;
+}
+
+wxArrayString CChosenFiles::TakeReferenceFiles()
+{
+    wxArrayString taken;
+    std::vector<File> rest;
+    for (size_t i = 0; i < m_files.size(); ++i)
     {
-        if (row.group == group)
-            continue;
-        group = row.group;
-        if (!keepsOne[group])
-            firstPaths.push_back(row.stamp.path);
+        if (GetStamp(i).reference)
+            taken.push_back(GetPath(i));
+        else
+            rest.push_back(m_files[i]);
+    }
+    m_files.swap(rest);
+    return taken;
+}
+
+std::vector<std::vector<char>> CChosenFiles::ChosenMembers() const
+{
+    std::vector<std::vector<char>> chosen(m_groups.size());
+    for (size_t g = 0; g < m_groups.size(); ++g)
+        chosen[g].assign(m_groups[g].size(), 0);
+    for (const File& file : m_files)
+    {
+        if (file.group != kNoGroup)
+            chosen[file.group][file.member] = 1;
+    }
+    return chosen;
+}
+
+wxArrayString CChosenFiles::GroupsTakenWhole() const
+{
+    const std::vector<std::vector<char>> chosen = ChosenMembers();
+    wxArrayString firstPaths;
+    for (size_t g = 0; g < m_groups.size(); ++g)
+    {
+        const bool anyChosen = std::find(chosen[g].begin(), chosen[g].end(), 1) != chosen[g].end();
+        const bool keepsOne = std::find(chosen[g].begin(), chosen[g].end(), 0) != chosen[g].end();
+        if (anyChosen && !keepsOne && !m_groups[g].empty())
+            firstPaths.push_back(m_groups[g].front().path);
     }
     return firstPaths;
 }
 
-std::vector<CSourceGuard> CResultGroups::GuardsFor(const wxArrayString& sources) const
+std::vector<CSourceGuard> CChosenFiles::Guards() const
 {
-    const std::unordered_set<std::wstring> taken = KeysOf(sources);
-    std::unordered_map<std::wstring, size_t> rowOf;
-    for (size_t i = 0; i < m_rows.size(); ++i)
-        rowOf.emplace(Key(m_rows[i].stamp.path), i);
+    const std::vector<std::vector<char>> chosen = ChosenMembers();
     // Each group's members that stay, once.
-    std::vector<std::vector<CFileStamp>> kept(m_groups);
-    for (const Row& row : m_rows)
+    std::vector<std::vector<CFileStamp>> kept(m_groups.size());
+    for (size_t g = 0; g < m_groups.size(); ++g)
     {
-        if (!taken.count(Key(row.stamp.path)))
-            kept[row.group].push_back(row.stamp);
+        for (size_t m = 0; m < m_groups[g].size(); ++m)
+        {
+            if (!chosen[g][m])
+                kept[g].push_back(m_groups[g][m]);
+        }
     }
-
-    std::vector<CSourceGuard> guards(sources.size());
-    for (size_t i = 0; i < sources.size(); ++i)
+    std::vector<CSourceGuard> guards(m_files.size());
+    for (size_t i = 0; i < m_files.size(); ++i)
     {
-        const auto found = rowOf.find(Key(sources[i]));
-        if (found == rowOf.end())
+        if (m_files[i].group == kNoGroup)
             continue;
-        const Row& row = m_rows[found->second];
-        guards[i].known = row.stamp.seen;
-        guards[i].stamp = row.stamp;
-        guards[i].keptCopies = kept[row.group];
+        guards[i].stamp = GetStamp(i);
+        guards[i].known = guards[i].stamp.seen;
+        guards[i].keptCopies = kept[m_files[i].group];
     }
     return guards;
-}
-
-wxArrayString CResultGroups::TakeReferenceFiles(wxArrayString& sources) const
-{
-    std::unordered_set<std::wstring> reference;
-    for (const Row& row : m_rows)
-    {
-        if (row.stamp.reference)
-            reference.insert(Key(row.stamp.path));
-    }
-    wxArrayString taken, rest;
-    for (const wxString& source : sources)
-        (reference.count(Key(source)) ? taken : rest).push_back(source);
-    sources = rest;
-    return taken;
 }
 
 wxString LastCopyWarningText(const wxArrayString& firstPaths, bool move)

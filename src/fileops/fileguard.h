@@ -16,12 +16,13 @@
 #include <vector>
 
 class CFileData;
+struct CDuplicateGroup;
 
 // What the search saw of one file.
 struct CFileStamp
 {
     bool seen = false;     // false: only the path is known; it need only exist
-    wxString path;         // as the list shows it
+    wxString path;         // the text form of the bytes below
     std::string pathBytes; // as the system names it
     uint64_t device = 0;
     uint64_t inode = 0; // 0: unknown, not compared
@@ -69,34 +70,60 @@ wxString GuardVerdictReason(GuardVerdict verdict);
 // The result line of a source the guard stopped ("<FromFileName>" left in).
 wxString GuardVerdictLine(GuardVerdict verdict);
 
-// The rows of the results list as groups: every row's group mark (0 first,
-// 1 inner, 2 last) and what the search saw of its file, in list order.
-class CResultGroups
+// The files a command acts on, in the order it hands them on, each with
+// its group as the search found it: what the search saw of every member.
+// Files are told apart by their place in their group, never by path text.
+class CChosenFiles
 {
 public:
-    void AddRow(int groupMark, const CFileStamp& stamp);
-    bool IsEmpty() const { return m_rows.empty(); }
+    // Paths alone (the rows of no search result): no group, nothing checked
+    // beyond the path's existence, never named as a group taken whole.
+    static CChosenFiles OfPaths(const wxArrayString& paths);
 
-    // The groups that an operation on these sources would leave without any
-    // of their listed members, in list order, by their first rows' paths.
-    wxArrayString GroupsTakenWhole(const wxArrayString& sources) const;
+    // Takes in a group of the result (the stamps of its members) unless it
+    // is in already; returns its index. Groups keep the order of their
+    // first addition.
+    size_t AddGroup(const CDuplicateGroup& group);
+    // A group given by its members' stamps.
+    size_t AddGroup(std::vector<CFileStamp> members);
+    // Chooses a member of a group taken in.
+    void Choose(size_t group, size_t member);
 
-    // One guard per source, parallel to sources.
-    std::vector<CSourceGuard> GuardsFor(const wxArrayString& sources) const;
+    size_t GetCount() const { return m_files.size(); }
+    bool IsEmpty() const { return m_files.empty(); }
+    const CFileStamp& GetStamp(size_t i) const;
+    wxString GetPath(size_t i) const { return GetStamp(i).path; }
+    wxArrayString GetPaths() const;
 
-    // Takes the files of reference folders out of sources (keeping the
-    // order of the rest) and returns them, in their order: a move or delete
+    // Some of the files, by index, in the order given, with their groups.
+    CChosenFiles Subset(const std::vector<size_t>& indices) const;
+    // Takes the files of reference folders out (keeping the order of the
+    // rest) and returns their paths, in their order: a move or delete
     // leaves them alone whatever was selected.
-    wxArrayString TakeReferenceFiles(wxArrayString& sources) const;
+    wxArrayString TakeReferenceFiles();
+
+    // The groups that acting on every chosen file would leave without any
+    // of their members, in the order of the groups, by their first members'
+    // paths.
+    wxArrayString GroupsTakenWhole() const;
+    // One guard per chosen file, in their order: its stamp, and the members
+    // of its group that are not chosen.
+    std::vector<CSourceGuard> Guards() const;
 
 private:
-    struct Row
+    static const size_t kNoGroup = static_cast<size_t>(-1);
+    struct File
     {
-        size_t group;
-        CFileStamp stamp;
+        size_t group; // kNoGroup: a path alone
+        size_t member;
     };
-    std::vector<Row> m_rows;
-    size_t m_groups = 0;
+    // For each group, which of its members are chosen.
+    std::vector<std::vector<char>> ChosenMembers() const;
+
+    std::vector<std::vector<CFileStamp>> m_groups;
+    std::vector<const CDuplicateGroup*> m_sources; // each group's origin, or null
+    std::vector<File> m_files;
+    std::vector<CFileStamp> m_alone; // the stamps of the paths alone, by member
 };
 
 // The question asked before an operation takes every copy of some groups

@@ -152,9 +152,9 @@ void ReportReferenceFilesKept(wxWindow* parent, const wxArrayString& kept)
     report.ShowModal();
 }
 
-bool ConfirmLastCopies(wxWindow* parent, const CResultGroups& groups, const wxArrayString& sources, bool move)
+bool ConfirmLastCopies(wxWindow* parent, const CChosenFiles& chosen, bool move)
 {
-    const wxArrayString whole = groups.GroupsTakenWhole(sources);
+    const wxArrayString whole = chosen.GroupsTakenWhole();
     if (whole.empty())
         return true;
     wxMessageDialog dialog(parent, LastCopyWarningText(whole, move), AppName(),

@@ -66,12 +66,11 @@ private:
     std::wstring m_shellSources; // every path closed by a NUL, then one more NUL
 };
 
-// Before a delete (move: true, a move) of sources: when it would take away
-// every listed copy of some groups, asks whether to go on, naming them;
-// stopping is the default. True when there is nothing to ask or the user
-// chose to go on.
-bool ConfirmLastCopies(wxWindow* parent, const CResultGroups& groups, const wxArrayString& sources,
-                       bool move);
+// Before a delete (move: true, a move) of the chosen files: when it would
+// take away every listed copy of some groups, asks whether to go on, naming
+// them; stopping is the default. True when there is nothing to ask or the
+// user chose to go on.
+bool ConfirmLastCopies(wxWindow* parent, const CChosenFiles& chosen, bool move);
 
 // After a move or delete, or instead of one that had nothing else to do:
 // names the files of reference folders it left alone (none: shows nothing).

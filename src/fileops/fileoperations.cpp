@@ -116,9 +116,9 @@ void FileOperations::OnInitDialog(wxInitDialogEvent& WXUNUSED(event))
     // The controls keep the values they were created with: the validators
     // are not run here.
     m_list->InsertColumn(0, _("Selected files will be processed"), wxLIST_FORMAT_LEFT);
-    for (size_t i = 0; i < m_files.size(); ++i)
+    for (size_t i = 0; i < m_files.GetCount(); ++i)
     {
-        const long row = m_list->InsertItem(static_cast<long>(i), FileNameDisplayText(m_files[i]));
+        const long row = m_list->InsertItem(static_cast<long>(i), FileNameDisplayText(m_files.GetPath(i)));
         m_list->SetItemData(row, static_cast<long>(i));
         m_list->Select(row);
     }
@@ -144,8 +144,9 @@ void FileOperations::OnListSize(wxSizeEvent& event)
 wxString FileOperations::RowPath(long row) const
 {
     const long index = static_cast<long>(m_list->GetItemData(row));
-    return index >= 0 && static_cast<size_t>(index) < m_files.size() ? m_files[static_cast<size_t>(index)]
-                                                                     : wxString();
+    return index >= 0 && static_cast<size_t>(index) < m_files.GetCount()
+               ? m_files.GetPath(static_cast<size_t>(index))
+               : wxString();
 }
 
 void FileOperations::FillFileDataObject(wxFileDataObject& data) const
@@ -197,13 +198,14 @@ void FileOperations::OnOK(wxCommandEvent& WXUNUSED(event))
             startDirectories = wxStringTokenize(m_searchPath, wxS(";"), wxTOKEN_RET_EMPTY);
     }
 
-    wxArrayString sources;
+    std::vector<size_t> selected;
     for (long row = m_list->GetFirstSelected(); row != -1; row = m_list->GetNextSelected(row))
-        sources.push_back(RowPath(row));
+        selected.push_back(static_cast<size_t>(m_list->GetItemData(row)));
+    CChosenFiles chosen = m_files.Subset(selected);
     // A move or delete never touches a file of a reference folder; a copy
     // may take it.
-    const wxArrayString kept =
-        operation == FileOpKind::Copy ? wxArrayString() : m_groups.TakeReferenceFiles(sources);
+    const wxArrayString kept = operation == FileOpKind::Copy ? wxArrayString() : chosen.TakeReferenceFiles();
+    const wxArrayString sources = chosen.GetPaths();
     if (sources.empty() && !kept.empty())
     {
         ReportReferenceFilesKept(this, kept);
@@ -237,9 +239,9 @@ void FileOperations::OnOK(wxCommandEvent& WXUNUSED(event))
     {
         // Stopping here returns the user to the dialog, as a refused
         // confirmation does.
-        if (!ConfirmLastCopies(this, m_groups, job.GetSources(), operation == FileOpKind::Move))
+        if (!ConfirmLastCopies(this, chosen, operation == FileOpKind::Move))
             return;
-        job.SetGuards(m_groups.GuardsFor(job.GetSources()));
+        job.SetGuards(chosen.Guards());
     }
 
     const bool ran = job.Run(operation, nullptr, true, true);

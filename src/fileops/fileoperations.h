@@ -50,7 +50,7 @@ public:
     wxTextCtrl* GetPathText() const { return m_pathText; }
     wxCheckBox* GetPreserveBox() const { return m_preserveBox; }
 
-    // The file of a row: its entry of m_files, not the row's text, which
+    // The file of a row: its path in m_files, not the row's text, which
     // shows undecodable bytes escaped.
     wxString RowPath(long row) const;
     // What dragging rows out of the dialog hands over: the selected rows'
@@ -59,14 +59,13 @@ public:
 
     wxString m_targetPath;
     bool m_preserveStructure = true;
-    wxArrayString m_files;
+    // The files, with their groups: a delete or move that would take every
+    // copy of a group away asks first, and each file is checked before it is
+    // touched (files given by paths alone: no such checks).
+    CChosenFiles m_files;
     wxString m_searchPath;                     // start directories, ";"-separated
     FileOpKind m_operation = FileOpKind::Copy; // selected at start-up: copy or move
     bool m_canPreserve = true;
-    // The results the files come from: a delete or move that would take every
-    // copy of a group away asks first, and each file is checked before it is
-    // touched. Empty: no such checks.
-    CResultGroups m_groups;
     // Set once a delete or move ran (also when cut short): files may be gone.
     bool m_filesChanged = false;
 

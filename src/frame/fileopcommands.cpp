@@ -8,43 +8,35 @@
 #include "fileops/fileoperation.h"
 #include "fileops/fileoperations.h"
 #include "fileops/fileoppaths.h"
-#include "fileops/removedrows.h"
 #include "frame/resultcommands.h"
 #include "view/vmlistview.h"
+#include "engine/duplicates.h"
 #include "engine/filedata.h"
 
-#include <wx/filefn.h>
 #include <wx/statusbr.h>
 #include <wx/utils.h>
 
+#include <sys/stat.h>
+
 namespace
 {
-// The marked rows' paths, from the last marked row up to the first, which
-// is the order the file commands hand them on.
-wxArrayString MarkedPathsBottomUp(const CVmListView* list)
+// The marked rows' files with their groups, from the last marked row up to
+// the first, which is the order the file commands hand them on; the groups
+// in list order.
+CChosenFiles MarkedFiles(const CVmListView* list)
 {
-    wxArrayString paths;
-    for (long row = list->GetPrevMarkedItem(list->GetItemCount()); row != -1;
-         row = list->GetPrevMarkedItem(row))
-        paths.push_back(RowFilePath(list, row));
-    return paths;
-}
-
-// The rows as groups, with what the search saw of each file.
-CResultGroups ResultGroupsOf(const CVmListView* list)
-{
-    CResultGroups groups;
+    CChosenFiles chosen;
+    std::vector<std::pair<size_t, size_t>> files; // group, member
     for (long row = 0; row < list->GetItemCount(); ++row)
     {
-        const CFileData* record = list->GetRowData(row);
-        CFileStamp stamp;
-        if (record)
-            stamp = StampOf(*record);
-        else
-            stamp.path = RowFilePath(list, row);
-        groups.AddRow(list->GetGroupMark(row), stamp);
+        size_t member = 0;
+        const CDuplicateGroup* group = list->GetRowGroup(row, &member);
+        if (group && list->IsItemMarked(row))
+            files.emplace_back(chosen.AddGroup(*group), member);
     }
-    return groups;
+    for (size_t i = files.size(); i-- > 0;)
+        chosen.Choose(files[i].first, files[i].second);
+    return chosen;
 }
 
 void ShowFileOperations(Kestrine* frame, FileOpKind operation)
@@ -54,18 +46,17 @@ void ShowFileOperations(Kestrine* frame, FileOpKind operation)
     const wxArrayString& searchPaths = frame->GetSearchPaths();
     // The paths below it are shown the way the search wrote them.
     dialog.m_searchPath = searchPaths.empty() ? wxString() : NormalizeStartPath(searchPaths[0]);
-    dialog.m_files = MarkedPathsBottomUp(frame->GetList());
+    dialog.m_files = MarkedFiles(frame->GetList());
+    if (dialog.m_files.IsEmpty())
+        return;
     // Whole folder names count: files of /photos2 do not lie below /photos.
     dialog.m_canPreserve = true;
-    for (const wxString& path : dialog.m_files)
+    for (const wxString& path : dialog.m_files.GetPaths())
     {
         if (!IsPathBelow(path, dialog.m_searchPath))
             dialog.m_canPreserve = false;
     }
-    if (dialog.m_files.empty())
-        return;
     dialog.m_operation = operation;
-    dialog.m_groups = ResultGroupsOf(frame->GetList());
     dialog.ShowModal();
     // Whatever the dialog deleted or moved is gone from the list too, so that
     // nobody trusts a row whose file is no longer there.
@@ -73,38 +64,36 @@ void ShowFileOperations(Kestrine* frame, FileOpKind operation)
         frame->RemoveRowsOfGoneFiles();
 }
 
-// Removes the rows of files that are gone and keeps the groups consistent.
-// Records go with their rows, and a row that counted in the selection summary
-// leaves it.
+// Whether a file is still there (a folder does not count), by the exact
+// bytes of its name.
+bool FileExists(const CFileData& record)
+{
+    struct stat st;
+    return ::stat(record.GetPathBytes().c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+}
+
+// Takes the files of marked rows that are gone out of their groups (a group
+// left with one member leaves too) in one pass; the selection summary then
+// counts the marked rows that remain.
 void RemoveGoneRows(CVmListView* list, int& selectedCount, uint64_t& selectedBytes)
 {
-    const long count = list->GetItemCount();
-    std::vector<int> marks(static_cast<size_t>(count));
-    std::vector<bool> marked(static_cast<size_t>(count)), gone(static_cast<size_t>(count));
-    for (long row = 0; row < count; ++row)
+    std::vector<size_t> gone;
+    for (long row = 0; row < list->GetItemCount(); ++row)
     {
-        const size_t i = static_cast<size_t>(row);
-        marks[i] = list->GetGroupMark(row);
-        marked[i] = list->IsItemMarked(row);
-        gone[i] = marked[i] && !wxFileExists(RowFilePath(list, row));
+        const CFileData* record = list->GetRowData(row);
+        if (record && list->IsItemMarked(row) && !FileExists(*record))
+            gone.push_back(static_cast<size_t>(row));
     }
-
-    const RowRemovalPlan plan = PlanRowRemoval(marks, marked, gone);
-    for (const auto& change : plan.changedMarks)
-        list->SetGroupMark(static_cast<long>(change.first), change.second);
-    for (size_t row : plan.removedRows)
+    list->RemoveFiles(gone);
+    selectedCount = 0;
+    selectedBytes = 0;
+    for (long row = 0; row < list->GetItemCount(); ++row)
     {
-        const long r = static_cast<long>(row);
-        if (list->IsItemMarked(r) && selectedCount > 0)
-        {
-            --selectedCount;
-            const CFileData* record = list->GetRowData(r);
-            const uint64_t size = record ? record->m_size : 0;
-            selectedBytes = selectedBytes > size ? selectedBytes - size : 0;
-        }
+        if (!list->IsItemMarked(row))
+            continue;
+        ++selectedCount;
+        selectedBytes += list->GetRowData(row)->m_size;
     }
-    // One pass; the records go with their rows.
-    list->RemoveRows(plan.removedRows);
 }
 } // namespace
 
@@ -125,27 +114,26 @@ void Kestrine::OnDeleteFiles(wxCommandEvent& WXUNUSED(event))
 
 void Kestrine::DeleteMarkedFiles(bool allowUndo)
 {
-    wxArrayString paths = MarkedPathsBottomUp(m_list);
-    if (paths.empty())
+    CChosenFiles chosen = MarkedFiles(m_list);
+    if (chosen.IsEmpty())
         return;
-    const CResultGroups groups = ResultGroupsOf(m_list);
     // Files of reference folders stay, whatever was selected; they are named
     // once the rest is done.
-    const wxArrayString kept = groups.TakeReferenceFiles(paths);
-    if (paths.empty())
+    const wxArrayString kept = chosen.TakeReferenceFiles();
+    if (chosen.IsEmpty())
     {
         ReportReferenceFilesKept(this, kept);
         return;
     }
-    if (!ConfirmLastCopies(this, groups, paths, false))
+    if (!ConfirmLastCopies(this, chosen, false))
         return;
 
     CFileOperation job;
     job.m_useShell = m_useNativeFileOps;
-    for (const wxString& path : paths)
+    for (const wxString& path : chosen.GetPaths())
         job.AddFile(path.wc_str(), nullptr);
     job.SetAllowUndo(allowUndo);
-    job.SetGuards(groups.GuardsFor(paths));
+    job.SetGuards(chosen.Guards());
 
     if (!job.Run(FileOpKind::Delete, this, true, false))
         return;

@@ -35,38 +35,12 @@ void ShowOwnProperties(wxWindow* parent, const wxString& path)
 }
 } // namespace
 
-wxString RowFilePath(const CVmListView* list, long row)
-{
-    const CFileData* record = list->GetRowData(row);
-    return record ? record->GetFullPath() : list->GetCellText(row, 0);
-}
-
 wxString FocusedRowPath(const CVmListView* list)
 {
     if (!list)
         return wxString();
-    const long row = list->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_FOCUSED);
-    if (row < 0)
-        return wxString();
-    return RowFilePath(list, row);
-}
-
-std::vector<wxArrayString> ListRowCells(const CVmListView* list)
-{
-    std::vector<wxArrayString> rows;
-    if (!list)
-        return rows;
-    const int columns = list->GetColumnCount();
-    const long count = list->GetItemCount();
-    rows.reserve(static_cast<size_t>(count));
-    for (long row = 0; row < count; ++row)
-    {
-        wxArrayString cells;
-        for (int col = 0; col < columns; ++col)
-            cells.Add(list->GetCellText(row, col));
-        rows.push_back(cells);
-    }
-    return rows;
+    const CFileData* record = list->GetRowData(list->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_FOCUSED));
+    return record ? record->GetFullPath() : wxString();
 }
 
 void MarkAllDuplicates(CVmListView* list)
@@ -181,7 +155,8 @@ void Kestrine::OnSaveAs(wxCommandEvent& WXUNUSED(event))
     if (path.empty())
         return;
     wxString error;
-    if (!WriteCsvFile(path, ListRowCells(m_list), &error))
+    const CResultRows& rows = m_list->GetResultRows();
+    if (!WriteCsvFile(path, FormatCsvRows(rows.GetGroups(), rows.GetAlgorithm()), &error))
         wxMessageBox(error, wxTheApp->GetAppDisplayName(), wxOK | wxICON_ERROR, this);
 }
 

@@ -14,18 +14,11 @@ class wxMenu;
 
 // The plain parts of the commands on results, usable without the frame.
 
-// The path of a row's file, from its record: the text form of exactly the
-// bytes the scan found (FileNameToBytes gives them back), never the cell
-// text, which shows undecodable bytes escaped. The cell text only for a row
-// without a record.
-wxString RowFilePath(const CVmListView* list, long row);
-
-// The full path of the focused row (RowFilePath), empty when no row has the focus.
+// The path of the focused row's file, from its record: the text form of
+// exactly the bytes the scan found (FileNameToBytes gives them back), never
+// the cell text, which shows undecodable bytes escaped. Empty when no row
+// has the focus.
 wxString FocusedRowPath(const CVmListView* list);
-
-// The cell texts of every row, in list order, one entry per column: what
-// Save As writes.
-std::vector<wxArrayString> ListRowCells(const CVmListView* list);
 
 // Marks every row of every group except the group's first and the rows of
 // reference folders (which it unmarks); rows already in the wanted state are

@@ -104,7 +104,6 @@ void Kestrine::SearchFrom(const wxArrayString& startPaths)
     sheet.m_matchAlgorithm = m_matchAlgorithm;
     sheet.m_sortField = m_sortOrder;
     sheet.m_useCheckboxes = m_useCheckboxes;
-    sheet.m_checkBoxesAvailable = CVmListView::CanShowCheckBoxes();
     sheet.m_useNativeFileOps = m_useNativeFileOps;
     sheet.SetAttributes(filter.m_attrMask, filter.m_ignoreAttrs);
     sheet.m_beforeDatePicker->SetValue(filter.m_minDate);

@@ -3,51 +3,44 @@
 #include <algorithm>
 #include <unordered_map>
 
-#include "engine/duplicates.h"
 #include "engine/filenames.h"
 #include "engine/formatting.h"
 #include "view/groupmark.h"
 
 void CResultRows::AppendGroups(CMatchResult& result, MatchAlgorithm matchAlgorithm)
 {
+    m_algorithm = matchAlgorithm;
     size_t total = 0;
-    for (const auto& group : result.groups)
+    for (const CDuplicateGroup& group : result.groups)
         total += group.size();
     m_rows.reserve(m_rows.size() + total);
-    const bool md5 = matchAlgorithm != MATCH_CRC32;
-    for (auto& group : result.groups)
-    {
-        for (size_t i = 0; i < group.size(); ++i)
-        {
-            Row row;
-            row.record.reset(group[i]);
-            group[i] = nullptr;
-            row.mark = static_cast<unsigned char>(
-                i == 0 ? GROUP_MARK_FIRST : (i + 1 == group.size() ? GROUP_MARK_LAST : GROUP_MARK_INNER));
-            row.details = i == 0;
-            row.md5 = md5;
-            m_rows.push_back(std::move(row));
-        }
-    }
+    m_groups.reserve(m_groups.size() + result.groups.size());
+    for (CDuplicateGroup& group : result.groups)
+        AppendGroup(std::move(group));
     result.groups.clear();
 }
 
-void CResultRows::AppendRow(std::unique_ptr<CFileData> record, int mark, const wxArrayString& cells)
+void CResultRows::AppendGroup(CDuplicateGroup group)
 {
-    Row row;
-    row.record = std::move(record);
-    row.cells.reset(new wxArrayString(cells));
-    row.mark = static_cast<unsigned char>(mark);
-    m_rows.push_back(std::move(row));
+    if (group.size() < 2)
+        return;
+    const uint32_t index = static_cast<uint32_t>(m_groups.size());
+    for (size_t i = 0; i < group.size(); ++i)
+        m_rows.push_back({index, static_cast<uint32_t>(i), false});
+    m_groups.push_back(std::move(group));
+}
+
+GroupMark CResultRows::GetMark(size_t row) const
+{
+    const Row& r = m_rows[row];
+    if (r.member == 0)
+        return GROUP_MARK_FIRST;
+    return r.member + 1 == m_groups[r.group].size() ? GROUP_MARK_LAST : GROUP_MARK_INNER;
 }
 
 wxString CResultRows::GetCell(size_t index, int column) const
 {
-    const Row& row = m_rows[index];
-    if (row.cells)
-        return column >= 0 && static_cast<size_t>(column) < row.cells->size() ? (*row.cells)[column]
-                                                                              : wxString();
-    const CFileData& record = *row.record;
+    const CFileData& record = GetRecord(index);
     switch (column)
     {
     case 0:
@@ -58,11 +51,12 @@ wxString CResultRows::GetCell(size_t index, int column) const
     default:
         break;
     }
-    if (!row.details)
+    // Size and digests on a group's first row only.
+    if (m_rows[index].member != 0)
         return wxString();
     if (column == 2)
         return FormatCount(record.m_size);
-    if (row.md5)
+    if (m_algorithm == MATCH_MD5)
         return column == 3 && record.m_md5 ? FormatMd5Text(record.m_md5->data()) : wxString();
     if (column == 3)
         return FormatHex32(record.m_crc32);
@@ -90,30 +84,66 @@ void CResultRows::UncheckAll()
     m_checkedCount = 0;
 }
 
-void CResultRows::RemoveRows(const std::vector<size_t>& rows)
+std::vector<size_t> CResultRows::RemoveFiles(const std::vector<size_t>& rows)
 {
-    size_t kept = 0;
-    size_t next = 0; // position in rows
-    for (size_t i = 0; i < m_rows.size(); ++i)
+    std::vector<size_t> removed;
+    if (rows.empty())
+        return removed;
+    std::vector<char> goes(m_rows.size(), 0);
+    for (size_t row : rows)
+        goes[row] = 1;
+
+    std::vector<CDuplicateGroup> groups;
+    groups.reserve(m_groups.size());
+    std::vector<Row> kept;
+    kept.reserve(m_rows.size());
+    size_t first = 0; // the group's first row; a group's rows are consecutive
+    for (CDuplicateGroup& group : m_groups)
     {
-        if (next < rows.size() && rows[next] == i)
+        const size_t n = group.size();
+        size_t staying = 0;
+        for (size_t i = 0; i < n; ++i)
+            staying += goes[first + i] ? 0 : 1;
+        // A group of one is no group: its last member goes too.
+        const bool groupStays = staying >= 2;
+        if (groupStays && staying != n)
         {
-            ++next;
-            if (m_rows[i].checked)
-                --m_checkedCount;
-            m_rows[i].record.reset();
-            continue;
+            std::vector<std::unique_ptr<CFileData>> members;
+            members.reserve(staying);
+            for (size_t i = 0; i < n; ++i)
+            {
+                if (!goes[first + i])
+                    members.push_back(std::move(group.members[i]));
+            }
+            group.members.swap(members); // the others' records go here
         }
-        if (kept != i)
-            m_rows[kept] = std::move(m_rows[i]);
-        ++kept;
+        const uint32_t index = static_cast<uint32_t>(groups.size());
+        uint32_t member = 0;
+        for (size_t i = 0; i < n; ++i)
+        {
+            const Row& row = m_rows[first + i];
+            if (groupStays && !goes[first + i])
+            {
+                kept.push_back({index, member++, row.checked});
+                continue;
+            }
+            removed.push_back(first + i);
+            if (row.checked)
+                --m_checkedCount;
+        }
+        if (groupStays)
+            groups.push_back(std::move(group));
+        first += n;
     }
-    m_rows.resize(kept);
+    m_groups.swap(groups);
+    m_rows.swap(kept);
+    return removed;
 }
 
 void CResultRows::Clear()
 {
     m_rows.clear();
+    m_groups.clear();
     m_checkedCount = 0;
 }
 

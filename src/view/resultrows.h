@@ -1,42 +1,53 @@
 #ifndef KESTRINE_VIEW_RESULTROWS_H
 #define KESTRINE_VIEW_RESULTROWS_H
 
-#include <wx/arrstr.h>
 #include <wx/string.h>
 
 #include <cstddef>
 #include <cstdint>
 #include <functional>
-#include <memory>
 #include <vector>
 
-#include "engine/filedata.h"
+#include "engine/duplicates.h"
 #include "engine/matchoptions.h"
+#include "view/groupmark.h"
 
-struct CMatchResult;
-
-// The rows of the results list as plain data, which the list draws from
-// (it holds no texts of its own): one row per group member, in list order.
-// Each row owns its record; removing a row deletes it. A row's texts come
-// from its record (path, date, and on a group's first row the size and
-// digests of the match algorithm), unless the row was given texts of its own.
+// The search result the results list shows: its groups, which own their
+// records, and one row per member in group order. A row's mark (first,
+// inner, last) and its texts follow from its place in its group: the path
+// and date on every row, the size and digests of the match algorithm on a
+// group's first row. A list shows the rows of one search: the algorithm is
+// the last one appended.
 class CResultRows
 {
 public:
+    // Where a row's record lives.
+    struct Position
+    {
+        size_t group;
+        size_t member;
+    };
+
     CResultRows() = default;
     CResultRows(const CResultRows&) = delete;
     CResultRows& operator=(const CResultRows&) = delete;
 
-    // Takes every record of the result, group by group; the result keeps
-    // none. Rows are appended.
+    // Takes every group of the result; the result keeps none. Rows are
+    // appended.
     void AppendGroups(CMatchResult& result, MatchAlgorithm matchAlgorithm);
-    // A row with given texts (cells[i] in column i; missing ones are empty).
-    void AppendRow(std::unique_ptr<CFileData> record, int mark, const wxArrayString& cells);
+    // One group; a group of fewer than two members is no group and is
+    // dropped.
+    void AppendGroup(CDuplicateGroup group);
 
     size_t GetCount() const { return m_rows.size(); }
-    CFileData* GetRecord(size_t row) const { return m_rows[row].record.get(); }
-    int GetMark(size_t row) const { return m_rows[row].mark; }
-    void SetMark(size_t row, int mark) { m_rows[row].mark = static_cast<unsigned char>(mark); }
+    size_t GetGroupCount() const { return m_groups.size(); }
+    const std::vector<CDuplicateGroup>& GetGroups() const { return m_groups; }
+    MatchAlgorithm GetAlgorithm() const { return m_algorithm; }
+
+    Position GetPosition(size_t row) const { return {m_rows[row].group, m_rows[row].member}; }
+    const CDuplicateGroup& GetGroup(size_t row) const { return m_groups[m_rows[row].group]; }
+    const CFileData& GetRecord(size_t row) const { return *GetGroup(row)[m_rows[row].member]; }
+    GroupMark GetMark(size_t row) const;
     wxString GetCell(size_t row, int column) const;
 
     // Check boxes; the count of ticked rows is kept, never recounted.
@@ -46,24 +57,26 @@ public:
     size_t GetCheckedCount() const { return m_checkedCount; }
     void UncheckAll();
 
-    // Removes rows, given in ascending order, and deletes their records:
-    // one pass over the rows, however many go.
-    void RemoveRows(const std::vector<size_t>& rows);
+    // Takes the files of the given rows (ascending, before any removal) out
+    // of their groups, and every group left with a single member out of the
+    // result: one pass over the rows, however many go. Returns every row
+    // that went (ascending, before removal): the given ones and the last
+    // rows of their groups.
+    std::vector<size_t> RemoveFiles(const std::vector<size_t>& rows);
     void Clear();
 
 private:
     struct Row
     {
-        std::unique_ptr<CFileData> record;
-        std::unique_ptr<wxArrayString> cells; // own texts, or null: from the record
-        unsigned char mark = 0;
-        bool details = false; // shows size and digests (a group's first row when written)
-        bool md5 = true;      // digest columns of the MD5 algorithm
-        bool checked = false;
+        uint32_t group;
+        uint32_t member;
+        bool checked;
     };
 
+    std::vector<CDuplicateGroup> m_groups;
     std::vector<Row> m_rows;
     size_t m_checkedCount = 0;
+    MatchAlgorithm m_algorithm = MATCH_MD5;
 };
 
 // The column widths that show every text of the rows whole: for each column

@@ -85,20 +85,27 @@ void CVmListView::AppendResult(CMatchResult& result, MatchAlgorithm matchAlgorit
     SetItemCount(static_cast<long>(m_rows.GetCount()));
 }
 
-long CVmListView::AppendRow(const wxArrayString& cells, int groupMark, CFileData* data)
+void CVmListView::AppendGroup(CDuplicateGroup group)
 {
-    std::unique_ptr<CFileData> record(data);
-    wxCHECK_MSG(IsVirtual(), -1, "rows with records belong in a virtual list");
-    m_rows.AppendRow(std::move(record), groupMark, cells);
+    wxCHECK_RET(IsVirtual(), "rows of a match belong in a virtual list");
+    m_rows.AppendGroup(std::move(group));
     SetItemCount(static_cast<long>(m_rows.GetCount()));
-    return static_cast<long>(m_rows.GetCount()) - 1;
 }
 
-CFileData* CVmListView::GetRowData(long row) const
+const CFileData* CVmListView::GetRowData(long row) const
 {
     if (!IsVirtual() || row < 0 || static_cast<size_t>(row) >= m_rows.GetCount())
         return nullptr;
-    return m_rows.GetRecord(static_cast<size_t>(row));
+    return &m_rows.GetRecord(static_cast<size_t>(row));
+}
+
+const CDuplicateGroup* CVmListView::GetRowGroup(long row, size_t* member) const
+{
+    if (!IsVirtual() || row < 0 || static_cast<size_t>(row) >= m_rows.GetCount())
+        return nullptr;
+    if (member)
+        *member = m_rows.GetPosition(static_cast<size_t>(row)).member;
+    return &m_rows.GetGroup(static_cast<size_t>(row));
 }
 
 bool CVmListView::IsReferenceRow(long row) const
@@ -107,29 +114,11 @@ bool CVmListView::IsReferenceRow(long row) const
     return record && record->m_reference;
 }
 
-int CVmListView::GetGroupMark(long row) const
+GroupMark CVmListView::GetGroupMark(long row) const
 {
-    if (IsVirtual())
-        return row >= 0 && static_cast<size_t>(row) < m_rows.GetCount()
-                   ? m_rows.GetMark(static_cast<size_t>(row))
-                   : -1;
-    wxListItem info;
-    info.SetId(row);
-    info.SetMask(wxLIST_MASK_IMAGE);
-    if (!GetItem(info))
-        return -1;
-    return info.GetImage();
-}
-
-void CVmListView::SetGroupMark(long row, int mark)
-{
-    if (!IsVirtual())
-    {
-        SetItemImage(row, mark);
-        return;
-    }
-    m_rows.SetMark(static_cast<size_t>(row), mark);
-    RefreshItem(row);
+    if (!IsVirtual() || row < 0 || static_cast<size_t>(row) >= m_rows.GetCount())
+        return GROUP_MARK_NONE;
+    return m_rows.GetMark(static_cast<size_t>(row));
 }
 
 wxString CVmListView::GetCellText(long row, int column) const
@@ -153,10 +142,10 @@ int CVmListView::OnGetItemImage(long item) const
 
 int CVmListView::OnGetItemColumnImage(long item, long column) const
 {
-    if (column != 0)
+    if (column != 0 || !IsVirtual())
         return -1;
     const int mark = GetGroupMark(item);
-    return mark >= 0 && IsReferenceRow(item) ? mark + GROUP_MARK_REFERENCE : mark;
+    return IsReferenceRow(item) ? mark + GROUP_MARK_REFERENCE : mark;
 }
 
 wxItemAttr* CVmListView::OnGetItemAttr(long item) const
@@ -180,16 +169,10 @@ void CVmListView::OnSelectionEvent(wxListEvent& event)
         event.Skip();
 }
 
-void CVmListView::RemoveRows(const std::vector<size_t>& rows)
+void CVmListView::RemoveFiles(const std::vector<size_t>& rows)
 {
-    if (rows.empty())
+    if (rows.empty() || !IsVirtual())
         return;
-    if (!IsVirtual())
-    {
-        for (size_t k = rows.size(); k-- > 0;)
-            DeleteItem(static_cast<long>(rows[k]));
-        return;
-    }
     // The toolkit shifts its selection one removed row at a time, so the
     // selection and the focus are carried over here in one pass: each row
     // that stays moves up by the number of removed rows above it.
@@ -198,19 +181,19 @@ void CVmListView::RemoveRows(const std::vector<size_t>& rows)
     for (long row = GetFirstSelected(); row != -1; row = GetNextSelected(row))
         selected.push_back(row);
     const long focused = GetFocusedItem();
-    auto newIndex = [&rows](long row) -> long
-    {
-        const size_t above = static_cast<size_t>(
-            std::lower_bound(rows.begin(), rows.end(), static_cast<size_t>(row)) - rows.begin());
-        if (above < rows.size() && rows[above] == static_cast<size_t>(row))
-            return -1;
-        return row - static_cast<long>(above);
-    };
 
     m_movingRows = true;
     SetItemState(-1, 0, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED);
-    m_rows.RemoveRows(rows);
+    const std::vector<size_t> removed = m_rows.RemoveFiles(rows);
     SetItemCount(static_cast<long>(m_rows.GetCount()));
+    auto newIndex = [&removed](long row) -> long
+    {
+        const size_t above = static_cast<size_t>(
+            std::lower_bound(removed.begin(), removed.end(), static_cast<size_t>(row)) - removed.begin());
+        if (above < removed.size() && removed[above] == static_cast<size_t>(row))
+            return -1;
+        return row - static_cast<long>(above);
+    };
     // Selecting rows in ascending order appends to the toolkit's store.
     for (long row : selected)
     {
@@ -226,11 +209,6 @@ void CVmListView::RemoveRows(const std::vector<size_t>& rows)
     }
     m_movingRows = false;
     Refresh();
-}
-
-void CVmListView::DeleteRow(long row)
-{
-    RemoveRows({static_cast<size_t>(row)});
 }
 
 void CVmListView::ClearRows()
@@ -313,11 +291,6 @@ void CVmListView::MakeItemVisible(long row)
 
 // ---------------------------------------------------------------------------
 // marking
-
-bool CVmListView::CanShowCheckBoxes()
-{
-    return true; // the generic list draws its own boxes
-}
 
 bool CVmListView::IsBoxChangeEvent(const wxCommandEvent& event)
 {
@@ -403,7 +376,7 @@ void CVmListView::UnselectAllRows()
 
 void CVmListView::SetCheckBoxMode(bool on)
 {
-    if (!CanShowCheckBoxes() || on == m_checkBoxMode)
+    if (on == m_checkBoxMode)
         return;
     if (IsVirtual())
     {

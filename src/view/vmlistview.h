@@ -12,7 +12,6 @@
 
 class CFileData;
 class wxMenu;
-struct CMatchResult;
 
 // Print settings of the results list, kept while the program runs.
 struct CListPrintSettings
@@ -27,12 +26,12 @@ struct CListPrintSettings
 //
 // Rows: column 0 the full path, column 1 the date, columns 2.. size and
 // digests (first row of a group only). The row's small image is its group
-// mark (GroupMark in view/groupmark.h: 0 first, 1 inner, 2 last).
+// mark (GroupMark in view/groupmark.h), drawn over the row.
 //
 // Created with wxLC_VIRTUAL (the main frame's list), the list holds no items:
-// it draws its rows from a CResultRows, which owns the rows' records, their
-// group marks and their check boxes; a record goes when its row goes. The
-// selection and the focus are the toolkit's. Without wxLC_VIRTUAL (the
+// it draws its rows from a CResultRows, which owns the result's groups with
+// their records, and the rows' check boxes; a record goes when its file
+// leaves its group. The selection and the focus are the toolkit's. Without wxLC_VIRTUAL (the
 // dialogs' file lists) it is an ordinary list filled with InsertItem, and
 // the row functions below are not used.
 //
@@ -64,26 +63,30 @@ public:
     // --- rows of a virtual list (the search result and the file commands) ---
 
     // Appends the rows of every group of a match result; the list takes the
-    // records (the result keeps none).
+    // groups (the result keeps none).
     void AppendResult(CMatchResult& result, MatchAlgorithm matchAlgorithm);
-    // Appends a row with its own texts: cells[i] into column i (missing cells
-    // stay empty), the group mark and the record, which the list takes.
-    // Returns the new row's index.
-    long AppendRow(const wxArrayString& cells, int groupMark, CFileData* data);
-    CFileData* GetRowData(long row) const;
+    // Appends the rows of one group, which the list takes.
+    void AppendGroup(CDuplicateGroup group);
+    // The result the rows show: its groups and the match algorithm.
+    const CResultRows& GetResultRows() const { return m_rows; }
+    // A row's record, or null when there is no such row.
+    const CFileData* GetRowData(long row) const;
+    // A row's group, or null when there is no such row; member (when given)
+    // is set to the row's place in the group.
+    const CDuplicateGroup* GetRowGroup(long row, size_t* member = nullptr) const;
     // A row of a file in a reference folder: drawn apart, never marked (it
     // can still be selected in check-box mode, and unmarked).
     bool IsReferenceRow(long row) const;
-    int GetGroupMark(long row) const;
-    void SetGroupMark(long row, int mark);
+    // From the row's place in its group; GROUP_MARK_NONE when there is no
+    // such row.
+    GroupMark GetGroupMark(long row) const;
     // The text of one cell (the row's record, for a virtual list).
     wxString GetCellText(long row, int column) const;
-    // Removes rows, given in ascending order, with their records, in one
-    // pass; the selection, the ticks and the focus stay on the rows that
-    // remain. A ticked or selected row that is removed sends no deselection
-    // event.
-    void RemoveRows(const std::vector<size_t>& rows);
-    void DeleteRow(long row);
+    // Takes the files of the given rows (ascending) out of their groups,
+    // with the last row of every group left with one member, in one pass;
+    // the selection, the ticks and the focus stay on the rows that remain. A
+    // ticked or selected row that is removed sends no deselection event.
+    void RemoveFiles(const std::vector<size_t>& rows);
     // Removes every row and deletes the records.
     void ClearRows();
     // Sets each column's width to its widest text, heading included, by the
@@ -113,8 +116,6 @@ public:
     // sends no box-change events). Nothing happens when `on` is the mode.
     void SetCheckBoxMode(bool on);
     bool IsCheckBoxMode() const { return m_checkBoxMode; }
-    // Whether this platform's list can show check boxes.
-    static bool CanShowCheckBoxes();
     static bool IsBoxChangeEvent(const wxCommandEvent& event);
 
     // --- clipboard and find ---

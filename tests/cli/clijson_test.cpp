@@ -128,6 +128,14 @@ CFileData* Record(const std::string& path, time_t modTime, uint64_t size)
     return new CFileData(CFileData::FromBytes(), path, entry);
 }
 
+CDuplicateGroup Group(std::initializer_list<CFileData*> records)
+{
+    CDuplicateGroup group;
+    for (CFileData* record : records)
+        group.members.emplace_back(record);
+    return group;
+}
+
 } // namespace
 
 // The whole object for a hand-made result: the digests as the first row shows
@@ -137,9 +145,9 @@ TEST(CliJson, ObjectHoldsTheGroups)
 {
     TimeZone zone("UTC0");
     CMatchResult result;
-    result.groups.push_back({Record("/t/a \"1\"", 1704164645, 5), Record("/t/\xFF\n.txt", 0, 5)});
+    result.groups.push_back(Group({Record("/t/a \"1\"", 1704164645, 5), Record("/t/\xFF\n.txt", 0, 5)}));
     result.groups.push_back(
-        {Record("/t/e1", 86400, 0), Record("/t/e2", 86400, 0), Record("/t/e3", 86400, 0)});
+        Group({Record("/t/e1", 86400, 0), Record("/t/e2", 86400, 0), Record("/t/e3", 86400, 0)}));
     result.duplicateCount = 3;
     result.duplicateBytes = 5;
     result.groups[0][0]->m_md5.reset(new CMd5Digest{0x5d, 0x41, 0x40, 0x2a, 0xbc, 0x4b, 0x2a, 0x76, 0xb9,

@@ -67,8 +67,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         FuzzFail("a file time gave no date");
 
     std::vector<wxArrayString> rows;
-    rows.push_back(FormatResultCells(record, true, algorithm));
-    rows.push_back(FormatResultCells(record, false, algorithm));
+    rows.push_back(FormatCsvCells(record, true, algorithm));
+    rows.push_back(FormatCsvCells(record, false, algorithm));
     if (rows[0][0].empty() || rows[0][1].empty())
         FuzzFail("an empty name or date cell");
     FormatDateText(record.m_modTime);

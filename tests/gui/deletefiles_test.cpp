@@ -2,6 +2,7 @@
 // group marks of what is left. The Trash cases run only in the process that
 // tests/fileops.cmake starts with HOME and XDG_DATA_HOME in a scratch folder.
 #include "modaltest.h"
+#include "resultrows.h"
 #include "testutil.h"
 
 #include "fileops/fileoperationspreview.h"
@@ -58,19 +59,26 @@ protected:
         testutil::GuiTest::TearDown();
     }
 
-    // One row per file, in the folder dir; sizes 1, 2, 3... bytes by row.
-    void Fill(const wxString& dir, const std::vector<int>& marks)
+    // One file per mark, in the folder dir; sizes 1, 2, 3... bytes.
+    static std::vector<std::pair<CFileData*, int>> Files(const wxString& dir, const std::vector<int>& marks)
     {
-        m_frame->ClearResults();
+        std::vector<std::pair<CFileData*, int>> rows;
         for (size_t i = 0; i < marks.size(); ++i)
         {
             const wxString path = wxString::Format("%s/f%zu", dir, i);
             wxFFile f(path, "wb");
             f.Write(std::string(i + 1, 'x').data(), i + 1);
             f.Close();
-            m_frame->GetList()->AppendRow(Strings({path, "date"}), marks[i],
-                                          new CFileData(path, EntryOf(path)));
+            rows.emplace_back(new CFileData(path, EntryOf(path)), marks[i]);
         }
+        return rows;
+    }
+
+    // Rows of those files, grouped by their marks.
+    void Fill(const wxString& dir, const std::vector<int>& marks)
+    {
+        m_frame->ClearResults();
+        testutil::AppendMarkedRows(m_frame->GetList(), Files(dir, marks));
     }
 
     // Marks rows and sets the selection summary to match, as the frame's
@@ -148,11 +156,12 @@ TEST_F(DeleteFilesTest, RefusedOrFailedDeletesKeepTheirRows)
 {
     testutil::TempDir dir;
     m_frame->SetUseNativeFileOps(false);
-    Fill(dir.Path(), {0, 1});
+    std::vector<std::pair<CFileData*, int>> rows = Files(dir.Path(), {0, 1});
     CFileEntry entry;
     entry.size = 3;
-    m_frame->GetList()->AppendRow(Strings({"/proc/version", "date"}), 2,
-                                  new CFileData("/proc/version", entry));
+    rows.emplace_back(new CFileData("/proc/version", entry), 2);
+    m_frame->ClearResults();
+    testutil::AppendMarkedRows(m_frame->GetList(), rows);
     Mark("-xx");
     // refused: nothing changes
     wxTEST_DIALOG(m_frame->DeleteMarkedFiles(false), AnswerDialog<FileOperationsPreview>(wxID_CANCEL));
@@ -220,10 +229,9 @@ TEST_F(DeleteFilesTest, NativeModeUsesTheTrashUnlessShiftIsHeld)
         const wxString shmFile = wxString::Format("/dev/shm/kestrine-keep-%d", static_cast<int>(::getpid()));
         if (wxFFile(shmFile, "wb").Write("k", 1) == 1)
         {
-            m_frame->GetList()->AppendRow(Strings({shmFile, "date"}), 0,
-                                          new CFileData(shmFile, EntryOf(shmFile)));
-            m_frame->GetList()->AppendRow(Strings({dir + "/f1", "date"}), 2,
-                                          new CFileData(dir + "/f1", EntryOf(dir + "/f1")));
+            testutil::AppendMarkedRows(m_frame->GetList(),
+                                       {{new CFileData(shmFile, EntryOf(shmFile)), 0},
+                                        {new CFileData(dir + "/f1", EntryOf(dir + "/f1")), 2}});
             m_frame->GetList()->SetItemMarked(2, true);
             wxString told, which;
             wxTEST_DIALOG(m_frame->DeleteMarkedFiles(true), AnswerDialog<wxMessageDialog>(wxID_YES),
@@ -239,7 +247,7 @@ TEST_F(DeleteFilesTest, NativeModeUsesTheTrashUnlessShiftIsHeld)
             EXPECT_EQ(Rows(), (std::vector<std::pair<wxString, int>>{
                                   {"f0", 0}, {"f1", 2}, {shmFile.AfterLast('/'), 0}, {"f1", 2}}));
             wxRemoveFile(shmFile);
-            m_frame->GetList()->RemoveRows({2, 3});
+            m_frame->GetList()->RemoveFiles({2, 3});
             m_frame->GetList()->UnselectAllRows();
         }
     }

@@ -1,6 +1,7 @@
 // The File Operations dialog, the preview and the prompt, and the frame's
 // Copy Files and Move Files commands that open the dialog.
 #include "modaltest.h"
+#include "resultrows.h"
 #include "testutil.h"
 
 #include "fileops/allpromptdlg.h"
@@ -57,6 +58,11 @@ class FileOperationsDialogTest : public testutil::GuiTest
 protected:
     // A dialog as the commands hand it over, started up without being shown.
     std::unique_ptr<FileOperations> Open(const wxArrayString& files, const wxString& searchPath,
+                                         FileOpKind operation = FileOpKind::Copy, bool canPreserve = true)
+    {
+        return Open(CChosenFiles::OfPaths(files), searchPath, operation, canPreserve);
+    }
+    std::unique_ptr<FileOperations> Open(const CChosenFiles& files, const wxString& searchPath,
                                          FileOpKind operation = FileOpKind::Copy, bool canPreserve = true)
     {
         auto dlg = std::make_unique<FileOperations>(nullptr);
@@ -234,15 +240,19 @@ TEST_F(FileOperationsDialogTest, ReferenceFilesAreNeverMovedOrDeleted)
         const wxString copy = Temp().WriteFile("backup/photo.jpg", "photo");
         auto open = [&]
         {
-            auto dlg = Open(Strings({kept, copy}), Temp().Path(),
-                            kind == FileOpKind::Move ? kind : FileOpKind::Copy);
+            std::vector<CFileStamp> members;
             for (const wxString& path : {kept, copy})
             {
                 CFileStamp stamp;
                 stamp.path = path;
                 stamp.reference = path == kept;
-                dlg->m_groups.AddRow(path == kept ? GROUP_MARK_FIRST : GROUP_MARK_LAST, stamp);
+                members.push_back(stamp);
             }
+            CChosenFiles files;
+            const size_t group = files.AddGroup(members);
+            files.Choose(group, 0);
+            files.Choose(group, 1);
+            auto dlg = Open(files, Temp().Path(), kind == FileOpKind::Move ? kind : FileOpKind::Copy);
             if (kind == FileOpKind::Delete)
                 dlg->GetDeleteButton()->SetValue(true);
             dlg->GetPathText()->SetValue(TempPath("out"));
@@ -423,11 +433,13 @@ protected:
         testutil::GuiTest::TearDown();
     }
 
-    void AddRow(const wxString& path, int mark)
+    // Rows with their group marks.
+    void AddRows(const std::vector<std::pair<wxString, int>>& rows)
     {
-        CFileEntry entry;
-        entry.size = 10;
-        m_frame->GetList()->AppendRow(Strings({path, "date"}), mark, new CFileData(path, entry));
+        std::vector<std::pair<CFileData*, int>> records;
+        for (const auto& row : rows)
+            records.emplace_back(testutil::MakeRecord(row.first, 10), row.second);
+        testutil::AppendMarkedRows(m_frame->GetList(), records);
     }
 
     Kestrine* m_frame = nullptr;
@@ -451,10 +463,10 @@ TEST_F(FileCommandsTest, CopyAndMoveFilesOpenTheDialogWithTheMarkedRows)
         SCOPED_TRACE(c.what);
         m_frame->ClearResults();
         m_frame->SetSearchPaths(Strings({c.firstStartPath, "/data"}));
-        AddRow("/photos/a", 0);
-        AddRow("/photos/b", 2);
-        AddRow(c.canPreserve ? "/photos/sub/c" : "/data/c", 0);
-        AddRow("/photos/d", 2);
+        AddRows({{"/photos/a", GROUP_MARK_FIRST},
+                 {"/photos/b", GROUP_MARK_LAST},
+                 {c.canPreserve ? "/photos/sub/c" : "/data/c", GROUP_MARK_FIRST},
+                 {"/photos/d", GROUP_MARK_LAST}});
         CVmListView* list = m_frame->GetList();
         list->SetItemMarked(1, true);
         list->SetItemMarked(2, true);
@@ -468,7 +480,7 @@ TEST_F(FileCommandsTest, CopyAndMoveFilesOpenTheDialogWithTheMarkedRows)
                       AnswerDialog<FileOperations>(wxID_CANCEL,
                                                    [&](FileOperations* dlg)
                                                    {
-                                                       files = dlg->m_files;
+                                                       files = dlg->m_files.GetPaths();
                                                        searchPath = dlg->m_searchPath;
                                                        canPreserve = dlg->m_canPreserve;
                                                        dlg->InitDialog();

@@ -419,12 +419,10 @@ TEST_F(MainFrame, ClearResultsDeletesRecordsAndResetsTheSummary)
     Kestrine* frame = NewFrame();
     CVmListView* list = frame->GetList();
     int deletions = 0;
+    CDuplicateGroup group;
     for (int i = 0; i < 3; ++i)
-    {
-        wxArrayString cells;
-        cells.Add(wxString::Format("/x/%d", i));
-        list->AppendRow(cells, i == 0 ? 0 : 1, new TrackedRecord(cells[0], &deletions));
-    }
+        group.members.emplace_back(new TrackedRecord(wxString::Format("/x/%d", i), &deletions));
+    list->AppendGroup(std::move(group));
     list->Select(0);
     frame->SetSelectionSummary(2, 300);
     frame->GetMainStatusBar()->SetStatusText("2 files selected", 0);
@@ -437,9 +435,12 @@ TEST_F(MainFrame, ClearResultsDeletesRecordsAndResetsTheSummary)
     EXPECT_EQ("", frame->GetMainStatusBar()->GetStatusText(0));
 
     // Closing releases the rows too.
-    list->AppendRow(wxArrayString(1, "/y"), 0, new TrackedRecord("/y", &deletions));
+    group = CDuplicateGroup();
+    group.members.emplace_back(new TrackedRecord("/y", &deletions));
+    group.members.emplace_back(new TrackedRecord("/z", &deletions));
+    list->AppendGroup(std::move(group));
     Exit(frame);
-    EXPECT_EQ(4, deletions);
+    EXPECT_EQ(5, deletions);
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "fileops/fileoperationspreview.h"
 #include "frame/kestrine.h"
 #include "frame/resultcommands.h"
+#include "engine/duplicates.h"
 #include "view/vmlistview.h"
 #include "view/groupmark.h"
 
@@ -153,18 +154,19 @@ TEST_F(VirtualListTest, ManyRowsKeepTheirSelectionThroughRemoval)
     // pairs go in one removal; the selection moves with the rows that stay.
     CVmListView* list = List();
     const int pairs = 30000;
+    CMatchResult result;
     for (int i = 0; i < pairs; ++i)
     {
+        result.groups.emplace_back();
         for (int k = 0; k < 2; ++k)
         {
-            wxArrayString cells;
-            cells.Add(wxString::Format("/many/%c/%06d", 'a' + k, i));
             CFileEntry entry;
             entry.size = 1;
-            list->AppendRow(cells, k == 0 ? GROUP_MARK_FIRST : GROUP_MARK_LAST,
-                            new CFileData(cells[0], entry));
+            result.groups.back().members.emplace_back(
+                new CFileData(wxString::Format("/many/%c/%06d", 'a' + k, i), entry));
         }
     }
+    list->AppendResult(result, MATCH_MD5);
     ASSERT_EQ(list->GetItemCount(), 2 * pairs);
     SendCommand(m_frame, ID_SELECT_DUPLICATES);
     testutil::PumpEvents();
@@ -178,7 +180,7 @@ TEST_F(VirtualListTest, ManyRowsKeepTheirSelectionThroughRemoval)
         rows.push_back(static_cast<size_t>(2 * i));
         rows.push_back(static_cast<size_t>(2 * i + 1));
     }
-    list->RemoveRows(rows);
+    list->RemoveFiles(rows);
     ASSERT_EQ(list->GetItemCount(), pairs);
     EXPECT_EQ(list->GetSelectedItemCount(), pairs / 2);
     for (long row = 0; row < 6; ++row)

@@ -117,10 +117,16 @@ TEST_F(ResultsList, RowsCarryTheirMarksAndRecords)
     }
     EXPECT_EQ("11", m_list->GetItemText(0, 2));
     EXPECT_EQ("", m_list->GetItemText(1, 2)); // only a group's first row shows the size
-    m_list->SetGroupMark(4, GROUP_MARK_LAST);
-    EXPECT_EQ(GROUP_MARK_LAST, m_list->GetGroupMark(4));
-    m_list->DeleteRow(5);
+    // A row's mark follows its place in its group.
+    m_list->RemoveFiles({5});
     EXPECT_EQ(5, m_list->GetItemCount());
+    EXPECT_EQ(GROUP_MARK_FIRST, m_list->GetGroupMark(3));
+    EXPECT_EQ(GROUP_MARK_LAST, m_list->GetGroupMark(4));
+    EXPECT_EQ(GROUP_MARK_NONE, m_list->GetGroupMark(5));
+    size_t member = 0;
+    EXPECT_EQ(m_list->GetRowGroup(4, &member), &m_list->GetResultRows().GetGroups()[1]);
+    EXPECT_EQ(member, 1u);
+    EXPECT_EQ(m_list->GetRowGroup(5), nullptr);
 }
 
 TEST_F(ResultsList, MarkingMeansSelectionOrTicksAndLeavesTheOtherAlone)
@@ -226,20 +232,18 @@ TEST_F(ResultsList, ClickingABoxTicksItAndRaisesABoxEvent)
 
 TEST_F(ResultsList, RowTextJoinsCellsWithOrWithoutQuotes)
 {
-    wxArrayString cells;
-    cells.Add("C:\\a\\x.txt");
-    cells.Add("2018-05-03 12:00");
-    cells.Add("a \"b\",c");
-    m_list->AppendRow(cells, 0, testutil::MakeRecord("/x", 1));
+    testutil::AppendGroup(m_list, {"/a \"b\",c\\x.txt", "/y"}, 12, "00112233445566778899aabbccddeeff");
+    const wxString date = m_list->GetCellText(0, 1);
+    ASSERT_FALSE(date.empty());
     wxString out;
     m_list->GetRowText(0, 2, out, "\t", false);
-    EXPECT_EQ("C:\\a\\x.txt\t2018-05-03 12:00\r\n", out);
-    m_list->GetRowText(0, 2, out, ",", true);
-    EXPECT_EQ("\"C:\\a\\x.txt\",\"2018-05-03 12:00\"\r\n", out);
+    EXPECT_EQ("/a \"b\",c\\x.txt\t" + date + "\r\n", out);
     // No escaping: separators and quotes inside cells stay as they are.
-    m_list->GetRowText(0, 4, out, ",", true);
-    EXPECT_EQ("\"C:\\a\\x.txt\",\"2018-05-03 12:00\",\"a \"b\",c\",\"\"\r\n", out);
-    EXPECT_EQ("C:\\a\\x.txt\t2018-05-03 12:00\ta \"b\",c\t\r\n", m_list->GetRowText(0));
+    m_list->GetRowText(0, 3, out, ",", true);
+    EXPECT_EQ("\"/a \"b\",c\\x.txt\",\"" + date + "\",\"12\"\r\n", out);
+    EXPECT_EQ("/a \"b\",c\\x.txt\t" + date + "\t12\t00112233445566778899aabbccddeeff\r\n",
+              m_list->GetRowText(0));
+    EXPECT_EQ("/y\t" + date + "\t\t\r\n", m_list->GetRowText(1));
 }
 
 TEST_F(ResultsList, CopyTakesSelectedRowsOrAllOfThem)
@@ -266,8 +270,9 @@ TEST_F(ResultsList, FindTextWalksFromTheFocusedRow)
 {
     const char* paths[] = {"/p/Alpha_beta.txt", "/p/abc1.txt", "/p/xabc.txt",
                            "/p/abc_d.txt",      "/p/ABC.dat",  "/p/zeta abc"};
-    for (const char* p : paths)
-        m_list->AppendRow(wxArrayString(1, p), 0, testutil::MakeRecord(p, 1));
+    // One group; no digit or letter of its size and digest is searched for.
+    testutil::AppendGroup(m_list, std::vector<wxString>(std::begin(paths), std::end(paths)), 9,
+                          "99999999999999999999999999999999");
 
     struct Case
     {

@@ -274,7 +274,7 @@ TEST(CsvWriter, HostileNamesGiveAFileAStrictReaderAccepts)
     for (const std::string& name : names)
     {
         records.emplace_back(new CFileData(CFileData::FromBytes(), name, CFileEntry()));
-        rows.push_back(FormatResultCells(*records.back(), rows.empty(), MATCH_MD5));
+        rows.push_back(FormatCsvCells(*records.back(), rows.empty(), MATCH_MD5));
     }
     // Characters that cannot stand in UTF-16 at all, handed to the writer directly.
     wxArrayString odd;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "engine/csvwriter.h"
+
 #include <algorithm>
 #include <chrono>
 #include <functional>
@@ -48,12 +50,35 @@ public:
 };
 
 // Relative paths of a group, for readable expectations.
-std::vector<std::string> Names(const std::vector<CFileData*>& group)
+std::vector<std::string> Names(const std::vector<CFileData*>& records)
 {
     std::vector<std::string> names;
-    for (const CFileData* r : group)
+    for (const CFileData* r : records)
         names.push_back(FileNameToBytes(r->GetRelativePath()));
     return names;
+}
+
+std::vector<std::string> Names(const CDuplicateGroup& group)
+{
+    std::vector<std::string> names;
+    for (const auto& r : group.members)
+        names.push_back(FileNameToBytes(r->GetRelativePath()));
+    return names;
+}
+
+// The groups' records, which the groups let go of: they belong to a list
+// that outlives the result.
+std::vector<std::vector<CFileData*>> LetGo(CMatchResult& result)
+{
+    std::vector<std::vector<CFileData*>> groups;
+    for (CDuplicateGroup& group : result.groups)
+    {
+        groups.emplace_back();
+        for (std::unique_ptr<CFileData>& member : group.members)
+            groups.back().push_back(member.release());
+    }
+    result.groups.clear();
+    return groups;
 }
 
 // ---------------------------------------------------------------------------
@@ -98,8 +123,8 @@ TEST_F(MatchFilesTest, GroupsCountsAndCellsInBothModes)
         // What found no duplicate stays in the list, largest first.
         EXPECT_EQ(Names(files.Items()), (std::vector<std::string>{"/b-other-same-size", "/c-unique"}));
 
-        const wxArrayString first = FormatResultCells(*result.groups[0][0], true, algorithm);
-        const wxArrayString second = FormatResultCells(*result.groups[0][1], false, algorithm);
+        const wxArrayString first = FormatCsvCells(*result.groups[0][0], true, algorithm);
+        const wxArrayString second = FormatCsvCells(*result.groups[0][1], false, algorithm);
         ASSERT_EQ(first.GetCount(), algorithm == MATCH_CRC32 ? 5u : 4u);
         ASSERT_EQ(second.GetCount(), first.GetCount());
         EXPECT_EQ(first[0], m_dir.Path("a1"));
@@ -717,7 +742,8 @@ TEST(MatchAgainstPlainAlgorithm, SameGroupsOrderTotalsAndSteps)
                                                   std::to_string(sortField) + " cancel at " +
                                                   std::to_string(cancelAt) + " helpers " +
                                                   std::to_string(helpers);
-                        ASSERT_EQ(got.groups, expected.groups) << where;
+                        // The records stay with `owner`, reused by the next round.
+                        ASSERT_EQ(LetGo(got), expected.groups) << where;
                         EXPECT_EQ(got.duplicateCount, expected.count) << where;
                         EXPECT_EQ(got.duplicateBytes, expected.bytes) << where;
                         EXPECT_EQ(list.Items(), expected.remaining) << where;
@@ -727,7 +753,6 @@ TEST(MatchAgainstPlainAlgorithm, SameGroupsOrderTotalsAndSteps)
                         {
                             EXPECT_FALSE(expected.groups.empty()) << where; // the data is not trivial
                         }
-                        got.groups.clear(); // the records stay with `owner`, reused by the next round
                     }
                 }
             }

@@ -6,7 +6,7 @@
 #include "engine/filedata.h"
 #include "fileops/fileguard.h"
 #include "scratchdir.h"
-#include "view/groupmark.h"
+#include "engine/duplicates.h"
 
 #include <fstream>
 #include <functional>
@@ -150,61 +150,70 @@ TEST(FileGuard, SourcesThatAreNotRowsAreNotChecked)
               "File <FromFileName> was left alone: no longer exists");
 }
 
-TEST(ResultGroups, GroupsTakenWholeAreNamedByTheirFirstPaths)
+namespace
 {
-    // Three groups: /g1/a /g1/b | /g2/a /g2/b /g2/c | /g3/a /g3/b
-    CResultGroups groups;
-    const std::pair<int, const char*> rows[] = {
-        {GROUP_MARK_FIRST, "/g1/a"}, {GROUP_MARK_LAST, "/g1/b"}, {GROUP_MARK_FIRST, "/g2/a"},
-        {GROUP_MARK_INNER, "/g2/b"}, {GROUP_MARK_LAST, "/g2/c"}, {GROUP_MARK_FIRST, "/g3/a"},
-        {GROUP_MARK_LAST, "/g3/b"},
-    };
-    for (const auto& row : rows)
-        groups.AddRow(row.first, Named(row.second));
+// Three groups: /g1/a /g1/b | /g2/a /g2/b /g2/c | /g3/a /g3/b
+CChosenFiles ThreeGroups(const std::vector<std::pair<size_t, size_t>>& chosen)
+{
+    CChosenFiles files;
+    files.AddGroup({Named("/g1/a"), Named("/g1/b")});
+    files.AddGroup({Named("/g2/a"), Named("/g2/b"), Named("/g2/c")});
+    files.AddGroup({Named("/g3/a"), Named("/g3/b")});
+    for (const auto& file : chosen)
+        files.Choose(file.first, file.second);
+    return files;
+}
+} // namespace
 
+TEST(ChosenFiles, GroupsTakenWholeAreNamedByTheirFirstPaths)
+{
     const struct
     {
         const char* what;
-        wxArrayString sources;
+        std::vector<std::pair<size_t, size_t>> chosen; // group, member
         wxArrayString whole;
     } cases[] = {
-        {"nothing marked", Paths({}), Paths({})},
-        {"duplicates only (every group keeps its first)", Paths({"/g1/b", "/g2/b", "/g2/c", "/g3/b"}),
-         Paths({})},
-        {"one group fully marked", Paths({"/g1/a", "/g1/b"}), Paths({"/g1/a"})},
-        {"a group partly marked, its first included", Paths({"/g2/a", "/g2/c"}), Paths({})},
-        {"several groups at once, in list order", Paths({"/g3/b", "/g3/a", "/g2/b", "/g1/b", "/g1/a"}),
+        {"nothing chosen", {}, Paths({})},
+        {"duplicates only (every group keeps its first)", {{0, 1}, {1, 1}, {1, 2}, {2, 1}}, Paths({})},
+        {"one group whole", {{0, 0}, {0, 1}}, Paths({"/g1/a"})},
+        {"a group partly, its first included", {{1, 0}, {1, 2}}, Paths({})},
+        {"several groups at once, in the groups' order",
+         {{2, 1}, {2, 0}, {1, 1}, {0, 1}, {0, 0}},
          Paths({"/g1/a", "/g3/a"})},
-        {"everything (Select All)", Paths({"/g1/a", "/g1/b", "/g2/a", "/g2/b", "/g2/c", "/g3/a", "/g3/b"}),
+        {"everything (Select All)",
+         {{0, 0}, {0, 1}, {1, 0}, {1, 1}, {1, 2}, {2, 0}, {2, 1}},
          Paths({"/g1/a", "/g2/a", "/g3/a"})},
-        {"paths that are no rows change nothing", Paths({"/elsewhere", "/g1/a"}), Paths({})},
     };
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.what);
-        EXPECT_EQ(groups.GroupsTakenWhole(c.sources), c.whole);
+        EXPECT_EQ(ThreeGroups(c.chosen).GroupsTakenWhole(), c.whole);
     }
+    // Paths alone belong to no group and take none whole.
+    EXPECT_TRUE(CChosenFiles::OfPaths(Paths({"/g1/a", "/g1/b"})).GroupsTakenWhole().empty());
 }
 
-TEST(ResultGroups, EachSourceIsGuardedByTheMembersThatStay)
+TEST(ChosenFiles, EachFileIsGuardedByTheMembersThatStay)
 {
-    CResultGroups groups;
     ScratchDir dir;
     ASSERT_TRUE(dir.ok());
     const char* names[] = {"a", "b", "c", "d", "e"};
-    const int marks[] = {GROUP_MARK_FIRST, GROUP_MARK_INNER, GROUP_MARK_LAST, GROUP_MARK_FIRST,
-                         GROUP_MARK_LAST};
-    for (size_t i = 0; i < 5; ++i)
+    std::vector<CFileStamp> stamps;
+    for (const char* name : names)
     {
-        Write(dir / names[i], "x");
-        groups.AddRow(marks[i], StampNow(dir / names[i]));
+        Write(dir / name, "x");
+        stamps.push_back(StampNow(dir / name));
     }
-    wxArrayString sources;
-    for (const wxString& source :
-         {dir.wx("c"), dir.wx("b"), dir.wx("d"), dir.wx("e"), wxString("/not/a/row")})
-        sources.push_back(source);
-    const std::vector<CSourceGuard> guards = groups.GuardsFor(sources);
-    ASSERT_EQ(guards.size(), sources.size());
+    CChosenFiles chosen;
+    const size_t first = chosen.AddGroup({stamps[0], stamps[1], stamps[2]});
+    const size_t second = chosen.AddGroup({stamps[3], stamps[4]});
+    chosen.Choose(first, 2);
+    chosen.Choose(first, 1);
+    chosen.Choose(second, 0);
+    chosen.Choose(second, 1);
+    EXPECT_EQ(chosen.GetPaths(), Paths({dir.wx("c"), dir.wx("b"), dir.wx("d"), dir.wx("e")}));
+    const std::vector<CSourceGuard> guards = chosen.Guards();
+    ASSERT_EQ(guards.size(), 4u);
     const auto keptPaths = [](const CSourceGuard& g)
     {
         std::vector<wxString> paths;
@@ -220,48 +229,96 @@ TEST(ResultGroups, EachSourceIsGuardedByTheMembersThatStay)
     EXPECT_TRUE(guards[2].known);
     EXPECT_TRUE(guards[2].keptCopies.empty());
     EXPECT_TRUE(guards[3].keptCopies.empty());
-    EXPECT_FALSE(guards[4].known);
 
-    // Rows without a record (only a path) need only exist.
-    CResultGroups bare;
-    bare.AddRow(GROUP_MARK_FIRST, Named("/a"));
-    EXPECT_FALSE(bare.GuardsFor(Paths({"/a"}))[0].known);
+    // A subset (the rows the user kept selected in a dialog) guards by the
+    // members it leaves: b stays now, so c keeps two copies.
+    const CChosenFiles some = chosen.Subset({0, 3});
+    EXPECT_EQ(some.GetPaths(), Paths({dir.wx("c"), dir.wx("e")}));
+    EXPECT_EQ(keptPaths(some.Guards()[0]), (std::vector<wxString>{dir.wx("a"), dir.wx("b")}));
+    EXPECT_EQ(keptPaths(some.Guards()[1]), std::vector<wxString>{dir.wx("d")});
+
+    // Paths alone need only exist.
+    const CChosenFiles bare = CChosenFiles::OfPaths(Paths({"/a"}));
+    EXPECT_EQ(bare.GetPaths(), Paths({"/a"}));
+    EXPECT_FALSE(bare.Guards()[0].known);
+}
+
+// Members are told apart by their place in their group: two names whose
+// path texts are equal (undecodable bytes shown alike) are still two files,
+// and choosing one keeps the other as a copy.
+TEST(ChosenFiles, MembersWithEqualPathTextsAreTwoFiles)
+{
+    CFileStamp one = Named("/d/\\xff");
+    one.seen = true;
+    one.pathBytes = "/d/\xff";
+    CFileStamp other = one;
+    other.pathBytes = "/d/\\xff";
+    CChosenFiles chosen;
+    chosen.Choose(chosen.AddGroup({one, other}), 1);
+    EXPECT_TRUE(chosen.GroupsTakenWhole().empty());
+    ASSERT_EQ(chosen.Guards().size(), 1u);
+    EXPECT_EQ(chosen.Guards()[0].stamp.pathBytes, "/d/\\xff");
+    ASSERT_EQ(chosen.Guards()[0].keptCopies.size(), 1u);
+    EXPECT_EQ(chosen.Guards()[0].keptCopies[0].pathBytes, "/d/\xff");
+}
+
+// A group of the result is taken in once, with what the search saw of
+// each member, however many of its files are chosen.
+TEST(ChosenFiles, GroupsOfTheResultAreTakenInOnce)
+{
+    CDuplicateGroup group;
+    for (const char* path : {"/r/a", "/r/b", "/r/c"})
+    {
+        CFileEntry entry;
+        entry.size = 7;
+        entry.inode = 11;
+        group.members.emplace_back(new CFileData(path, entry));
+    }
+    group.members[0]->m_reference = true;
+    CChosenFiles chosen;
+    const size_t index = chosen.AddGroup(group);
+    EXPECT_EQ(chosen.AddGroup(group), index);
+    chosen.Choose(index, 2);
+    chosen.Choose(index, 0);
+    EXPECT_EQ(chosen.GetStamp(0).path, "/r/c");
+    EXPECT_EQ(chosen.GetStamp(0).size, 7u);
+    EXPECT_EQ(chosen.GetStamp(0).inode, 11u);
+    EXPECT_TRUE(chosen.GetStamp(0).seen);
+    EXPECT_EQ(chosen.Guards()[0].keptCopies.size(), 1u); // b; a is chosen too
 }
 
 // A file of a reference folder is taken out of any move or delete, and its
 // guard stops it even when it reaches a job, unchanged and with copies.
-TEST(ResultGroups, ReferenceFilesAreTakenOutAndNeverGo)
+TEST(ChosenFiles, ReferenceFilesAreTakenOutAndNeverGo)
 {
-    CResultGroups groups;
     ScratchDir dir;
     ASSERT_TRUE(dir.ok());
-    const struct
+    std::vector<CFileStamp> stamps;
+    for (const char* name : {"lib", "b", "c"})
     {
-        const char* name;
-        int mark;
-        bool reference;
-    } rows[] = {
-        {"lib", GROUP_MARK_FIRST, true}, {"b", GROUP_MARK_INNER, false}, {"c", GROUP_MARK_LAST, false}};
-    for (const auto& row : rows)
-    {
-        Write(dir / row.name, "x");
-        CFileStamp stamp = StampNow(dir / row.name);
-        stamp.reference = row.reference;
-        groups.AddRow(row.mark, stamp);
+        Write(dir / name, "x");
+        stamps.push_back(StampNow(dir / name));
     }
-    wxArrayString sources = Paths({dir.wx("c"), dir.wx("lib"), dir.wx("b")});
-    const std::vector<CSourceGuard> guards = groups.GuardsFor(sources);
+    stamps[0].reference = true;
+    CChosenFiles chosen;
+    const size_t group = chosen.AddGroup(stamps);
+    chosen.Choose(group, 2);
+    chosen.Choose(group, 0);
+    chosen.Choose(group, 1);
+    const std::vector<CSourceGuard> guards = chosen.Guards();
     EXPECT_EQ(CheckGuard(guards[1]), GuardVerdict::Reference);
     EXPECT_EQ(CheckGuard(guards[0]), GuardVerdict::Go);
     EXPECT_EQ(GuardVerdictReason(GuardVerdict::Reference), "it lies in a reference folder");
 
-    EXPECT_EQ(groups.TakeReferenceFiles(sources), Paths({dir.wx("lib")}));
-    EXPECT_EQ(sources, Paths({dir.wx("c"), dir.wx("b")}));
-    EXPECT_TRUE(groups.TakeReferenceFiles(sources).empty());
-    EXPECT_EQ(sources, Paths({dir.wx("c"), dir.wx("b")}));
+    EXPECT_EQ(chosen.TakeReferenceFiles(), Paths({dir.wx("lib")}));
+    EXPECT_EQ(chosen.GetPaths(), Paths({dir.wx("c"), dir.wx("b")}));
+    EXPECT_TRUE(chosen.TakeReferenceFiles().empty());
+    EXPECT_EQ(chosen.GetPaths(), Paths({dir.wx("c"), dir.wx("b")}));
+    // The reference file, no longer chosen, counts as a copy that stays.
+    EXPECT_EQ(chosen.Guards()[0].keptCopies.size(), 1u);
 }
 
-TEST(ResultGroups, TheWarningCountsTheGroupsAndNamesTheFirstFew)
+TEST(ChosenFiles, TheWarningCountsTheGroupsAndNamesTheFirstFew)
 {
     EXPECT_EQ(LastCopyWarningText(Paths({"/g1/a", "/g2/a"}), false),
               "This would delete every listed copy of 2 group(s):\n\n/g1/a\n/g2/a");

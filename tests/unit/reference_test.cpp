@@ -20,10 +20,12 @@ typedef std::vector<std::vector<std::string>> Groups;
 
 // A group's members as "*name" for a reference member and "name" otherwise;
 // names are relative to root when root is given, else the record's own.
-std::vector<std::string> Names(const std::vector<CFileData*>& group, const std::string& root = std::string())
+// Records is a list's records or a group's members.
+template <typename Records>
+std::vector<std::string> Names(const Records& records, const std::string& root = std::string())
 {
     std::vector<std::string> names;
-    for (const CFileData* record : group)
+    for (const auto& record : records)
     {
         std::string name = root.empty() ? FileNameToBytes(record->GetRelativePath())
                                         : FileNameToBytes(record->GetFullPath()).substr(root.size() + 1);
@@ -78,7 +80,7 @@ TEST(ReferenceMatch, ReferenceMembersLeadEveryGroupInEverySortOrder)
             CMatchResult result = MatchDuplicates(files, algorithm, c.first, nullptr, nullptr);
             Groups got;
             for (const auto& group : result.groups)
-                got.push_back(Names(group));
+                got.push_back(Names(group.members));
             EXPECT_EQ(got, c.second) << "sort order " << c.first;
             // What can be acted on: /d/p1 and one of Q.
             EXPECT_EQ(result.duplicateCount, 2u);
@@ -152,7 +154,7 @@ TEST(ReferenceSearch, NestedAndOverlappingStartPaths)
         ASSERT_TRUE(ScanAndMatch(request, found, nullptr, nullptr, result)) << c.what;
         Groups got;
         for (const auto& group : result.groups)
-            got.push_back(Names(group, root));
+            got.push_back(Names(group.members, root));
         EXPECT_EQ(got, c.groups) << c.what;
         EXPECT_EQ(result.duplicateCount, c.count) << c.what;
         EXPECT_EQ(result.referenceOnlyGroups, c.referenceOnly) << c.what;

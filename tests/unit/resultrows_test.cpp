@@ -2,6 +2,10 @@
 // column widths, without a window.
 #include <gtest/gtest.h>
 
+#include <random>
+#include <string>
+
+#include "engine/csvwriter.h"
 #include "engine/duplicates.h"
 #include "engine/formatting.h"
 #include "view/resultrows.h"
@@ -30,18 +34,26 @@ private:
     int* m_deletions;
 };
 
+CDuplicateGroup Group(std::initializer_list<CFileData*> records)
+{
+    CDuplicateGroup group;
+    for (CFileData* record : records)
+        group.members.emplace_back(record);
+    return group;
+}
+
 // Two groups: three files of 10 bytes, two of 20.
 CMatchResult TwoGroups(int* deletions)
 {
     CMatchResult result;
-    result.groups.push_back({new CountedRecord("/a/x", 10, deletions),
-                             new CountedRecord("/b/x", 10, deletions),
-                             new CountedRecord("/c/x", 10, deletions)});
     result.groups.push_back(
-        {new CountedRecord("/a/y", 20, deletions), new CountedRecord("/b/y", 20, deletions)});
-    for (auto& group : result.groups)
+        Group({new CountedRecord("/a/x", 10, deletions), new CountedRecord("/b/x", 10, deletions),
+               new CountedRecord("/c/x", 10, deletions)}));
+    result.groups.push_back(
+        Group({new CountedRecord("/a/y", 20, deletions), new CountedRecord("/b/y", 20, deletions)}));
+    for (const CDuplicateGroup& group : result.groups)
     {
-        for (CFileData* r : group)
+        for (const auto& r : group.members)
         {
             r->m_md5.reset(new CMd5Digest());
             r->m_md5->fill(static_cast<unsigned char>(r->m_size));
@@ -53,7 +65,7 @@ CMatchResult TwoGroups(int* deletions)
     return result;
 }
 
-TEST(ResultRows, TakeTheRecordsOfAResultWithMarksAndTexts)
+TEST(ResultRows, TakeTheGroupsOfAResultWithMarksAndTheTextsOfTheCsvFile)
 {
     int deletions = 0;
     for (MatchAlgorithm algorithm : {MATCH_MD5, MATCH_CRC32})
@@ -65,24 +77,29 @@ TEST(ResultRows, TakeTheRecordsOfAResultWithMarksAndTexts)
             rows.AppendGroups(result, algorithm);
             EXPECT_TRUE(result.groups.empty()); // nothing left for the result to delete
             ASSERT_EQ(rows.GetCount(), 5u);
-            const int marks[] = {GROUP_MARK_FIRST, GROUP_MARK_INNER, GROUP_MARK_LAST, GROUP_MARK_FIRST,
-                                 GROUP_MARK_LAST};
+            ASSERT_EQ(rows.GetGroupCount(), 2u);
+            const GroupMark marks[] = {GROUP_MARK_FIRST, GROUP_MARK_INNER, GROUP_MARK_LAST, GROUP_MARK_FIRST,
+                                       GROUP_MARK_LAST};
+            const std::vector<wxArrayString> csv = FormatCsvRows(rows.GetGroups(), algorithm);
+            ASSERT_EQ(csv.size(), 5u);
             for (size_t r = 0; r < 5; ++r)
             {
                 EXPECT_EQ(rows.GetMark(r), marks[r]) << r;
-                EXPECT_EQ(rows.GetCell(r, 0), rows.GetRecord(r)->GetFullPath()) << r;
-                EXPECT_EQ(rows.GetCell(r, 1), FormatDateColumn(rows.GetRecord(r)->m_modTime)) << r;
-                // Size and digests on a group's first row only.
-                const bool first = r == 0 || r == 3;
-                const wxArrayString cells = FormatResultCells(*rows.GetRecord(r), first, algorithm);
-                for (size_t col = 0; col < cells.size(); ++col)
-                    EXPECT_EQ(rows.GetCell(r, static_cast<int>(col)), cells[col]) << r << " " << col;
-                EXPECT_EQ(rows.GetCell(r, static_cast<int>(cells.size())), "") << "past the last column";
+                EXPECT_EQ(rows.GetCell(r, 0), rows.GetRecord(r).GetFullPath()) << r;
+                EXPECT_EQ(rows.GetCell(r, 1), FormatDateColumn(rows.GetRecord(r).m_modTime)) << r;
+                // The list shows what Save As writes: size and digests on a
+                // group's first row only.
+                for (size_t col = 0; col < csv[r].size(); ++col)
+                    EXPECT_EQ(rows.GetCell(r, static_cast<int>(col)), csv[r][col]) << r << " " << col;
+                EXPECT_EQ(rows.GetCell(r, static_cast<int>(csv[r].size())), "") << "past the last column";
             }
             EXPECT_EQ(rows.GetCell(3, 2), "20");
+            EXPECT_EQ(rows.GetPosition(4).group, 1u);
+            EXPECT_EQ(rows.GetPosition(4).member, 1u);
+            EXPECT_EQ(&rows.GetGroup(4), &rows.GetGroups()[1]);
             EXPECT_EQ(deletions, 0);
         }
-        // The rows went, and their records with them, each once.
+        // The groups went, and their records with them, each once.
         EXPECT_EQ(deletions, 5);
     }
 }
@@ -99,36 +116,159 @@ TEST(ResultRows, TicksAreCountedAndRemovalKeepsTheRest)
     EXPECT_TRUE(rows.SetChecked(4, true));
     EXPECT_EQ(rows.GetCheckedCount(), 3u);
 
-    rows.SetMark(0, GROUP_MARK_FIRST);
-    rows.RemoveRows({1, 3});
-    EXPECT_EQ(deletions, 2);
-    ASSERT_EQ(rows.GetCount(), 3u);
+    // /b/x leaves its group of three; /a/y leaves its pair, and /b/y, alone,
+    // with it.
+    EXPECT_EQ(rows.RemoveFiles({1, 3}), (std::vector<size_t>{1, 3, 4}));
+    EXPECT_EQ(deletions, 3);
+    ASSERT_EQ(rows.GetCount(), 2u);
+    ASSERT_EQ(rows.GetGroupCount(), 1u);
     EXPECT_EQ(rows.GetCell(0, 0), "/a/x");
     EXPECT_EQ(rows.GetCell(1, 0), "/c/x");
-    EXPECT_EQ(rows.GetCell(2, 0), "/b/y");
+    EXPECT_EQ(rows.GetMark(0), GROUP_MARK_FIRST);
+    EXPECT_EQ(rows.GetMark(1), GROUP_MARK_LAST);
     EXPECT_FALSE(rows.IsChecked(0));
     EXPECT_TRUE(rows.IsChecked(1));
-    EXPECT_TRUE(rows.IsChecked(2));
-    EXPECT_EQ(rows.GetCheckedCount(), 2u); // the removed ticked row left the count
+    EXPECT_EQ(rows.GetCheckedCount(), 1u); // the removed ticked rows left the count
     rows.UncheckAll();
     EXPECT_EQ(rows.GetCheckedCount(), 0u);
     rows.Clear();
     EXPECT_EQ(deletions, 5);
 }
 
-TEST(ResultRows, RowsWithTheirOwnTexts)
+// Rows described by their groups' sizes; the rows that stay as (index
+// before removal, mark).
+std::vector<std::pair<size_t, GroupMark>> RemoveFrom(const std::vector<size_t>& sizes,
+                                                     const std::string& gone)
 {
     int deletions = 0;
     CResultRows rows;
-    wxArrayString cells;
-    cells.Add("/own/path");
-    cells.Add("date text");
-    rows.AppendRow(std::unique_ptr<CFileData>(new CountedRecord("/own/path", 3, &deletions)), GROUP_MARK_LAST,
-                   cells);
-    EXPECT_EQ(rows.GetCell(0, 0), "/own/path");
-    EXPECT_EQ(rows.GetCell(0, 1), "date text");
-    EXPECT_EQ(rows.GetCell(0, 2), "");
-    EXPECT_EQ(rows.GetMark(0), GROUP_MARK_LAST);
+    for (size_t size : sizes)
+    {
+        CDuplicateGroup group;
+        for (size_t k = 0; k < size; ++k)
+            group.members.emplace_back(
+                new CountedRecord(wxString::Format("/%zu", rows.GetCount() + k), 1, &deletions));
+        rows.AppendGroup(std::move(group));
+    }
+    std::vector<size_t> removed;
+    for (size_t i = 0; i < gone.size(); ++i)
+    {
+        if (gone[i] == 'x')
+            removed.push_back(i);
+    }
+    rows.RemoveFiles(removed);
+    std::vector<std::pair<size_t, GroupMark>> kept;
+    for (size_t r = 0; r < rows.GetCount(); ++r)
+    {
+        unsigned long before = 0;
+        rows.GetRecord(r).GetFullPath().Mid(1).ToULong(&before);
+        kept.emplace_back(before, rows.GetMark(r));
+    }
+    EXPECT_EQ(static_cast<size_t>(deletions) + rows.GetCount(), gone.size()) << "every record once";
+    return kept;
+}
+
+TEST(ResultRows, RemovingFilesKeepsEveryGroupAGroup)
+{
+    const GroupMark F = GROUP_MARK_FIRST, I = GROUP_MARK_INNER, L = GROUP_MARK_LAST;
+    struct Case
+    {
+        const char* what;
+        std::vector<size_t> sizes;
+        std::string gone; // one character per row: 'x' its file is removed
+        std::vector<std::pair<size_t, GroupMark>> expected;
+    } cases[] = {
+        {"pair, last gone: the first goes too", {2, 2}, "-x--", {{2, F}, {3, L}}},
+        {"pair, first gone: the last goes too", {2, 2}, "x---", {{2, F}, {3, L}}},
+        {"three, last gone: middle becomes last", {3}, "--x", {{0, F}, {1, L}}},
+        {"three, first gone: middle becomes first", {3}, "x--", {{1, F}, {2, L}}},
+        {"three, middle gone", {3}, "-x-", {{0, F}, {2, L}}},
+        {"three, first and last gone: group dissolves", {3}, "x-x", {}},
+        {"three, all gone", {3}, "xxx", {}},
+        {"four, two lower gone: second becomes last", {4}, "--xx", {{0, F}, {1, L}}},
+        {"four, two upper gone: third becomes first", {4}, "xx--", {{2, F}, {3, L}}},
+        {"five, every other gone", {5}, "-x-x-", {{0, F}, {2, I}, {4, L}}},
+        {"all duplicates deleted: no group is left", {3, 2, 4}, "-xx-x-xxx", {}},
+        {"nothing gone", {2, 2}, "----", {{0, F}, {1, L}, {2, F}, {3, L}}},
+        {"last group's last row gone under other groups", {2, 3}, "----x", {{0, F}, {1, L}, {2, F}, {3, L}}},
+        {"empty list", {}, "", {}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(RemoveFrom(c.sizes, c.gone), c.expected) << c.what;
+}
+
+// The rule as the list once applied it: walk the removed rows bottom-up in
+// a list that shrinks as rows are erased, fixing the neighbours' marks.
+std::vector<std::pair<size_t, GroupMark>> WalkShrinkingList(const std::vector<size_t>& sizes,
+                                                            const std::string& gone)
+{
+    struct Row
+    {
+        size_t original;
+        GroupMark mark;
+    };
+    std::vector<Row> rows;
+    for (size_t size : sizes)
+    {
+        for (size_t k = 0; k < size; ++k)
+            rows.push_back({rows.size(), k == 0          ? GROUP_MARK_FIRST
+                                         : k + 1 == size ? GROUP_MARK_LAST
+                                                         : GROUP_MARK_INNER});
+    }
+    auto prevGone = [&rows, &gone](long row)
+    {
+        for (long r = std::min<long>(row, static_cast<long>(rows.size())) - 1; r >= 0; --r)
+            if (gone[rows[static_cast<size_t>(r)].original] == 'x')
+                return r;
+        return -1L;
+    };
+    for (long r = prevGone(static_cast<long>(rows.size())); r >= 0; r = prevGone(r))
+    {
+        size_t row = static_cast<size_t>(r);
+        if (rows[row].mark == GROUP_MARK_FIRST && row + 1 < rows.size())
+        {
+            if (rows[row + 1].mark == GROUP_MARK_LAST)
+                rows.erase(rows.begin() + static_cast<long>(row) + 1);
+            else
+                rows[row + 1].mark = GROUP_MARK_FIRST;
+        }
+        else if (rows[row].mark == GROUP_MARK_LAST && row > 0)
+        {
+            if (rows[row - 1].mark != GROUP_MARK_FIRST)
+                rows[row - 1].mark = GROUP_MARK_LAST;
+            else
+            {
+                rows.erase(rows.begin() + static_cast<long>(row) - 1);
+                --row;
+            }
+        }
+        rows.erase(rows.begin() + static_cast<long>(row));
+        r = static_cast<long>(row);
+    }
+    std::vector<std::pair<size_t, GroupMark>> kept;
+    for (const Row& row : rows)
+        kept.emplace_back(row.original, row.mark);
+    return kept;
+}
+
+TEST(ResultRows, RemovalIsTheSameAsWalkingAShrinkingList)
+{
+    std::mt19937 rng(7);
+    for (int round = 0; round < 400; ++round)
+    {
+        // Random groups of two to five rows.
+        std::vector<size_t> sizes;
+        std::string gone;
+        const int groups = 1 + static_cast<int>(rng() % 12);
+        for (int g = 0; g < groups; ++g)
+        {
+            sizes.push_back(2 + rng() % 4);
+            for (size_t k = 0; k < sizes.back(); ++k)
+                gone += rng() % 2 ? 'x' : '-';
+        }
+        ASSERT_EQ(RemoveFrom(sizes, gone), WalkShrinkingList(sizes, gone))
+            << "round " << round << " " << gone;
+    }
 }
 
 TEST(ResultRows, ColumnWidthsFollowTheWidestTextByMeasureNotByLength)
@@ -136,22 +276,14 @@ TEST(ResultRows, ColumnWidthsFollowTheWidestTextByMeasureNotByLength)
     int deletions = 0;
     CResultRows rows;
     // "W" is ten units wide, everything else one: the widest path is the
-    // short one full of W, not the longest.
-    const wxString paths[] = {"/iiiiiiiiiiiiiiiiiiiiiiiiiiiiiii", "/WWWW", "/ab"};
-    for (const wxString& p : paths)
-    {
-        wxArrayString cells;
-        cells.Add(p);
-        cells.Add("d");
-        rows.AppendRow(std::unique_ptr<CFileData>(new CountedRecord(p, 1, &deletions)), 0, cells);
-    }
-    // Many rows, so that only the best estimates are measured whole.
+    // short one full of W, not the longest. Many rows, so that only the best
+    // estimates are measured whole.
+    CDuplicateGroup group =
+        Group({new CountedRecord("/iiiiiiiiiiiiiiiiiiiiiiiiiiiiiii", 1, &deletions),
+               new CountedRecord("/WWWW", 1, &deletions), new CountedRecord("/ab", 1, &deletions)});
     for (int i = 0; i < 500; ++i)
-    {
-        wxArrayString cells;
-        cells.Add(wxString::Format("/f%d", i));
-        rows.AppendRow(std::unique_ptr<CFileData>(new CountedRecord(cells[0], 1, &deletions)), 0, cells);
-    }
+        group.members.emplace_back(new CountedRecord(wxString::Format("/f%d", i), 1, &deletions));
+    rows.AppendGroup(std::move(group));
     int wholeMeasures = 0;
     auto measure = [&wholeMeasures](const wxString& text)
     {
@@ -164,10 +296,11 @@ TEST(ResultRows, ColumnWidthsFollowTheWidestTextByMeasureNotByLength)
         // (kerning): the measure, not the estimate, decides.
         return text.length() > 1 ? w - 1 : w;
     };
-    const std::vector<int> widths = WidestColumnTexts(rows, {"Name", "A long heading"}, measure);
+    const wxString heading = "A heading wider than every date";
+    const std::vector<int> widths = WidestColumnTexts(rows, {"Name", heading}, measure);
     ASSERT_EQ(widths.size(), 2u);
     EXPECT_EQ(widths[0], 1 + 4 * 10 - 1);
-    EXPECT_EQ(widths[1], 14 - 1); // the heading is wider than every cell
+    EXPECT_EQ(widths[1], static_cast<int>(heading.length()) - 1); // the heading is wider than every cell
     EXPECT_LE(wholeMeasures, 2 + 2 * 16);
 }
 } // namespace

@@ -43,7 +43,7 @@ Found Search(const std::string& root, const std::vector<std::string>& startPaths
     for (const auto& group : result.groups)
     {
         std::vector<std::string> paths;
-        for (const CFileData* record : group)
+        for (const auto& record : group.members)
         {
             std::string path = record->GetFullPath().utf8_string();
             if (path.compare(0, root.size(), root) == 0)

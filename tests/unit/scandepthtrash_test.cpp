@@ -62,7 +62,7 @@ Searched Search(const std::vector<wxString>& startPaths)
     EXPECT_TRUE(ScanAndMatch(request, files, nullptr, nullptr, result));
     Searched out;
     for (const auto& group : result.groups)
-        for (const CFileData* r : group)
+        for (const auto& r : group.members)
             out.grouped.insert(r->GetPathBytes().str());
     for (const CSkippedItem& item : result.skipped)
         out.skipped.insert(item.path + " | " + item.reason.ToStdString() + " | " +

@@ -66,7 +66,7 @@ TEST(SkippedItems, SearchListsWhatItCouldNotReadAndSearchesTheRest)
             for (const auto& group : result.groups)
             {
                 text += "group:";
-                for (const CFileData* r : group)
+                for (const auto& r : group.members)
                     text += " " + FileNameToBytes(r->GetRelativePath());
                 text += "\n";
             }
