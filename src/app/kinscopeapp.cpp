@@ -246,6 +246,10 @@ bool KinscopeApp::OnInit()
     CSettingsStore* settings = CreateSettingsStore();
     settings->SetFailureReporter(ReportSettingsFailure);
     wxConfigBase::Set(settings);
+    // Said once, over the main window, before anything a start folder opens.
+    const wxString settingsProblem = settings->StartProblemText();
+    if (!settingsProblem.empty())
+        CallAfter([settingsProblem] { ReportSettingsFailure(settingsProblem); });
 
     wxImage::AddHandler(new wxXPMHandler);
     wxImage::AddHandler(new wxPNGHandler);

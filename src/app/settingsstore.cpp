@@ -1,11 +1,9 @@
 #include "app/settingsstore.h"
 
-#include <wx/filename.h>
 #include <wx/intl.h>
 #include <wx/log.h>
 #include <wx/mstream.h>
 #include <wx/strconv.h>
-#include <wx/wfstream.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -13,42 +11,121 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include "engine/atomicfile.h"
 
 namespace
 {
-std::string ReadHead(const wxString& path)
+wxString SystemText(int error)
 {
-    char head[4] = {0, 0, 0, 0};
-    std::string bytes;
-    const int fd = open(path.fn_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return bytes;
-    const ssize_t n = read(fd, head, sizeof head);
-    close(fd);
-    if (n > 0)
-        bytes.assign(head, static_cast<size_t>(n));
-    return bytes;
+    return wxString(std::strerror(error), wxConvLibc);
 }
 
-// Why the file cannot be written, as the system words it.
-wxString WriteErrorOf(const wxString& path)
+// Reads the whole of an open regular file of at most limit bytes.
+bool ReadWhole(int fd, long long limit, std::string& bytes)
 {
-    if (wxFileName::DirExists(path))
-        return wxString(std::strerror(EISDIR), wxConvLibc);
-    const int fd = open(path.fn_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
-    if (fd >= 0)
+    bytes.clear();
+    char buffer[65536];
+    for (;;)
     {
-        close(fd);
-        // The file itself is writable: the folder refused the new copy.
-        const wxString dir = wxFileName(path).GetPath();
-        if (access(dir.fn_str(), W_OK) != 0)
-            return wxString(std::strerror(errno), wxConvLibc);
-        return _("unknown error");
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return false;
+        if (n == 0)
+            return true;
+        bytes.append(buffer, static_cast<size_t>(n));
+        if (static_cast<long long>(bytes.size()) > limit)
+            return false;
     }
-    return wxString(std::strerror(errno), wxConvLibc);
 }
 } // namespace
+
+CSettingsFileCheck::CSettingsFileCheck(const wxString& path) : m_path(path)
+{
+    m_target = ResolveLinkTarget(std::string(path.fn_str()));
+    if (m_target.empty())
+    {
+        m_problem = _("its symbolic links form a loop");
+        return;
+    }
+    // Without blocking: opening a pipe for reading waits for a writer.
+    const int fd = ::open(m_target.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+    {
+        if (errno != ENOENT)
+            m_problem = SystemText(errno);
+        return;
+    }
+    struct stat st;
+    if (::fstat(fd, &st) != 0)
+        m_problem = SystemText(errno);
+    else if (!S_ISREG(st.st_mode))
+        m_problem = S_ISDIR(st.st_mode) ? SystemText(EISDIR) : _("it is not a regular file");
+    else if (st.st_size > kMaxSettingsBytes || !ReadWhole(fd, kMaxSettingsBytes, m_bytes))
+        m_problem = st.st_size > kMaxSettingsBytes || errno == 0
+                        ? wxString::Format(_("it is larger than %d MiB"),
+                                           static_cast<int>(kMaxSettingsBytes / (1024 * 1024)))
+                        : SystemText(errno);
+    if (!m_problem.empty())
+    {
+        ::close(fd);
+        m_bytes.clear();
+        return;
+    }
+    m_fd = fd;
+    m_mark = CSettingsStore::ByteOrderMarkOf(m_bytes.substr(0, 4));
+    if (m_mark == std::string("\xFF\xFE\x00\x00", 4))
+        m_encoding.reset(new wxMBConvUTF32LE);
+    else if (m_mark == std::string("\x00\x00\xFE\xFF", 4))
+        m_encoding.reset(new wxMBConvUTF32BE);
+    else if (m_mark == "\xFF\xFE")
+        m_encoding.reset(new wxMBConvUTF16LE);
+    else if (m_mark == "\xFE\xFF")
+        m_encoding.reset(new wxMBConvUTF16BE);
+    else if (!m_mark.empty())
+        m_encoding.reset(new wxMBConvUTF8);
+    else
+        m_encoding.reset(CSettingsStore::UnmarkedWideEncodingOf(m_bytes.substr(0, 4)));
+}
+
+CSettingsFileCheck::~CSettingsFileCheck()
+{
+    EndRead();
+}
+
+wxString CSettingsFileCheck::ReadPath() const
+{
+    if (m_fd < 0)
+        return wxString();
+    // The very file checked above, even if the name is replaced meanwhile.
+    const wxString self = wxString::Format("/proc/self/fd/%d", m_fd);
+    return ::access(self.fn_str(), R_OK) == 0 ? self : wxString(m_target.c_str(), *wxConvFileName);
+}
+
+long CSettingsFileCheck::ReadStyle() const
+{
+    return m_fd >= 0 ? wxCONFIG_USE_LOCAL_FILE | wxCONFIG_USE_NO_ESCAPE_CHARACTERS
+                     : wxCONFIG_USE_NO_ESCAPE_CHARACTERS;
+}
+
+const wxMBConv& CSettingsFileCheck::ReadConv() const
+{
+    static wxConvAuto automatic;
+    // A mark is read by the automatic conversion; an unmarked wide file needs
+    // to be named.
+    return m_encoding && m_mark.empty() ? *m_encoding : automatic;
+}
+
+void CSettingsFileCheck::EndRead()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+    m_fd = -1;
+}
 
 wxAssertHandler_t CSettingsParseGuard::s_previous = nullptr;
 
@@ -93,70 +170,95 @@ std::string CSettingsStore::ByteOrderMarkOf(const std::string& head)
     return std::string();
 }
 
+wxMBConv* CSettingsStore::UnmarkedWideEncodingOf(const std::string& head)
+{
+    if (head.size() < 2)
+        return nullptr;
+    const bool z0 = head[0] == 0, z1 = head[1] == 0;
+    const bool four = head.size() >= 4;
+    if (!z0 && z1)
+        return four && head[2] == 0 && head[3] == 0 ? static_cast<wxMBConv*>(new wxMBConvUTF32LE)
+                                                     : new wxMBConvUTF16LE;
+    if (z0 && !z1)
+        return new wxMBConvUTF16BE;
+    if (z0 && z1 && four && head[2] == 0 && head[3] != 0)
+        return new wxMBConvUTF32BE;
+    return nullptr;
+}
+
 CSettingsStore::CSettingsStore(const wxString& path)
-    : wxFileConfig(wxEmptyString, wxEmptyString, path, wxEmptyString,
-                   wxCONFIG_USE_LOCAL_FILE | wxCONFIG_USE_NO_ESCAPE_CHARACTERS, wxConvAuto()),
-      m_path(path), m_mark(ByteOrderMarkOf(ReadHead(path)))
+    : CSettingsFileCheck(path),
+      wxFileConfig(wxEmptyString, wxEmptyString, ReadPath(), wxEmptyString, ReadStyle(), ReadConv())
 {
     EndParse();
-    if (m_mark == std::string("\xFF\xFE\x00\x00", 4))
-        m_markConv.reset(new wxMBConvUTF32LE);
-    else if (m_mark == std::string("\x00\x00\xFE\xFF", 4))
-        m_markConv.reset(new wxMBConvUTF32BE);
-    else if (m_mark == "\xFF\xFE")
-        m_markConv.reset(new wxMBConvUTF16LE);
-    else if (m_mark == "\xFE\xFF")
-        m_markConv.reset(new wxMBConvUTF16BE);
-    else if (!m_mark.empty())
-        m_markConv.reset(new wxMBConvUTF8);
+    EndRead();
+    // Written by Flush only: the toolkit's own writing would replace a link
+    // by a file and drop the encoding.
+    DisableAutoSave();
+    // Values are read as written: a folder named "$HOME" or "a\%b" is
+    // not a request to expand the environment.
+    SetExpandEnvVars(false);
 }
 
 CSettingsStore::~CSettingsStore()
 {
-    // Written here, the toolkit's way aside: its own destructor would write
-    // without the mark, and log a failure.
     Flush();
-    DisableAutoSave();
 }
 
-bool CSettingsStore::Flush(bool currentOnly)
+bool CSettingsStore::Flush(bool)
 {
     if (m_failed)
         return false;
-    bool ok;
+    // A file that was not read is not overwritten with defaults.
+    if (!m_problem.empty())
+        return true;
+    std::string bytes;
+    bool ok = Encode(bytes);
+    if (!ok)
+        m_writeError = EILSEQ;
+    else if (bytes != m_bytes)
     {
-        wxLogNull quiet; // reported below, once
-        ok = m_markConv ? WriteWithMark() : wxFileConfig::Flush(currentOnly);
+        CAtomicFile file(m_target);
+        ok = file.Write(bytes.data(), bytes.size()) && file.Commit();
+        if (ok)
+            m_bytes = bytes;
+        else
+            m_writeError = file.Error();
     }
     if (!ok)
     {
         m_failed = true;
-        DisableAutoSave();
         ReportFailure();
     }
     return ok;
 }
 
-bool CSettingsStore::WriteWithMark()
+bool CSettingsStore::Encode(std::string& bytes)
 {
     // The lines as text first, then in the file's own encoding.
     wxMemoryOutputStream text;
-    if (!Save(text, wxConvUTF8))
-        return false;
+    {
+        wxLogNull quiet;
+        if (!Save(text, wxConvUTF8))
+            return false;
+    }
     const size_t size = text.GetSize();
-    std::vector<char> utf8(size);
+    std::vector<char> utf8(size + 1);
     text.CopyTo(utf8.data(), size);
+    if (!m_encoding)
+    {
+        bytes.assign(utf8.data(), size);
+        return true;
+    }
     const wxString all = wxString::FromUTF8(utf8.data(), size);
     const wxWCharBuffer wide = all.wc_str();
-    const size_t len = m_markConv->FromWChar(nullptr, 0, wide.data(), wide.length());
+    const size_t len = m_encoding->FromWChar(nullptr, 0, wide.data(), wide.length());
     if (len == wxCONV_FAILED)
         return false;
     std::vector<char> encoded(len + 1);
-    m_markConv->FromWChar(encoded.data(), len, wide.data(), wide.length());
-
-    wxTempFileOutputStream out(m_path);
-    return out.IsOk() && out.Write(m_mark.data(), m_mark.size()).IsOk() &&
-           out.Write(encoded.data(), len).IsOk() && out.Commit();
+    m_encoding->FromWChar(encoded.data(), len, wide.data(), wide.length());
+    bytes = m_mark + std::string(encoded.data(), len);
+    return true;
 }
 
 void CSettingsStore::ReportFailure()
@@ -164,7 +266,18 @@ void CSettingsStore::ReportFailure()
     wxString message = _("The settings could not be saved to \"<FILE>\": <REASON>. Changes made to them in "
                          "this session are lost.");
     message.Replace("<FILE>", m_path);
-    message.Replace("<REASON>", WriteErrorOf(m_path));
+    message.Replace("<REASON>", SystemText(m_writeError));
     if (m_reporter)
         m_reporter(message);
+}
+
+wxString CSettingsStore::StartProblemText() const
+{
+    if (m_problem.empty())
+        return wxString();
+    wxString message = _("The settings file \"<FILE>\" was not read: <REASON>. The program starts with the "
+                         "default settings and leaves that file as it is.");
+    message.Replace("<FILE>", m_path);
+    message.Replace("<REASON>", m_problem);
+    return message;
 }

@@ -27,11 +27,57 @@ private:
     bool m_wasLogging = true;
 };
 
-// The program's settings store: the toolkit's file configuration, with two
+// Looks at the settings file before the toolkit's parser opens it: only a
+// regular file of a sane size is read, through a descriptor opened without
+// blocking (a pipe named like the file would hold the start forever), and
+// its encoding is settled first. A base of CSettingsStore, so that this
+// happens before the toolkit's constructor parses.
+class CSettingsFileCheck
+{
+public:
+    // Files the program writes hold a dozen keys and the start and reference
+    // folders: a few KiB, some hundred KiB for hundreds of long folder names.
+    // The parser keeps every line as objects of its own (a 300 MB file took
+    // 2.6 GB and minutes), so anything beyond this is not a settings file
+    // this program wrote, and is left alone.
+    static constexpr long long kMaxSettingsBytes = 4 * 1024 * 1024;
+
+protected:
+    explicit CSettingsFileCheck(const wxString& path);
+    ~CSettingsFileCheck();
+    CSettingsFileCheck(const CSettingsFileCheck&) = delete;
+    CSettingsFileCheck& operator=(const CSettingsFileCheck&) = delete;
+
+    // What the parser reads ("" for nothing), with which conversion.
+    wxString ReadPath() const;
+    long ReadStyle() const;
+    const wxMBConv& ReadConv() const;
+    // Done with the descriptor once the parser has read.
+    void EndRead();
+
+    wxString m_path;
+    std::string m_target; // the file written (a link's target)
+    std::string m_mark;   // the byte-order mark the file began with
+    std::unique_ptr<wxMBConv> m_encoding; // the file's encoding when not plain UTF-8
+    std::string m_bytes;  // the file as read, later as last written
+    wxString m_problem;   // why the file was not read, if it was refused
+
+private:
+    int m_fd = -1;
+};
+
+// The program's settings store: the toolkit's file configuration, with these
 // differences.
-// - A file that began with a byte-order mark is written back in the encoding
-//   the mark names, mark first. (The toolkit would drop the mark, and the
-//   next start would read the file as UTF-8 and lose every setting.)
+// - The file is read only when it is a regular file of a sane size; otherwise
+//   the program starts with defaults, says so once, and never writes it.
+// - A file in UTF-16 or UTF-32, with a byte-order mark or (UTF-16) without
+//   one, is read as such and written back in the same encoding, mark and
+//   all. (The toolkit would drop the mark, or read UTF-16 without one as
+//   nothing, and the next start would lose every setting.)
+// - The file is written as a whole to a temporary file beside it and renamed
+//   over it, so a full disk leaves the old settings; a symbolic link stays a
+//   link, and the file it points to is the one replaced. Unchanged settings
+//   are not written again.
 // - A file that cannot be written is reported once, through the reporter,
 //   and not again in this run: no error is logged at each flush, nor at
 //   exit, when no window is left to show it.
@@ -40,7 +86,7 @@ private:
 //   is empty, a group header that repeats), which would greet the user with
 //   an assertion dialog before the window opens. It stays consistent after
 //   those assertions, so they are ignored while it reads.
-class CSettingsStore : private CSettingsParseGuard, public wxFileConfig
+class CSettingsStore : private CSettingsParseGuard, private CSettingsFileCheck, public wxFileConfig
 {
 public:
     // path: the settings file; it need not exist.
@@ -55,18 +101,25 @@ public:
         m_reporter = std::move(reporter);
     }
     bool WriteFailed() const { return m_failed; }
+    // The message saying that the file was left unread and will be left
+    // alone ("" when it was read, or did not exist), for the program to show
+    // once at start.
+    wxString StartProblemText() const;
 
     // The byte-order mark at the start of a file's bytes ("" for none).
     static std::string ByteOrderMarkOf(const std::string& head);
+    // The encoding of a file without a mark, from its first bytes: UTF-16 or
+    // UTF-32 in either order when the first character is ASCII; null for
+    // UTF-8 (or anything else the toolkit's automatic reading handles). The
+// caller owns the result.
+    static wxMBConv* UnmarkedWideEncodingOf(const std::string& head);
 
 private:
-    bool WriteWithMark();
+    bool Encode(std::string& bytes);
     void ReportFailure();
 
-    wxString m_path;
-    std::string m_mark;
-    std::unique_ptr<wxMBConv> m_markConv; // the encoding the mark names
     bool m_failed = false;
+    int m_writeError = 0;
     std::function<void(const wxString&)> m_reporter;
 };
 

@@ -32,8 +32,10 @@ bool IsToolkitOptionWithValue(const wxString& name)
 // The folder an argument names, made absolute, or empty when it names none.
 wxString FolderOf(const wxString& arg, const wxString& workingDir)
 {
-    wxFileName name = wxFileName::DirName(arg);
-    name.MakeAbsolute(workingDir);
+    // The shell has expanded what it meant to: a "~" that arrives here is a
+    // folder of that name, as it is for kestrine-cli.
+    wxFileName name = wxFileName::DirName(arg.StartsWith("/") ? arg : workingDir + "/" + arg);
+    name.Normalize(wxPATH_NORM_DOTS);
     wxString path = name.GetPath();
     if (path.empty())
         path = wxString(wxFileName::GetPathSeparator());

@@ -1,5 +1,8 @@
 #include "dialogs/filterexchange.h"
 
+#include <wx/intl.h>
+#include <wx/uilocale.h>
+
 #include <cerrno>
 #include <cwchar>
 #include <cwctype>
@@ -60,4 +63,151 @@ void CollectAttributeBox(wxCheckBoxState state, int bit, int& values, int& ignor
         values |= bit;
     else if (state == wxCHK_UNDETERMINED)
         ignoreMask |= bit;
+}
+
+namespace
+{
+bool IsSupportedFormat(const wxString& format)
+{
+    bool day = false, month = false, year = false;
+    for (size_t i = 0; i < format.length(); ++i)
+    {
+        if (format[i] != '%')
+            continue;
+        if (++i >= format.length())
+            return false;
+        const wxUniChar c = format[i];
+        if (c == 'd' || c == 'e')
+            day = true;
+        else if (c == 'm')
+            month = true;
+        else if (c == 'Y' || c == 'y')
+            year = true;
+        else if (c != '%')
+            return false;
+    }
+    return day && month && year;
+}
+
+// Reads 1 to maxDigits digits at *pos; exactly maxDigits when exact.
+bool ReadNumber(const wxString& text, size_t* pos, size_t maxDigits, bool exact, int* value)
+{
+    size_t n = 0;
+    int v = 0;
+    while (*pos + n < text.length() && n < maxDigits && text[*pos + n] >= '0' && text[*pos + n] <= '9')
+    {
+        v = v * 10 + static_cast<int>(text[*pos + n].GetValue() - '0');
+        ++n;
+    }
+    if (n == 0 || (exact && n != maxDigits))
+        return false;
+    *pos += n;
+    *value = v;
+    return true;
+}
+
+bool MakeDate(int day, int month, int year, wxDateTime* date)
+{
+    if (year < 1 || year > 9999 || month < 1 || month > 12 || day < 1 ||
+        day > wxDateTime::GetNumberOfDays(static_cast<wxDateTime::Month>(month - 1), year))
+        return false;
+    *date = wxDateTime(static_cast<wxDateTime::wxDateTime_t>(day), static_cast<wxDateTime::Month>(month - 1),
+                       year);
+    return date->IsValid();
+}
+
+bool ParseWithFormat(const wxString& text, const wxString& format, wxDateTime* date)
+{
+    int day = 0, month = 0, year = 0;
+    size_t pos = 0;
+    for (size_t i = 0; i < format.length(); ++i)
+    {
+        const wxUniChar f = format[i];
+        if (f == '%' && i + 1 < format.length() && format[i + 1] != '%')
+        {
+            const wxUniChar c = format[++i];
+            const bool ok = c == 'd' || c == 'e' ? ReadNumber(text, &pos, 2, false, &day)
+                            : c == 'm'           ? ReadNumber(text, &pos, 2, false, &month)
+                                                 : ReadNumber(text, &pos, 4, true, &year);
+            if (!ok)
+                return false;
+            continue;
+        }
+        if (f == '%')
+            ++i;
+        if (pos >= text.length() || text[pos] != format[i])
+            return false;
+        ++pos;
+    }
+    return pos == text.length() && MakeDate(day, month, year, date);
+}
+} // namespace
+
+wxString DateFieldFormat(const wxString& localeFormat)
+{
+    if (!IsSupportedFormat(localeFormat))
+        return "%Y-%m-%d";
+    wxString format = localeFormat;
+    format.Replace("%y", "%Y");
+    format.Replace("%e", "%d");
+    return format;
+}
+
+wxString DateFieldFormat()
+{
+    return DateFieldFormat(wxUILocale::GetCurrent().GetInfo(wxLOCALE_SHORT_DATE_FMT));
+}
+
+wxString DateFieldHint(const wxString& format)
+{
+    wxString hint = format;
+    hint.Replace("%d", _("DD"));
+    hint.Replace("%m", _("MM"));
+    hint.Replace("%Y", _("YYYY"));
+    hint.Replace("%%", "%");
+    if (format == "%Y-%m-%d")
+        return hint;
+    return wxString::Format(_("%s or %s"), hint, _("YYYY-MM-DD"));
+}
+
+wxString DateFieldText(const wxDateTime& date, const wxString& format)
+{
+    if (!date.IsValid())
+        return wxString();
+    const wxDateTime::Tm tm = date.GetTm(wxDateTime::Local);
+    wxString text;
+    for (size_t i = 0; i < format.length(); ++i)
+    {
+        if (format[i] != '%' || i + 1 >= format.length())
+        {
+            text += format[i];
+            continue;
+        }
+        const wxUniChar c = format[++i];
+        if (c == 'd')
+            text += wxString::Format("%02d", static_cast<int>(tm.mday));
+        else if (c == 'm')
+            text += wxString::Format("%02d", static_cast<int>(tm.mon) + 1);
+        else if (c == 'Y')
+            text += wxString::Format("%04d", tm.year);
+        else
+            text += c;
+    }
+    return text;
+}
+
+bool ParseDateFieldText(const wxString& text, const wxString& format, wxDateTime* date)
+{
+    wxString trimmed = text;
+    trimmed.Trim(true).Trim(false);
+    if (trimmed.empty())
+    {
+        *date = wxDefaultDateTime;
+        return true;
+    }
+    wxDateTime parsed;
+    if (!ParseWithFormat(trimmed, "%Y-%m-%d", &parsed) && !ParseWithFormat(trimmed, format, &parsed))
+        return false;
+    *date = parsed;
+    return true;
 }

@@ -27,6 +27,26 @@ wxDateTime AfterDateForPicker(const wxDateTime& maxDate);
 // stays no date.
 wxDateTime MaxDateFromPicker(const wxDateTime& pickerDate);
 
+// The date fields. They show a date in the locale's short form with the
+// year always in four digits (the C locale's own form has two, which read
+// back as the wrong century), and accept that form and ISO 8601
+// (2020-01-31). Years 1 to 9999.
+//
+// The form for a locale's short date format (as strftime writes it): its
+// two-digit year made four; ISO 8601 when it holds anything but day, month,
+// year and plain characters.
+wxString DateFieldFormat(const wxString& localeFormat);
+// The same for the user's locale.
+wxString DateFieldFormat();
+// What the field's hint says: "MM/DD/YYYY or YYYY-MM-DD".
+wxString DateFieldHint(const wxString& format);
+// The text for a date ("" for no date).
+wxString DateFieldText(const wxDateTime& date, const wxString& format);
+// The date a text stands for: true with an invalid *date for empty text,
+// false for text that is no date of either form (a two-digit year included:
+// which century it means is a guess).
+bool ParseDateFieldText(const wxString& text, const wxString& format, wxDateTime* date);
+
 // The state of one attribute box: third state when its bit is ignored,
 // otherwise checked when the bit is set in values.
 wxCheckBoxState AttributeBoxState(int bit, int values, int ignoreMask);

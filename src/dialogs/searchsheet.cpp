@@ -4,8 +4,6 @@
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
-#include <wx/combo.h>
-#include <wx/datectrl.h>
 #include <wx/dirdlg.h>
 #include <wx/listctrl.h>
 #include <wx/panel.h>
@@ -20,6 +18,7 @@
 
 #include <algorithm>
 
+#include "dialogs/datefield.h"
 #include "dialogs/filterexchange.h"
 #include "dialogs/includeexcludedlg.h"
 #include "wxext/dialogex.h"
@@ -73,19 +72,10 @@ void SearchSheet::OnCharHook(wxKeyEvent& event)
 {
     if (event.GetKeyCode() == WXK_ESCAPE)
     {
-        for (wxDatePickerCtrl* picker : {m_beforeDatePicker, m_afterDatePicker})
+        for (CDateField* field : {m_beforeDatePicker, m_afterDatePicker})
         {
-            if (!picker)
-                continue;
-            for (wxWindow* child : picker->GetChildren())
-            {
-                auto* combo = dynamic_cast<wxComboCtrl*>(child);
-                if (combo && combo->IsPopupShown())
-                {
-                    combo->Dismiss();
-                    return;
-                }
-            }
+            if (field && field->DismissCalendar())
+                return;
         }
     }
     event.Skip();
@@ -195,18 +185,13 @@ void SearchSheet::CreateFilterPage()
     boundsRow->Add(dates, 0, wxALIGN_CENTER_VERTICAL, 0);
     dates->Add(new wxStaticText(boxParent, wxID_STATIC, _("Modified Date:")), 0, wxALL, 5);
     dates->Add(new wxStaticText(boxParent, wxID_STATIC, _("&Before date:")), 0, wxLEFT | wxRIGHT | wxTOP, 5);
-    m_beforeDatePicker = new wxDatePickerCtrl(boxParent, ID_BEFORE_DATE, wxDefaultDateTime, wxDefaultPosition,
-                                              wxSize(page->ConvertDialogToPixels(wxSize(100, -1)).x, -1),
-                                              wxDP_DROPDOWN | wxDP_ALLOWNONE);
+    m_beforeDatePicker =
+        new CDateField(boxParent, ID_BEFORE_DATE, wxSize(page->ConvertDialogToPixels(wxSize(90, -1)).x, -1));
     dates->Add(m_beforeDatePicker, 0, wxEXPAND | wxALL, 5);
     dates->Add(new wxStaticText(boxParent, wxID_STATIC, _("A&fter date:")), 0, wxLEFT | wxRIGHT | wxTOP, 5);
-    m_afterDatePicker = new wxDatePickerCtrl(boxParent, ID_AFTER_DATE, wxDefaultDateTime, wxDefaultPosition,
-                                             wxDefaultSize, wxDP_DROPDOWN | wxDP_ALLOWNONE);
+    m_afterDatePicker =
+        new CDateField(boxParent, ID_AFTER_DATE, wxSize(page->ConvertDialogToPixels(wxSize(90, -1)).x, -1));
     dates->Add(m_afterDatePicker, 0, wxEXPAND | wxALL, 5);
-    // The generic picker created without a date still holds today's; an
-    // unset bound must start as no date.
-    m_beforeDatePicker->SetValue(wxDefaultDateTime);
-    m_afterDatePicker->SetValue(wxDefaultDateTime);
 
     auto* sizes = new wxBoxSizer(wxVERTICAL);
     boundsRow->Add(sizes, 0, wxALIGN_CENTER_VERTICAL, 0);
@@ -388,7 +373,7 @@ void SearchSheet::OnResetFilter(wxCommandEvent& WXUNUSED(event))
 
 void SearchSheet::OnOK(wxCommandEvent& WXUNUSED(event))
 {
-    if (!TransferDataFromWindow())
+    if (!Validate() || !TransferDataFromWindow())
         return;
     m_paths.clear();
     m_referencePaths.clear();

@@ -10,7 +10,7 @@
 
 class wxCheckBox;
 class wxCommandEvent;
-class wxDatePickerCtrl;
+class CDateField;
 class wxInitDialogEvent;
 class wxListCtrl;
 class wxPanel;
@@ -119,8 +119,8 @@ public:
     wxListCtrl* m_pathList = nullptr;
     wxTextCtrl* m_fileMaskText = nullptr;
     wxPanel* m_filterPage = nullptr;
-    wxDatePickerCtrl* m_beforeDatePicker = nullptr;
-    wxDatePickerCtrl* m_afterDatePicker = nullptr;
+    CDateField* m_beforeDatePicker = nullptr;
+    CDateField* m_afterDatePicker = nullptr;
     wxCheckBox* m_readOnlyCheck = nullptr;
     wxCheckBox* m_hiddenCheck = nullptr;
     wxCheckBox* m_directoryCheck = nullptr;

@@ -3,6 +3,7 @@
 #include <wx/config.h>
 
 #include <cmath>
+#include <cstdio>
 
 #include "engine/formatting.h"
 #include "engine/filedata.h"
@@ -48,11 +49,40 @@ bool TextToSize(const wxString& text, uint64_t* size)
     return true;
 }
 
+// Days are stored as ISO 8601 with four-digit years, for every year the
+// date fields take (1 to 9999): the locale's formatting leaves out or mangles
+// years outside the range of the C library's time.
+wxString DateToText(const wxDateTime& date)
+{
+    if (!date.IsValid())
+        return wxString();
+    const wxDateTime::Tm tm = date.GetTm(wxDateTime::Local);
+    return wxString::Format("%04d-%02d-%02d", tm.year, static_cast<int>(tm.mon) + 1, static_cast<int>(tm.mday));
+}
+
 bool ReadDate(wxConfigBase* config, const wxString& key, wxDateTime* date)
 {
     wxString text;
     if (!config->Read(key, &text) || text.empty())
         return false;
+    int year = 0, month = 0, day = 0;
+    char rest = 0;
+    const wxScopedCharBuffer ascii = text.utf8_str();
+    if (std::sscanf(ascii.data(), "%4d-%2d-%2d%c", &year, &month, &day, &rest) == 3 && year >= 1 &&
+        year <= 9999 && month >= 1 && month <= 12 && day >= 1 &&
+        day <= wxDateTime::GetNumberOfDays(static_cast<wxDateTime::Month>(month - 1), year))
+    {
+        *date = wxDateTime(static_cast<wxDateTime::wxDateTime_t>(day), static_cast<wxDateTime::Month>(month - 1),
+                           year);
+        return date->IsValid();
+    }
+    // Older versions wrote dates they could not format as "@SECONDS".
+    long long seconds = 0;
+    if (std::sscanf(ascii.data(), "@%lld%c", &seconds, &rest) == 1)
+    {
+        *date = wxDateTime(wxLongLong(seconds) * 1000).GetDateOnly();
+        return date->IsValid();
+    }
     wxDateTime parsed;
     wxString::const_iterator end;
     if (!parsed.ParseDate(text, &end) || !parsed.IsValid())
@@ -132,8 +162,8 @@ void CScanFilter::Persist(wxConfigBase* config, bool save)
         return;
     if (save)
     {
-        config->Write(kMinDateKey, m_minDate.IsValid() ? FormatDateText(m_minDate) : wxString());
-        config->Write(kMaxDateKey, m_maxDate.IsValid() ? FormatDateText(m_maxDate - kOneDay) : wxString());
+        config->Write(kMinDateKey, m_minDate.IsValid() ? DateToText(m_minDate) : wxString());
+        config->Write(kMaxDateKey, m_maxDate.IsValid() ? DateToText(m_maxDate - kOneDay) : wxString());
         config->Write(kIgnoreAttrsKey, static_cast<long>(m_ignoreAttrs));
         config->Write(kAttrMaskKey, static_cast<long>(m_attrMask));
         config->Write(kReverseKey, m_reverse);

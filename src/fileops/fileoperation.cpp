@@ -50,22 +50,34 @@ public:
     wxArrayString m_dirs;
 };
 
-// The copy of one source. The progress window moves from base to base + 100
-// over the file; a Cancel there cancels the copy, which then fails, also
-// when the window's update gate swallowed the update that would report it.
-bool CopyFileKeepingCreationTime(const wxString& source, const wxString& destination, bool overwrite,
-                                 wxProgressDialogEx* progress, int base, int* error)
+// The progress of one source's copy: the window moves from base to
+// base + 100 over the file; a Cancel there cancels the copy, which then
+// fails, also when the window's update gate swallowed the update that would
+// report it.
+CopyProgressCallback FileProgress(wxProgressDialogEx* progress, int base)
 {
-    const auto callback = [progress, base](uint64_t copied, uint64_t total)
+    return [progress, base](uint64_t copied, uint64_t total)
     {
         if (!progress || total == 0)
             return true;
         const int value = base + static_cast<int>(100 * std::min(copied, total) / total);
         return progress->Update(value) && !progress->WasCancelled();
     };
-    // Linux keeps no settable creation time: the copy keeps the mode and the
-    // access and modification times, and that is all there is to keep.
-    return CopyFileWithProgress(source, destination, !overwrite, callback, error);
+}
+
+// Linux keeps no settable creation time: the copy keeps the mode and the
+// access and modification times, and that is all there is to keep.
+bool CopyFileKeepingCreationTime(const wxString& source, const wxString& destination, bool overwrite,
+                                 wxProgressDialogEx* progress, int base, int* error)
+{
+    return CopyFileWithProgress(source, destination, !overwrite, FileProgress(progress, base), error);
+}
+
+// A rename within one file system, a copy checked against changes otherwise.
+MoveOutcome MoveFileKeepingCreationTime(const wxString& source, const wxString& destination, bool overwrite,
+                                        wxProgressDialogEx* progress, int base, int* error)
+{
+    return MoveFileWithProgress(source, destination, !overwrite, FileProgress(progress, base), error);
 }
 
 bool SameFile(const wxString& a, const wxString& b)
@@ -73,29 +85,6 @@ bool SameFile(const wxString& a, const wxString& b)
     struct stat sa, sb;
     return ::stat(a.fn_str(), &sa) == 0 && ::stat(b.fn_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
            sa.st_ino == sb.st_ino;
-}
-
-// Writes a file and the folder entry that names it to the disk; 0 or the
-// errno of the failure.
-int FlushFileAndFolder(const wxString& path)
-{
-    const int file = ::open(path.fn_str(), O_RDONLY | O_CLOEXEC);
-    if (file < 0)
-        return errno;
-    int error = ::fsync(file) == 0 ? 0 : errno;
-    ::close(file);
-    if (error != 0)
-        return error;
-    const size_t slash = path.find_last_of('/');
-    const wxString folder = slash == wxString::npos ? wxString(wxS("."))
-                            : slash == 0            ? wxString(wxS("/"))
-                                                    : path.Left(slash);
-    const int dir = ::open(folder.fn_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir < 0)
-        return errno;
-    error = ::fsync(dir) == 0 ? 0 : errno;
-    ::close(dir);
-    return error;
 }
 
 // Removes a file and returns 0 or the errno of the failure.
@@ -467,20 +456,25 @@ bool CFileOperation::Run(FileOpKind operation, wxWindow* parent, bool prompts, b
                 if (!to.exists)
                     MakeParentDirectories(destination);
                 wxString failure;
+                int error = 0;
+                MoveOutcome moved = MoveOutcome::Failed;
                 if (sameFile)
                 {
                     failure = _("the source and the destination are the same file");
                 }
-                else
+                else if (move)
                 {
-                    int error = 0;
-                    if (!CopyFileKeepingCreationTime(source, destination, replaceAnswer, progress.get(), base,
-                                                     &error))
+                    moved = MoveFileKeepingCreationTime(source, destination, replaceAnswer, progress.get(), base,
+                                                        &error);
+                    if (moved == MoveOutcome::Failed)
                         failure = SystemErrorText(error);
-                    // The copy must be on the disk before the source, perhaps the
-                    // only other copy, is removed.
-                    else if (move && (error = FlushFileAndFolder(destination)) != 0)
-                        failure = SystemErrorText(error);
+                    else if (moved == MoveOutcome::SourceChanged)
+                        failure = _("the file changed while it was being moved; it was left where it was");
+                }
+                else if (!CopyFileKeepingCreationTime(source, destination, replaceAnswer, progress.get(), base,
+                                                      &error))
+                {
+                    failure = SystemErrorText(error);
                 }
                 if (!failure.empty())
                 {
@@ -496,19 +490,15 @@ bool CFileOperation::Run(FileOpKind operation, wxWindow* parent, bool prompts, b
                 }
                 else
                 {
-                    if (from.isProtected)
-                        ClearReadOnly(source);
-                    const int removeError = RemoveFile(source);
                     movedHere.insert(destination);
-                    if (removeError == 0)
+                    if (moved == MoveOutcome::Moved)
                     {
                         line = _("File <FromFileName> was moved to <ToFileName>");
                     }
                     else
                     {
                         line = ErrorLine(
-                            _("Error <%s> deleting file while moving <FromFileName> to <ToFileName>"),
-                            removeError);
+                            _("Error <%s> deleting file while moving <FromFileName> to <ToFileName>"), error);
                         ++errorCount;
                     }
                 }

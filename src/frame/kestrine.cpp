@@ -6,10 +6,10 @@
 #include <wx/imaglist.h>
 #include <wx/menu.h>
 #include <wx/statusbr.h>
-#include <wx/tokenzr.h>
 #include <wx/toolbar.h>
 
 #include "engine/scanfilter.h"
+#include "engine/settingtext.h"
 #include "frame/skippeddlg.h"
 #include "view/vmlistview.h"
 #include "wxext/artregistry.h"
@@ -61,29 +61,6 @@ wxBEGIN_EVENT_TABLE(Kestrine, wxFrame)
     EVT_LIST_ITEM_DESELECTED(ID_RESULTS_LIST, Kestrine::OnListItemDeselected)
 wxEND_EVENT_TABLE()
 // clang-format on
-
-wxString JoinSearchPaths(const wxArrayString& paths)
-{
-    wxString text;
-    for (const wxString& path : paths)
-    {
-        if (path.empty())
-            continue;
-        if (!text.empty())
-            text += ';';
-        text += path;
-    }
-    return text;
-}
-
-wxArrayString SplitSearchPaths(const wxString& text)
-{
-    wxArrayString paths;
-    wxStringTokenizer tokens(text, ";");
-    while (tokens.HasMoreTokens())
-        paths.Add(tokens.GetNextToken());
-    return paths;
-}
 
 Kestrine::Kestrine()
 {
@@ -274,11 +251,11 @@ void Kestrine::ReadSettings()
     wxString geometryText;
     if (wxConfigBase* config = wxConfigBase::Get(false))
     {
-        m_fileMask = config->Read("File Mask", "*.*");
+        m_fileMask = ReadSettingText(config, "File Mask", "*.*");
         m_matchAlgorithm = MatchAlgorithmFromIndex(config->ReadLong("Match algorithm", MATCH_MD5));
         m_sortOrder = SortOrderFromIndex(config->ReadLong("Sort Field", SORT_PATH_ASC));
-        m_searchPaths = SplitSearchPaths(config->Read("Drives", wxEmptyString));
-        m_referencePaths = SplitSearchPaths(config->Read("Reference Folders", wxEmptyString));
+        m_searchPaths = ReadSettingList(config, "Drives");
+        m_referencePaths = ReadSettingList(config, "Reference Folders");
         m_useCheckboxes = config->ReadBool("Use checkboxes", m_useCheckboxes);
         m_useNativeFileOps = config->ReadBool("OS File Operations", m_useNativeFileOps);
         m_filter->Persist(config, false);
@@ -296,13 +273,13 @@ void Kestrine::WriteSettings()
     wxConfigBase* config = wxConfigBase::Get(false);
     if (!config)
         return;
-    config->Write("File Mask", m_fileMask);
+    WriteSettingText(config, "File Mask", m_fileMask);
     config->Write("Match algorithm", static_cast<long>(m_matchAlgorithm));
     config->Write("Sort Field", static_cast<long>(m_sortOrder));
     config->Write("Use checkboxes", m_useCheckboxes);
     config->Write("OS File Operations", m_useNativeFileOps);
-    config->Write("Drives", JoinSearchPaths(m_searchPaths));
-    config->Write("Reference Folders", JoinSearchPaths(m_referencePaths));
+    WriteSettingList(config, "Drives", m_searchPaths);
+    WriteSettingList(config, "Reference Folders", m_referencePaths);
     m_filter->Persist(config, true);
     config->Write("Main frame", m_frameGeometry.ToText());
 }

@@ -197,9 +197,4 @@ private:
     wxDECLARE_EVENT_TABLE();
 };
 
-// "Drives" text <-> start paths: joining drops empty entries; splitting keeps
-// an empty piece between two separators and ignores a trailing one.
-wxString JoinSearchPaths(const wxArrayString& paths);
-wxArrayString SplitSearchPaths(const wxString& text);
-
 #endif

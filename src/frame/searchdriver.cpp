@@ -2,6 +2,7 @@
 // writing of the groups into the results list.
 #include "frame/searchdriver.h"
 
+#include "dialogs/datefield.h"
 #include "dialogs/filterexchange.h"
 #include "dialogs/searchsheet.h"
 #include "engine/duplicates.h"
@@ -14,7 +15,6 @@
 #include "view/vmlistview.h"
 #include "wxext/progressdialogex.h"
 
-#include <wx/datectrl.h>
 #include <wx/intl.h>
 #include <wx/statusbr.h>
 
@@ -74,10 +74,12 @@ void WriteResultRows(CVmListView* list, CMatchResult& result, MatchAlgorithm mat
 }
 
 void ShowSearchResult(CVmListView* list, CMatchResult& result, MatchAlgorithm matchAlgorithm,
-                      wxStatusBar* statusBar)
+                      wxStatusBar* statusBar, bool interrupted)
 {
     // Counts first: the list takes the records out of the result.
     wxString found = FormatSearchStatusText(result);
+    if (interrupted)
+        found = wxString::Format(_("Search interrupted while matching; before that: %s"), found);
     // A search that missed something must not look complete.
     const wxString unread = FormatUnreadableText(result.skipped);
     if (!unread.empty())
@@ -154,7 +156,7 @@ void Kestrine::SearchFrom(const wxArrayString& startPaths)
     if (ScanAndMatch(request, files, &dialogs, &cancel, result))
     {
         SetUnreadableItems(result.skipped);
-        ShowSearchResult(m_list, result, m_matchAlgorithm, m_statusBar);
+        ShowSearchResult(m_list, result, m_matchAlgorithm, m_statusBar, cancel);
     }
     // `files` deletes the records that found no duplicate; the sheet goes
     // last, its geometry already stored when it was hidden.

@@ -118,64 +118,45 @@ bool Fail(int* error, int code)
         *error = code;
     return false;
 }
-} // namespace
 
-bool CopyFileWithProgress(const wxString& source, const wxString& destination, bool failIfExists,
-                          const CopyProgressCallback& progress, int* error)
+
+// What tells a changed file from an unchanged one without reading it.
+struct Stamp
 {
-    const std::string src(source.fn_str());
-    const std::string dst(destination.fn_str());
-    if (src.empty() || dst.empty())
-        return Fail(error, ENOENT);
+    dev_t device;
+    ino_t inode;
+    off_t size;
+    struct timespec modified;
+    struct timespec changed;
 
-    FileDescriptor in(::open(src.c_str(), O_RDONLY | O_CLOEXEC));
-    if (in.get() < 0)
-        return Fail(error, errno);
-    struct stat st;
-    if (::fstat(in.get(), &st) != 0)
-        return Fail(error, errno);
-    if (S_ISDIR(st.st_mode))
-        return Fail(error, EISDIR);
-    // A pipe or a device would never end or never be the same twice.
-    if (!S_ISREG(st.st_mode))
-        return Fail(error, EINVAL);
-
-    struct stat dstStat;
-    if (failIfExists && ::lstat(dst.c_str(), &dstStat) == 0)
-        return Fail(error, EEXIST);
-
-    TempFile temp(dst);
-    if (temp.fd() < 0)
-        return Fail(error, errno);
-
-    const uint64_t total = static_cast<uint64_t>(st.st_size);
-    uint64_t copied = 0;
-    bool useKernelCopy = st.st_size > 0;
-    std::vector<char> buffer;
-    for (;;)
+    explicit Stamp(const struct stat& st)
+        : device(st.st_dev), inode(st.st_ino), size(st.st_size), modified(st.st_mtim), changed(st.st_ctim)
     {
-        const ssize_t n = CopyBlock(in.get(), temp.fd(), useKernelCopy, buffer);
-        if (n < 0)
-            return Fail(error, errno);
-        if (n == 0)
-            break;
-        copied += static_cast<uint64_t>(n);
-        if (progress && !progress(copied, total))
-            return Fail(error, ECANCELED);
     }
+    bool operator==(const Stamp& o) const
+    {
+        return device == o.device && inode == o.inode && size == o.size &&
+               modified.tv_sec == o.modified.tv_sec && modified.tv_nsec == o.modified.tv_nsec &&
+               changed.tv_sec == o.changed.tv_sec && changed.tv_nsec == o.changed.tv_nsec;
+    }
+};
 
-    if (::fchmod(temp.fd(), st.st_mode & 07777) != 0)
-        return Fail(error, errno);
-    const struct timespec times[2] = {st.st_atim, st.st_mtim};
-    if (::futimens(temp.fd(), times) != 0)
-        return Fail(error, errno);
-    // The old destination is about to be replaced: the new data must be on
-    // disk first.
-    if (::fsync(temp.fd()) != 0)
-        return Fail(error, errno);
-    if (!temp.Close())
-        return Fail(error, errno);
+// Writes a folder's entries to the disk (a rename or a new name in it).
+void FlushFolderOf(const std::string& path)
+{
+    const size_t slash = path.find_last_of('/');
+    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+    const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0)
+    {
+        ::fsync(dir);
+        ::close(dir);
+    }
+}
 
+// Puts the finished temporary file in the destination's place.
+bool Commit(TempFile& temp, const std::string& dst, bool failIfExists, int* error)
+{
     if (failIfExists)
     {
         if (::renameat2(AT_FDCWD, temp.path().c_str(), AT_FDCWD, dst.c_str(), RENAME_NOREPLACE) != 0)
@@ -195,4 +176,175 @@ bool CopyFileWithProgress(const wxString& source, const wxString& destination, b
     }
     temp.Committed();
     return true;
+}
+
+// Copies an open source into a temporary file beside dst, with the source's
+// mode and times, on the disk when this returns true.
+std::function<void(const std::string&)>& BlockHook()
+{
+    static std::function<void(const std::string&)> hook;
+    return hook;
+}
+
+bool CopyIntoTemp(const std::string& src, int in, const struct stat& st, TempFile& temp,
+                  const CopyProgressCallback& progress, int* error)
+{
+    if (temp.fd() < 0)
+        return Fail(error, errno);
+    const uint64_t total = static_cast<uint64_t>(st.st_size);
+    uint64_t copied = 0;
+    bool useKernelCopy = st.st_size > 0;
+    std::vector<char> buffer;
+    for (;;)
+    {
+        const ssize_t n = CopyBlock(in, temp.fd(), useKernelCopy, buffer);
+        if (n < 0)
+            return Fail(error, errno);
+        if (n == 0)
+            break;
+        copied += static_cast<uint64_t>(n);
+        if (BlockHook())
+            BlockHook()(src);
+        if (progress && !progress(copied, total))
+            return Fail(error, ECANCELED);
+    }
+
+    if (::fchmod(temp.fd(), st.st_mode & 07777) != 0)
+        return Fail(error, errno);
+    const struct timespec times[2] = {st.st_atim, st.st_mtim};
+    if (::futimens(temp.fd(), times) != 0)
+        return Fail(error, errno);
+    // The old destination (or, for a move, the source) is about to go: the
+    // new data must be on disk first.
+    if (::fsync(temp.fd()) != 0)
+        return Fail(error, errno);
+    if (!temp.Close())
+        return Fail(error, errno);
+    return true;
+}
+
+// Opens a source for copying: a regular file, its stat in *st.
+int OpenSource(const std::string& src, struct stat* st, int* error)
+{
+    const int fd = ::open(src.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+    {
+        Fail(error, errno);
+        return -1;
+    }
+    int failure = 0;
+    if (::fstat(fd, st) != 0)
+        failure = errno;
+    else if (S_ISDIR(st->st_mode))
+        failure = EISDIR;
+    // A pipe or a device would never end or never be the same twice.
+    else if (!S_ISREG(st->st_mode))
+        failure = EINVAL;
+    if (failure != 0)
+    {
+        ::close(fd);
+        Fail(error, failure);
+        return -1;
+    }
+    return fd;
+}
+} // namespace
+
+void SetCopyBlockHookForTesting(std::function<void(const std::string& source)> hook)
+{
+    BlockHook() = std::move(hook);
+}
+
+bool CopyFileWithProgress(const wxString& source, const wxString& destination, bool failIfExists,
+                          const CopyProgressCallback& progress, int* error)
+{
+    const std::string src(source.fn_str());
+    const std::string dst(destination.fn_str());
+    if (src.empty() || dst.empty())
+        return Fail(error, ENOENT);
+
+    struct stat st;
+    FileDescriptor in(OpenSource(src, &st, error));
+    if (in.get() < 0)
+        return false;
+
+    struct stat dstStat;
+    if (failIfExists && ::lstat(dst.c_str(), &dstStat) == 0)
+        return Fail(error, EEXIST);
+
+    TempFile temp(dst);
+    return CopyIntoTemp(src, in.get(), st, temp, progress, error) && Commit(temp, dst, failIfExists, error);
+}
+
+MoveOutcome MoveFileWithProgress(const wxString& source, const wxString& destination, bool failIfExists,
+                                 const CopyProgressCallback& progress, int* error)
+{
+    const std::string src(source.fn_str());
+    const std::string dst(destination.fn_str());
+    if (src.empty() || dst.empty())
+        return Fail(error, ENOENT), MoveOutcome::Failed;
+
+    struct stat srcStat, dstStat;
+    if (::lstat(src.c_str(), &srcStat) != 0)
+        return Fail(error, errno), MoveOutcome::Failed;
+    const bool dstExists = ::lstat(dst.c_str(), &dstStat) == 0;
+    if (dstExists && failIfExists)
+        return Fail(error, EEXIST), MoveOutcome::Failed;
+    // rename(2) of two names of one file succeeds and changes nothing, and
+    // removing the source afterwards would remove the file's last name here.
+    if (dstExists && dstStat.st_dev == srcStat.st_dev && dstStat.st_ino == srcStat.st_ino)
+        return Fail(error, EEXIST), MoveOutcome::Failed;
+
+    if (S_ISREG(srcStat.st_mode))
+    {
+        int result;
+        if (failIfExists)
+        {
+            result = ::renameat2(AT_FDCWD, src.c_str(), AT_FDCWD, dst.c_str(), RENAME_NOREPLACE);
+            if (result != 0 && (errno == EINVAL || errno == ENOSYS))
+            {
+                // Without the flag: a new name fails on an existing one too.
+                result = ::link(src.c_str(), dst.c_str());
+                if (result == 0)
+                {
+                    FlushFolderOf(dst);
+                    if (::unlink(src.c_str()) != 0)
+                        return Fail(error, errno), MoveOutcome::SourceKept;
+                }
+            }
+        }
+        else
+        {
+            result = ::rename(src.c_str(), dst.c_str());
+        }
+        if (result == 0)
+        {
+            FlushFolderOf(dst);
+            FlushFolderOf(src);
+            return MoveOutcome::Moved;
+        }
+        if (errno != EXDEV)
+            return Fail(error, errno), MoveOutcome::Failed;
+    }
+
+    // Another file system: copy, then look again before removing anything.
+    struct stat st;
+    FileDescriptor in(OpenSource(src, &st, error));
+    if (in.get() < 0)
+        return MoveOutcome::Failed;
+    const Stamp before(st);
+    TempFile temp(dst);
+    if (!CopyIntoTemp(src, in.get(), st, temp, progress, error))
+        return MoveOutcome::Failed;
+    struct stat now, nowByName;
+    if (::fstat(in.get(), &now) != 0 || ::stat(src.c_str(), &nowByName) != 0 || !(Stamp(now) == before) ||
+        !(Stamp(nowByName) == before))
+        return MoveOutcome::SourceChanged; // the temporary copy goes with its guard
+    if (!Commit(temp, dst, failIfExists, error))
+        return MoveOutcome::Failed;
+    FlushFolderOf(dst);
+    if (::unlink(src.c_str()) != 0)
+        return Fail(error, errno), MoveOutcome::SourceKept;
+    FlushFolderOf(src);
+    return MoveOutcome::Moved;
 }

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 
 // Called after every block with the bytes copied so far and the source's size
 // (0 for files that report no size, such as those under /proc). Returning
@@ -22,5 +23,31 @@ constexpr size_t kCopyBlockSize = 1024 * 1024;
 // with EEXIST. On failure *error holds the errno value (ECANCELED for a cancel).
 bool CopyFileWithProgress(const wxString& source, const wxString& destination, bool failIfExists,
                           const CopyProgressCallback& progress, int* error);
+
+// How a move ended.
+enum class MoveOutcome
+{
+    Moved,         // the file is at the destination and gone from the source
+    Failed,        // nothing changed; the error says why
+    SourceChanged, // the source changed while it was copied: it stays, the copy is gone
+    SourceKept,    // the copy is complete but the source could not be removed (the error)
+};
+
+// Moves a regular file. Within one file system it is renamed: the file
+// itself, with its links, owner and every byte written to it at any moment,
+// is what arrives. Across file systems it is copied as by
+// CopyFileWithProgress, and the source is removed only once the copy is on
+// the disk and the source's size, modification and change times (to the
+// nanosecond) are still those it had when the copy began; a file written
+// to meanwhile stays where it is and the copy is removed, before it ever
+// replaces an existing destination. failIfExists as for the copy. A source
+// that is not a regular file (a link) is always copied, as a copy would.
+// On failure *error holds the errno value (ECANCELED for a cancel).
+MoveOutcome MoveFileWithProgress(const wxString& source, const wxString& destination, bool failIfExists,
+                                 const CopyProgressCallback& progress, int* error);
+
+// For tests: called after every block a copy has written, with the source's
+// path, so that a test can change the source while it is being copied.
+void SetCopyBlockHookForTesting(std::function<void(const std::string& source)> hook);
 
 #endif

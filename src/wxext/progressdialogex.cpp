@@ -57,6 +57,34 @@ wxProgressDialogEx::wxProgressDialogEx(const wxString& title, const wxString& me
 
     if (wxWindow* cancel = FindWindow(wxID_CANCEL))
         cancel->Bind(wxEVT_LEFT_DOWN, &wxProgressDialogEx::OnCancelPress, this);
+    if (HasPDFlag(wxPD_ELAPSED_TIME))
+    {
+        // The value is the text after the "Elapsed time:" label.
+        bool next = false;
+        for (wxWindow* child : GetChildren())
+        {
+            auto* text = dynamic_cast<wxStaticText*>(child);
+            if (!text)
+                continue;
+            if (next)
+            {
+                m_elapsedValue = text;
+                break;
+            }
+            next = text->GetLabel() == GetElapsedLabel();
+        }
+    }
+}
+
+void wxProgressDialogEx::ShowElapsed()
+{
+    if (!m_elapsedValue || m_state == Finished || m_state == Dismissed)
+        return;
+    const unsigned long elapsed = wxGetCurrentTime() - m_timeStart;
+    if (elapsed == m_elapsedShown)
+        return;
+    m_elapsedShown = elapsed;
+    m_elapsedValue->SetLabel(GetFormattedTime(elapsed));
 }
 
 wxProgressDialogEx::~wxProgressDialogEx()
@@ -89,14 +117,18 @@ bool wxProgressDialogEx::Update(int value, const wxString& newmsg, bool* skip)
         return true;
     if (value > GetRange())
         return true;
-    return wxGenericProgressDialog::Update(value, FitMessage(newmsg), skip);
+    const bool going = wxGenericProgressDialog::Update(value, FitMessage(newmsg), skip);
+    ShowElapsed();
+    return going;
 }
 
 bool wxProgressDialogEx::Pulse(const wxString& newmsg, bool* skip)
 {
     if (!GateOpen())
         return true;
-    return wxGenericProgressDialog::Pulse(FitMessage(newmsg), skip);
+    const bool going = wxGenericProgressDialog::Pulse(FitMessage(newmsg), skip);
+    ShowElapsed();
+    return going;
 }
 
 void wxProgressDialogEx::FixMessageWidth(const wxString& message)
@@ -161,6 +193,7 @@ wxString wxProgressDialogEx::FitMessage(const wxString& message) const
 bool wxProgressDialogEx::Poll()
 {
     // The same events the toolkit's Update lets through.
+    ShowElapsed();
     if (wxEventLoopBase* loop = wxEventLoopBase::GetActive())
         loop->YieldFor(wxEVT_CATEGORY_UI | wxEVT_CATEGORY_USER_INPUT);
     return !WasCancelled();

@@ -27,9 +27,9 @@ public:
     bool Update(int value, const wxString& newmsg = wxEmptyString, bool* skip = nullptr) override;
     bool Pulse(const wxString& newmsg = wxEmptyString, bool* skip = nullptr) override;
     using wxGenericProgressDialog::Update; // the window's repaint Update()
-    // Handles pending events (Cancel, repaints, moves) without changing the
-    // display and without the 500 ms gate; false once Cancel was pressed.
-    // Long work calls it often so that the window never freezes.
+    // Handles pending events (Cancel, repaints, moves) without the 500 ms
+    // gate; false once Cancel was pressed. Long work calls it often so that
+    // the window never freezes. The elapsed time goes on counting.
     bool Poll();
 
     const wxPoint& GetStoredPosition() const { return m_position; }
@@ -48,10 +48,16 @@ protected:
 
 private:
     bool GateOpen();
+    // Shows the time since the start in "Elapsed time:", which the toolkit
+    // updates only with a value above 0: a first file that takes minutes
+    // would show 0:00:00 all along.
+    void ShowElapsed();
     void FixMessageWidth(const wxString& message);
     wxString FitMessage(const wxString& message) const;
 
     wxStaticText* m_message = nullptr;
+    wxStaticText* m_elapsedValue = nullptr;
+    unsigned long m_elapsedShown = 0;
     int m_messageWidth = 0;
 
     wxDECLARE_EVENT_TABLE();

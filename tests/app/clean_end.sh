@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
 # The real program ends cleanly on SIGTERM when its settings cannot be written
-# (a folder named Kestrine.cfg): exit status 0, no crash, one line on standard
-# error naming the file; on Exit the message is a box, which SIGTERM answers.
-# A UTF-16 settings file with a byte-order mark keeps its mark and its
-# settings after a run. A damaged settings file opens no assertion dialog.
+# (a folder named Kestrine.cfg made while it runs): exit status 0, no crash,
+# one line on standard error naming the file; on Exit the message is a box,
+# which SIGTERM answers. A settings file that is no regular file of a sane
+# size (a folder, a pipe, 300 MB, a link to a device) neither holds the start
+# nor is replaced. A link keeps its link; UTF-16 with a byte-order mark keeps
+# its mark, and without one its encoding, and their settings. A damaged
+# settings file opens no assertion dialog.
 # Usage: clean_end.sh path/to/kestrine
 set -uo pipefail
 APP=${1:?usage: $0 path/to/kestrine}
@@ -14,8 +17,9 @@ trap 'rm -rf "$WORK"' EXIT
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
-# run NAME [exit]: starts the program with its own home, lets it show its
-# window, then sends SIGTERM (and SIGKILL 10 s later, a status of 137); leaves
+# run NAME [exit|COMMAND]: starts the program with its own home, lets it show its
+# window (then runs COMMAND, if given), then sends SIGTERM (and SIGKILL 10 s
+# later, a status of 137); leaves
 # the exit status in $status, stderr in $WORK/NAME.err. With "exit", Exit is
 # chosen (Ctrl+Q) before the SIGTERM, and $WORK/NAME.held says whether the
 # program was still running 2 s later.
@@ -29,6 +33,8 @@ run() {
                 xdotool key ctrl+q
                 sleep 2
                 if kill -0 $pid 2>/dev/null; then echo yes; else echo no; fi >"$3"
+            elif [ -n "$2" ]; then
+                eval "$2"
             fi
             kill -TERM $pid 2>/dev/null
             for _ in $(seq 50); do kill -0 $pid 2>/dev/null || break; sleep 0.2; done
@@ -37,8 +43,8 @@ run() {
     status=$?
 }
 
-mkdir -p "$WORK/home/.config/Kestrine.cfg"
-run folder
+mkdir -p "$WORK/home/.config"
+run folder "mkdir '$WORK/home/.config/Kestrine.cfg'"
 [ "$status" = 0 ] || fail "settings folder: exit status $status (stderr: $(cat "$WORK/folder.err"))"
 lines=$(grep -c 'settings could not be saved' "$WORK/folder.err")
 [ "$lines" = 1 ] || fail "settings folder: $lines messages about the settings: $(cat "$WORK/folder.err")"
@@ -51,6 +57,45 @@ run box exit
 lines=$(grep -c 'settings could not be saved' "$WORK/box.err")
 [ "$lines" = 0 ] || fail "the message shown in a box was written to standard error as well: $(cat "$WORK/box.err")"
 rmdir "$WORK/home/.config/Kestrine.cfg"
+
+# Files that are no settings file: the program starts (a pipe opened for
+# reading would wait for a writer forever), ends on SIGTERM, and leaves them.
+CFG=$WORK/home/.config/Kestrine.cfg
+state() { stat -c '%F %s %i %Y' "$CFG"; readlink "$CFG"; }
+for kind in fifo big device folder; do
+    case $kind in
+        fifo) mkfifo "$CFG" ;;
+        big) printf 'File Mask=*.txt\n' >"$CFG"; truncate -s 300M "$CFG" ;;
+        device) ln -s /dev/zero "$CFG" ;;
+        folder) mkdir "$CFG" ;;
+    esac
+    before=$(state)
+    run "$kind"
+    [ "$status" = 0 ] || fail "$kind as settings file: exit status $status (stderr: $(cat "$WORK/$kind.err"))"
+    [ "$(state)" = "$before" ] || fail "$kind as settings file was changed: $before -> $(state)"
+    rm -rf "$CFG"
+done
+
+# A link to the settings in another folder stays a link; the file it points
+# to gets the settings.
+mkdir -p "$WORK/dotfiles"
+printf 'File Mask=*.txt\n' >"$WORK/dotfiles/kestrine.cfg"
+ln -s ../../dotfiles/kestrine.cfg "$CFG"
+run link
+[ "$status" = 0 ] || fail "linked settings: exit status $status"
+[ "$(readlink "$CFG")" = ../../dotfiles/kestrine.cfg ] || fail "the settings link was replaced: $(stat -c %F "$CFG")"
+grep -qx 'File Mask=\*\.txt' "$WORK/dotfiles/kestrine.cfg" || fail "linked settings lost the file mask"
+grep -q '^Drives=' "$WORK/dotfiles/kestrine.cfg" || fail "linked settings were not written to the link's target"
+rm -f "$CFG"
+
+# UTF-16LE without a mark: read as such, written back as such.
+printf 'File Mask=*.txt\n' | iconv -f UTF-8 -t UTF-16LE >"$CFG"
+run utf16bare
+[ "$status" = 0 ] || fail "UTF-16 settings without a mark: exit status $status"
+iconv -f UTF-16LE -t UTF-8 "$CFG" | grep -qx 'File Mask=\*\.txt' ||
+    fail "UTF-16 settings without a mark no longer hold the file mask: $(od -c "$CFG" | head -3)"
+iconv -f UTF-16LE -t UTF-8 "$CFG" | grep -q '^Drives=' || fail "UTF-16 settings without a mark were not written back"
+rm -f "$CFG"
 
 # UTF-16LE with its mark: "File Mask=*.txt".
 printf '\xff\xfe' >"$WORK/home/.config/Kestrine.cfg"

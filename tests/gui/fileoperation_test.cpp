@@ -7,10 +7,12 @@
 #include "fileops/fileoperation.h"
 #include "fileops/fileoperationspreview.h"
 #include "platform/fileattributes.h"
+#include "platform/filecopy.h"
 #include "view/vmlistview.h"
 
 #include <wx/datetime.h>
 #include <wx/ffile.h>
+#include <wx/filename.h>
 #include <wx/log.h>
 #include <wx/progdlg.h>
 
@@ -546,7 +548,7 @@ TEST_F(FileOperationTest, AlreadyDeletedAndUserAbortedAreNoErrors)
               Line("User aborted copying over file <ToFileName> with <FromFileName>", src, dst));
 }
 
-TEST_F(FileOperationTest, MoveOutOfAReadOnlyFolderKeepsTheCopy)
+TEST_F(FileOperationTest, MoveOutOfAReadOnlyFolderLeavesTheFileWhereItIs)
 {
     if (::geteuid() == 0)
         GTEST_SKIP()
@@ -560,13 +562,79 @@ TEST_F(FileOperationTest, MoveOutOfAReadOnlyFolderKeepsTheCopy)
     wxTEST_DIALOG(EXPECT_TRUE(job.Run(FileOpKind::Move, nullptr, true, false)),
                   AnswerDialog<FileOperationsPreview>(wxID_OK));
     SetMode(TempPath("ro"), 0755);
-    EXPECT_EQ(ReadAll(dst), "a");
+    // One file system: the rename is refused, so there is no half-made move.
+    EXPECT_FALSE(Exists(dst));
     EXPECT_EQ(ReadAll(src), "a");
     ASSERT_EQ(job.GetResults().size(), 1u);
     EXPECT_EQ(job.GetResults()[0],
-              wxString::Format(
-                  Line("Error <%s> deleting file while moving <FromFileName> to <ToFileName>", src, dst),
-                  SystemErrorText(EACCES)));
+              wxString::Format(Line("Error <%s> moving file <FromFileName> to <ToFileName>", src, dst),
+                               SystemErrorText(EACCES)));
+}
+
+// A move within one file system is a rename: the very file arrives (its
+// inode), however large.
+TEST_F(FileOperationTest, MoveWithinOneFileSystemRenames)
+{
+    const wxString src = Write("src/big", std::string(5 * 1024 * 1024, 'x'));
+    struct stat before;
+    ASSERT_EQ(::stat(src.fn_str(), &before), 0);
+    CFileOperation job;
+    job.m_useShell = false;
+    job.AddFile(src.wc_str(), TempPath("dst/big").wc_str());
+    EXPECT_NO_MODAL(EXPECT_TRUE(job.Run(FileOpKind::Move, nullptr, false, false)));
+    struct stat after;
+    ASSERT_EQ(::stat(TempPath("dst/big").fn_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_FALSE(Exists(src));
+    EXPECT_EQ(job.GetResults()[0], Line("File <FromFileName> was moved to <ToFileName>", src, TempPath("dst/big")));
+}
+
+// A file appended to while it is moved to another file system (here after the
+// first block is copied) keeps every line where it was; the copy is removed
+// and the report says why. The other file moves.
+TEST_F(FileOperationTest, MoveAcrossFileSystemsLeavesAFileWrittenMeanwhile)
+{
+    {
+        wxLogNull quiet;
+        if (!wxFileName::Mkdir("/dev/shm/kestrine-move-test", 0700, wxPATH_MKDIR_FULL))
+            GTEST_SKIP() << "no /dev/shm";
+    }
+    const wxString target = "/dev/shm/kestrine-move-test";
+    struct stat here, there;
+    if (::stat(Temp().Path().fn_str(), &here) != 0 || ::stat(target.fn_str(), &there) != 0 ||
+        here.st_dev == there.st_dev)
+        GTEST_SKIP() << "/dev/shm is on the same file system";
+    const std::string lines = std::string(3 * 1024 * 1024, 'l');
+    const wxString log = Write("src/app.log", lines);
+    const wxString quiet = Write("src/quiet.bin", std::string(2 * 1024 * 1024, 'q'));
+    int appended = 0;
+    SetCopyBlockHookForTesting(
+        [&](const std::string& source)
+        {
+            if (source != std::string(log.fn_str()) || appended++ > 0)
+                return;
+            wxFFile f(log, "ab");
+            f.Write("a line written during the move\n");
+        });
+    CFileOperation job;
+    job.m_useShell = false;
+    job.AddFile(log.wc_str(), (target + "/app.log").wc_str());
+    job.AddFile(quiet.wc_str(), (target + "/quiet.bin").wc_str());
+    wxArrayString reported;
+    wxTEST_DIALOG(EXPECT_TRUE(job.Run(FileOpKind::Move, nullptr, true, false)),
+                  AnswerDialog<FileOperationsPreview>(wxID_OK, [&](FileOperationsPreview* dlg)
+                                                      { reported = dlg->m_resultLines; }));
+    SetCopyBlockHookForTesting(nullptr);
+    EXPECT_GE(appended, 1);
+    EXPECT_EQ(ReadAll(log), lines + "a line written during the move\n");
+    EXPECT_FALSE(Exists(target + "/app.log"));
+    EXPECT_EQ(ReadAll(target + "/quiet.bin"), std::string(2 * 1024 * 1024, 'q'));
+    EXPECT_FALSE(Exists(quiet));
+    ASSERT_EQ(reported.size(), 2u);
+    EXPECT_EQ(reported[0], Line("Error <the file changed while it was being moved; it was left where it was> "
+                                "moving file <FromFileName> to <ToFileName>",
+                                log, target + "/app.log"));
+    wxFileName::Rmdir(target, wxPATH_RMDIR_RECURSIVE);
 }
 
 // Cancel in the progress window while a file replaces an existing one: the

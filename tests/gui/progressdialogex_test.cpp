@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <wx/button.h>
+#include <wx/stattext.h>
 #include <wx/uiaction.h>
 
 #include "testutil.h"
@@ -175,3 +176,41 @@ TEST_F(ProgressDialog, LongFolderPathsNeitherWidenTheWindowNorMoveCancel)
         }
     }
 }
+
+namespace
+{
+// The text after the "Elapsed time:" label.
+wxString ElapsedText(wxWindow* dialog)
+{
+    bool next = false;
+    for (wxWindow* child : dialog->GetChildren())
+    {
+        auto* text = dynamic_cast<wxStaticText*>(child);
+        if (!text)
+            continue;
+        if (next)
+            return text->GetLabel();
+        next = text->GetLabel() == "Elapsed time:";
+    }
+    return "no elapsed time shown";
+}
+
+// Matching a first large file reports no step for a long while, only polls:
+// the elapsed time still counts, so the window does not look stuck.
+TEST_F(ProgressDialog, ElapsedTimeCountsWhileOnlyPolled)
+{
+    wxProgressDialogEx dlg("Matching", "Please wait", 100, nullptr, kStyle | wxPD_ELAPSED_TIME);
+    EXPECT_TRUE(dlg.Update(0));
+    const wxString first = ElapsedText(&dlg);
+    EXPECT_EQ(first, "0:00:00");
+    EXPECT_TRUE(testutil::WaitFor(
+        [&]
+        {
+            dlg.Poll();
+            return ElapsedText(&dlg) != first;
+        },
+        5000))
+        << ElapsedText(&dlg).utf8_string();
+    EXPECT_TRUE(ElapsedText(&dlg).StartsWith("0:00:0")) << ElapsedText(&dlg).utf8_string();
+}
+} // namespace

@@ -207,16 +207,16 @@ TEST_F(SearchTest, CancelledScanLeavesAnEmptyListAndStatus)
     EXPECT_EQ(List()->GetColumnCount(), 5);
 }
 
-TEST_F(SearchTest, CancelledMatchingStillWritesItsTotals)
+TEST_F(SearchTest, CancelledMatchingSaysItWasInterrupted)
 {
     ASSERT_TRUE(SearchPaths(Roots(), 1));
     ProgressCanceller canceller("Matching");
     ASSERT_TRUE(SearchPaths(Roots(), 1));
     ASSERT_TRUE(canceller.Cancelled());
-    // Cancelled before the first candidate: no groups, but the totals of
-    // what was found (nothing) replace the old ones.
+    // Cancelled before the first candidate: no groups, and the status says
+    // the search was interrupted rather than that there are no duplicates.
     EXPECT_EQ(List()->GetItemCount(), 0);
-    EXPECT_EQ(StatusText(), "Found 0 duplicate files, 0 bytes");
+    EXPECT_EQ(StatusText(), "Search interrupted while matching; before that: Found 0 duplicate files, 0 bytes");
 }
 
 TEST_F(SearchTest, EmptyStartPathListFindsNothing)

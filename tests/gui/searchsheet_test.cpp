@@ -12,6 +12,7 @@
 #include <wx/panel.h>
 #include <wx/textctrl.h>
 
+#include "dialogs/datefield.h"
 #include "dialogs/filterexchange.h"
 #include "dialogs/includeexcludedlg.h"
 #include "dialogs/searchsheet.h"
@@ -104,16 +105,7 @@ protected:
     }
 
     // The text a date picker shows.
-    static wxString PickerText(wxDatePickerCtrl* picker)
-    {
-        for (wxWindow* child : picker->GetChildren())
-        {
-            if (auto* combo = dynamic_cast<wxComboCtrl*>(child))
-                return combo->GetValue();
-        }
-        ADD_FAILURE() << "the picker has no text field";
-        return wxString();
-    }
+    static wxString PickerText(CDateField* field) { return field->GetTextCtrl()->GetValue(); }
 
     static std::vector<wxCheckBoxState> AttributeStates(SearchSheet& s)
     {

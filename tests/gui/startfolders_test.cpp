@@ -106,6 +106,22 @@ TEST_F(StartFolders, TheSheetOpensWithThemAndOkSearchesThem)
     EXPECT_EQ(Config()->Read("Drives", ""), TempPath("photos") + ";" + TempPath("backup"));
 }
 
+// The shell expanded what it meant to: "kestrine '~'" names a folder called
+// ~ in the current folder, not the home folder, and so does "~root".
+TEST_F(StartFolders, ATildeIsAFolderOfThatName)
+{
+    m_temp.WriteFile("~/a.jpg", "x");
+    m_temp.WriteFile("~root/a.jpg", "x");
+    wxArrayString shown;
+    ASSERT_TRUE(StartWith(Paths({"~", "~root"}),
+                          [&](SearchSheet* sheet)
+                          {
+                              shown = GetSheetPaths(sheet);
+                              ClickButton(sheet, wxID_CANCEL);
+                          }));
+    EXPECT_EQ(shown, Paths({TempPath("~"), TempPath("~root")}));
+}
+
 TEST_F(StartFolders, CancelKeepsTheSavedStartPaths)
 {
     wxArrayString shown;

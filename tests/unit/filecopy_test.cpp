@@ -206,3 +206,112 @@ TEST(FileAttributes, ClearReadOnlyGivesTheOwnerWritePermissionOnly)
     EXPECT_FALSE(ClearReadOnly(dir.wx("missing")));
     EXPECT_EQ(SystemErrorText(ENOENT), wxString(strerror(ENOENT)));
 }
+
+namespace
+{
+// A second scratch folder on another file system than the first, when the
+// machine has one (/dev/shm is a tmpfs on most systems).
+bool OtherFileSystem(const ScratchDir& one, const ScratchDir& other)
+{
+    return other.ok() && StatOf(one.path()).st_dev != StatOf(other.path()).st_dev;
+}
+
+void Append(const std::string& path, const std::string& text)
+{
+    const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::write(fd, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+    ::close(fd);
+}
+} // namespace
+
+// Within one file system a move renames: the same file (inode, links) is at
+// the destination, no copy is made (no progress), and a line appended through
+// a descriptor opened before the move is in the moved file.
+TEST(FileMove, WithinOneFileSystemRenames)
+{
+    ScratchDir dir;
+    ASSERT_TRUE(dir.ok());
+    const std::string data = Pattern(3 * kCopyBlockSize);
+    WriteFile(dir / "src", data);
+    const ino_t inode = StatOf(dir / "src").st_ino;
+    const int writer = ::open((dir / "src").c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    ASSERT_GE(writer, 0);
+    int calls = 0;
+    int error = 0;
+    EXPECT_EQ(MoveFileWithProgress(dir.wx("src"), dir.wx("dst"), true,
+                                   [&](uint64_t, uint64_t)
+                                   {
+                                       ++calls;
+                                       return true;
+                                   },
+                                   &error),
+              MoveOutcome::Moved)
+        << SystemErrorText(error);
+    ASSERT_EQ(::write(writer, "late line\n", 10), 10);
+    ::close(writer);
+    EXPECT_EQ(calls, 0);
+    EXPECT_EQ(StatOf(dir / "dst").st_ino, inode);
+    EXPECT_EQ(ReadFile(dir / "dst"), data + "late line\n");
+    EXPECT_EQ(ScratchDir::List(dir.path()), std::vector<std::string>{"dst"});
+
+    // No replacing unless allowed; two names of one file are not moved onto
+    // each other (the rename would do nothing, the removal lose a name).
+    WriteFile(dir / "other", "other");
+    EXPECT_EQ(MoveFileWithProgress(dir.wx("other"), dir.wx("dst"), true, nullptr, &error), MoveOutcome::Failed);
+    EXPECT_EQ(error, EEXIST);
+    ASSERT_EQ(::link((dir / "dst").c_str(), (dir / "dst-link").c_str()), 0);
+    EXPECT_EQ(MoveFileWithProgress(dir.wx("dst-link"), dir.wx("dst"), false, nullptr, &error),
+              MoveOutcome::Failed);
+    EXPECT_EQ(ScratchDir::List(dir.path()), (std::vector<std::string>{"dst", "dst-link", "other"}));
+    EXPECT_EQ(MoveFileWithProgress(dir.wx("other"), dir.wx("dst"), false, nullptr, &error), MoveOutcome::Moved);
+    EXPECT_EQ(ReadFile(dir / "dst"), "other");
+}
+
+// Across file systems: a source written to while it is copied (here by the
+// progress callback, after the first block) stays where it is with every
+// byte, the copy is removed and an existing destination is untouched; an
+// unchanged source arrives whole and is removed.
+TEST(FileMove, AcrossFileSystemsASourceWrittenMeanwhileStays)
+{
+    ScratchDir dir;
+    ScratchDir other("/dev/shm");
+    if (!OtherFileSystem(dir, other))
+        GTEST_SKIP() << "no second file system for the scratch folders";
+    const std::string data = Pattern(3 * kCopyBlockSize);
+    for (const bool destinationExists : {false, true})
+    {
+        SCOPED_TRACE(destinationExists ? "over an existing file" : "to a new name");
+        WriteFile(dir / "log", data);
+        if (destinationExists)
+            WriteFile(other / "log", "old destination");
+        int calls = 0;
+        int error = 0;
+        const MoveOutcome outcome = MoveFileWithProgress(dir.wx("log"), other.wx("log"), false,
+                                                         [&](uint64_t, uint64_t)
+                                                         {
+                                                             if (++calls == 1)
+                                                                 Append(dir / "log", "written meanwhile\n");
+                                                             return true;
+                                                         },
+                                                         &error);
+        EXPECT_EQ(outcome, MoveOutcome::SourceChanged);
+        EXPECT_GE(calls, 1);
+        EXPECT_EQ(ReadFile(dir / "log"), data + "written meanwhile\n");
+        EXPECT_EQ(ScratchDir::List(other.path()),
+                  destinationExists ? std::vector<std::string>{"log"} : std::vector<std::string>{});
+        if (destinationExists)
+        {
+            EXPECT_EQ(ReadFile(other / "log"), "old destination");
+        }
+    }
+
+    // Unchanged, it moves.
+    int error = 0;
+    SetTimes(dir / "log", 1000000000, 1200000000);
+    EXPECT_EQ(MoveFileWithProgress(dir.wx("log"), other.wx("log"), false, nullptr, &error), MoveOutcome::Moved)
+        << SystemErrorText(error);
+    EXPECT_EQ(ReadFile(other / "log"), data + "written meanwhile\n");
+    EXPECT_EQ(StatOf(other / "log").st_mtim.tv_sec, 1200000000);
+    EXPECT_EQ(ScratchDir::List(dir.path()), std::vector<std::string>{});
+}

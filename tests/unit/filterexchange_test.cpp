@@ -140,3 +140,90 @@ TEST(FilterExchangeAttributes, BoxStatesAndBackAgain)
     EXPECT_EQ(AttributeBoxState(FILE_ATTR_HIDDEN, FILE_ATTR_HIDDEN, FILE_ATTR_HIDDEN), wxCHK_UNDETERMINED);
 }
 } // namespace
+
+namespace
+{
+// The date fields' form for the locales' short date formats: two-digit years
+// become four, formats with names or other fields fall back to ISO 8601.
+TEST(FilterExchangeDate, FieldFormatAndHint)
+{
+    const struct
+    {
+        const char* locale;
+        const char* format;
+        const char* hint;
+    } cases[] = {
+        {"%m/%d/%y", "%m/%d/%Y", "MM/DD/YYYY or YYYY-MM-DD"},
+        {"%d.%m.%Y", "%d.%m.%Y", "DD.MM.YYYY or YYYY-MM-DD"},
+        {"%d/%m/%y", "%d/%m/%Y", "DD/MM/YYYY or YYYY-MM-DD"},
+        {"%Y-%m-%d", "%Y-%m-%d", "YYYY-MM-DD"},
+        {"%e.%m.%Y", "%d.%m.%Y", "DD.MM.YYYY or YYYY-MM-DD"},
+        {"%b %d %Y", "%Y-%m-%d", "YYYY-MM-DD"},
+        {"%x", "%Y-%m-%d", "YYYY-MM-DD"},
+        {"", "%Y-%m-%d", "YYYY-MM-DD"},
+    };
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ(DateFieldFormat(c.locale), c.format) << c.locale;
+        EXPECT_EQ(DateFieldHint(DateFieldFormat(c.locale)), c.hint) << c.locale;
+    }
+}
+
+// Text and date both ways, the first and last days included; what is not a
+// date of either form is refused rather than guessed.
+TEST(FilterExchangeDate, TextRoundTripsAndRefusals)
+{
+    const wxString us = "%m/%d/%Y", de = "%d.%m.%Y";
+    const struct
+    {
+        wxString format;
+        wxDateTime date;
+        const char* text;
+    } shown[] = {
+        {us, wxDateTime(1, wxDateTime::Jan, 1), "01/01/0001"},
+        {us, wxDateTime(31, wxDateTime::Dec, 9999), "12/31/9999"},
+        {us, wxDateTime(4, wxDateTime::Mar, 1901), "03/04/1901"},
+        {de, wxDateTime(4, wxDateTime::Mar, 1901), "04.03.1901"},
+        {us, wxDefaultDateTime, ""},
+    };
+    for (const auto& c : shown)
+    {
+        EXPECT_EQ(DateFieldText(c.date, c.format), c.text);
+        wxDateTime back(1, wxDateTime::Jun, 2000);
+        EXPECT_TRUE(ParseDateFieldText(c.text, c.format, &back)) << c.text;
+        EXPECT_EQ(back.IsValid(), c.date.IsValid()) << c.text;
+        if (c.date.IsValid())
+        {
+            EXPECT_EQ(back, c.date) << c.text;
+        }
+    }
+    const struct
+    {
+        const char* text;
+        wxString format;
+        wxDateTime date; // invalid: refused
+    } typed[] = {
+        {"2020-01-01", us, wxDateTime(1, wxDateTime::Jan, 2020)},
+        {" 2020-1-31 ", de, wxDateTime(31, wxDateTime::Jan, 2020)},
+        {"1/31/2020", us, wxDateTime(31, wxDateTime::Jan, 2020)},
+        {"31.1.2020", de, wxDateTime(31, wxDateTime::Jan, 2020)},
+        {"0001-01-01", de, wxDateTime(1, wxDateTime::Jan, 1)},
+        {"01/31/20", us, wxDefaultDateTime},
+        {"2020-13-01", us, wxDefaultDateTime},
+        {"2021-02-29", us, wxDefaultDateTime},
+        {"0000-01-01", us, wxDefaultDateTime},
+        {"31.01.2020", us, wxDefaultDateTime},
+        {"2020-01-01x", us, wxDefaultDateTime},
+        {"tomorrow", us, wxDefaultDateTime},
+    };
+    for (const auto& c : typed)
+    {
+        wxDateTime date;
+        EXPECT_EQ(ParseDateFieldText(c.text, c.format, &date), c.date.IsValid()) << c.text;
+        if (c.date.IsValid())
+        {
+            EXPECT_EQ(date, c.date) << c.text;
+        }
+    }
+}
+} // namespace

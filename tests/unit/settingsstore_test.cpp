@@ -4,6 +4,7 @@
 #include <wx/log.h>
 
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -80,16 +81,20 @@ TEST(SettingsStore, FileWithAByteOrderMarkKeepsItsEncoding)
     }
 }
 
-// A settings file that cannot be written (here a folder of that name, which
-// even root cannot replace) is reported once, however often it is flushed.
+// A settings file that cannot be written (here its folder became a file
+// after the start, which even root cannot write into) is reported once,
+// however often it is flushed.
 TEST(SettingsStore, WriteFailureIsReportedOnceAndNeverLogged)
 {
     ScratchDir dir;
-    const std::string path = dir / "Kestrine.cfg";
-    ASSERT_EQ(mkdir(path.c_str(), 0755), 0);
+    const std::string folder = dir / "config";
+    ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
+    const std::string path = folder + "/Kestrine.cfg";
     std::vector<wxString> reports;
     {
         CSettingsStore store(wxString::FromUTF8(path));
+        ASSERT_EQ(rmdir(folder.c_str()), 0);
+        WriteAll(folder, "a file now");
         store.SetFailureReporter([&reports](const wxString& message) { reports.push_back(message); });
         store.Write("File Mask", "*.txt");
         EXPECT_FALSE(store.Flush());
@@ -99,7 +104,7 @@ TEST(SettingsStore, WriteFailureIsReportedOnceAndNeverLogged)
     } // and not again when it is destroyed
     ASSERT_EQ(reports.size(), 1u);
     EXPECT_NE(reports[0].find(wxString::FromUTF8(path)), wxString::npos) << reports[0];
-    EXPECT_NE(reports[0].find("Is a directory"), wxString::npos) << reports[0];
+    EXPECT_NE(reports[0].find("Not a directory"), wxString::npos) << reports[0];
 }
 
 // Counts what is logged while it is the active target.
@@ -170,6 +175,156 @@ TEST(SettingsStore, DamagedFileIsReadSilentlyAndWrittenBack)
         CSettingsStore again(wxString::FromUTF8(path));
         EXPECT_EQ(again.Read("File Mask", wxString()), "*.txt") << c.name;
         EXPECT_EQ(again.Read("Geometry/Width", 0L), 640) << c.name;
+    }
+}
+} // namespace
+
+namespace
+{
+struct FileState
+{
+    bool exists = false;
+    mode_t type = 0;
+    off_t size = 0;
+    ino_t inode = 0;
+    std::string link;
+    bool operator==(const FileState& o) const
+    {
+        return exists == o.exists && type == o.type && size == o.size && inode == o.inode && link == o.link;
+    }
+};
+
+FileState StateOf(const std::string& path)
+{
+    FileState state;
+    struct stat st;
+    if (lstat(path.c_str(), &st) != 0)
+        return state;
+    state.exists = true;
+    state.type = st.st_mode & S_IFMT;
+    state.size = st.st_size;
+    state.inode = st.st_ino;
+    if (S_ISLNK(st.st_mode))
+    {
+        char target[4096];
+        const ssize_t n = readlink(path.c_str(), target, sizeof target);
+        state.link.assign(target, n > 0 ? static_cast<size_t>(n) : 0);
+    }
+    return state;
+}
+
+// Files that are not a regular file of a sane size are not read (a pipe
+// would block the start, a huge file take minutes and gigabytes) and never
+// written: the store starts with defaults, says why once, and leaves them.
+TEST(SettingsStore, FilesThatAreNoSettingsFileAreLeftAlone)
+{
+    const struct
+    {
+        const char* name;
+        std::function<void(const std::string&)> make;
+        const char* reason;
+    } cases[] = {
+        {"pipe", [](const std::string& p) { ASSERT_EQ(mkfifo(p.c_str(), 0600), 0); }, "not a regular file"},
+        {"folder", [](const std::string& p) { ASSERT_EQ(mkdir(p.c_str(), 0700), 0); }, "Is a directory"},
+        {"link to a device", [](const std::string& p) { ASSERT_EQ(symlink("/dev/zero", p.c_str()), 0); },
+         "not a regular file"},
+        {"link to itself", [](const std::string& p) { ASSERT_EQ(symlink(p.c_str(), p.c_str()), 0); },
+         "loop"},
+        {"300 MB", [](const std::string& p)
+         {
+             WriteAll(p, "File Mask=*.txt\n");
+             ASSERT_EQ(truncate(p.c_str(), 300LL * 1024 * 1024), 0);
+         },
+         "larger than 4 MiB"},
+    };
+    for (const auto& c : cases)
+    {
+        ScratchDir dir;
+        const std::string path = dir / "Kestrine.cfg";
+        c.make(path);
+        const FileState before = StateOf(path);
+        int reports = 0;
+        {
+            CSettingsStore store(wxString::FromUTF8(path));
+            store.SetFailureReporter([&reports](const wxString&) { ++reports; });
+            const wxString problem = store.StartProblemText();
+            EXPECT_NE(problem.find(wxString::FromUTF8(path)), wxString::npos) << c.name << ": " << problem;
+            EXPECT_NE(problem.find(c.reason), wxString::npos) << c.name << ": " << problem;
+            EXPECT_EQ(store.Read("File Mask", "default"), "default") << c.name;
+            store.Write("File Mask", "*.jpg");
+            EXPECT_TRUE(store.Flush()) << c.name;
+            EXPECT_FALSE(store.WriteFailed()) << c.name;
+        }
+        EXPECT_EQ(reports, 0) << c.name;
+        EXPECT_TRUE(StateOf(path) == before) << c.name;
+    }
+}
+
+// A settings file that is a link stays a link; the file it points to (in
+// another folder) gets the settings, written whole, and no temporary file
+// is left behind on either side.
+TEST(SettingsStore, ALinkedFileKeepsItsLink)
+{
+    ScratchDir dir;
+    ASSERT_EQ(mkdir((dir / "dotfiles").c_str(), 0700), 0);
+    ASSERT_EQ(mkdir((dir / "config").c_str(), 0700), 0);
+    const std::string target = dir / "dotfiles/kestrine.cfg";
+    const std::string link = dir / "config/Kestrine.cfg";
+    WriteAll(target, "File Mask=*.txt\nSort Field=1\n");
+    ASSERT_EQ(chmod(target.c_str(), 0640), 0);
+    ASSERT_EQ(symlink("../dotfiles/kestrine.cfg", link.c_str()), 0);
+    {
+        CSettingsStore store(wxString::FromUTF8(link));
+        EXPECT_TRUE(store.StartProblemText().empty());
+        EXPECT_EQ(store.Read("File Mask", wxString()), "*.txt");
+        store.Write("Sort Field", 4L);
+        EXPECT_TRUE(store.Flush());
+    }
+    EXPECT_EQ(StateOf(link).link, "../dotfiles/kestrine.cfg");
+    EXPECT_EQ(CSettingsStore(wxString::FromUTF8(target)).Read("Sort Field", 0L), 4);
+    struct stat st;
+    ASSERT_EQ(stat(target.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+    EXPECT_EQ(ScratchDir::List(dir / "config"), std::vector<std::string>{"Kestrine.cfg"});
+    EXPECT_EQ(ScratchDir::List(dir / "dotfiles"), std::vector<std::string>{"kestrine.cfg"});
+}
+
+// UTF-16 and UTF-32 without a byte-order mark are read as such and written
+// back in their own encoding, still without a mark; unchanged settings are
+// not written at all.
+TEST(SettingsStore, WideFilesWithoutAMarkKeepTheirSettings)
+{
+    const std::string text = "File Mask=*.txt\nDrives=/home/me\n";
+    const struct
+    {
+        const char* name;
+        int width;
+        bool bigEndian;
+    } cases[] = {{"UTF-16LE", 2, false}, {"UTF-16BE", 2, true}, {"UTF-32LE", 4, false}, {"UTF-32BE", 4, true}};
+    for (const auto& c : cases)
+    {
+        ScratchDir dir;
+        const std::string path = dir / "Kestrine.cfg";
+        WriteAll(path, Widen(text, c.width, c.bigEndian));
+        const FileState before = StateOf(path);
+        {
+            CSettingsStore store(wxString::FromUTF8(path));
+            EXPECT_EQ(store.Read("File Mask", wxString()), "*.txt") << c.name;
+            EXPECT_TRUE(store.Flush()) << c.name;
+        }
+        EXPECT_TRUE(StateOf(path) == before) << c.name << ": rewritten without a change";
+        {
+            CSettingsStore store(wxString::FromUTF8(path));
+            store.Write("Sort Field", 3L);
+        }
+        // The lines that were there come back as they were, unmarked; the
+        // new one is read back.
+        EXPECT_EQ(ReadAll(path).substr(0, Widen(text, c.width, c.bigEndian).size()),
+                  Widen(text, c.width, c.bigEndian))
+            << c.name;
+        CSettingsStore again(wxString::FromUTF8(path));
+        EXPECT_EQ(again.Read("Sort Field", 0L), 3) << c.name;
+        EXPECT_EQ(again.Read("Drives", wxString()), "/home/me") << c.name;
     }
 }
 } // namespace

@@ -5,6 +5,7 @@
 #include <wx/filename.h>
 
 #include "app/kinscopeapp.h"
+#include "engine/settingtext.h"
 #include "frame/kestrine.h"
 #include "view/vmlistview.h"
 #include "wxext/helpprovider.h"
@@ -18,8 +19,8 @@ TEST(SearchPathsText, JoinDropsEmptyEntriesAndSplitKeepsInnerEmptyPieces)
     paths.Add("C:\\");
     paths.Add("");
     paths.Add("D:\\Data");
-    EXPECT_EQ("C:\\;D:\\Data", JoinSearchPaths(paths));
-    EXPECT_EQ("", JoinSearchPaths(wxArrayString()));
+    EXPECT_EQ("C:\\;D:\\Data", JoinSettingList(paths));
+    EXPECT_EQ("", JoinSettingList(wxArrayString()));
 
     struct Case
     {
@@ -35,10 +36,13 @@ TEST(SearchPathsText, JoinDropsEmptyEntriesAndSplitKeepsInnerEmptyPieces)
     };
     for (const Case& c : cases)
     {
-        const wxArrayString got = SplitSearchPaths(c.text);
-        ASSERT_EQ(c.want.size(), got.size()) << c.text;
-        for (size_t i = 0; i < got.size(); ++i)
-            EXPECT_EQ(c.want[i], got[i]) << c.text << " #" << i;
+        for (const bool escaped : {false, true})
+        {
+            const wxArrayString got = SplitSettingList(c.text, escaped);
+            ASSERT_EQ(c.want.size(), got.size()) << c.text;
+            for (size_t i = 0; i < got.size(); ++i)
+                EXPECT_EQ(c.want[i], got[i]) << c.text << " #" << i;
+        }
     }
 }
 

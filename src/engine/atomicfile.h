@@ -1,0 +1,59 @@
+#ifndef KESTRINE_ENGINE_ATOMICFILE_H
+#define KESTRINE_ENGINE_ATOMICFILE_H
+
+#include <cstddef>
+#include <string>
+
+// Writes a file as a whole: the bytes go into a temporary file in the
+// target's folder, which is written to the disk and renamed over the target
+// only by Commit(), so a failure at any point (a full disk, a signal, a
+// crash) leaves the old file exactly as it was. Destroyed without Commit(),
+// the temporary file is removed.
+//
+// A target that is a symbolic link keeps its link: the file it points to is
+// the one replaced (in that file's folder). An existing target keeps its
+// permission bits; a new one gets newFileMode (by default readable and
+// writable by its owner only; the process's umask is not applied). A target that exists and is not a regular file is refused (EISDIR
+// for a folder, EINVAL for the rest): a pipe or a device is not replaced by
+// a file.
+class CAtomicFile
+{
+public:
+    explicit CAtomicFile(const std::string& target, unsigned newFileMode = 0600);
+    ~CAtomicFile();
+    CAtomicFile(const CAtomicFile&) = delete;
+    CAtomicFile& operator=(const CAtomicFile&) = delete;
+
+    // False once anything failed; Error() then holds the errno value.
+    bool IsOk() const { return m_error == 0; }
+    int Error() const { return m_error; }
+
+    bool Write(const void* data, size_t size);
+    // Flushes, renames over the target and writes the folder entry to disk.
+    bool Commit();
+    // Removes the temporary file now (also safe from a signal handler's
+    // point of view: it only unlinks TempPath()).
+    void Discard();
+
+    // The file that is replaced (the link's target for a link) and the
+    // temporary file beside it ("" before it is made and after Commit).
+    const std::string& TargetPath() const { return m_target; }
+    const std::string& TempPath() const { return m_temp; }
+    int Descriptor() const { return m_fd; }
+
+private:
+    bool Fail(int error);
+
+    std::string m_target;
+    std::string m_temp;
+    int m_fd = -1;
+    int m_error = 0;
+    unsigned m_mode = 0600;
+};
+
+// The file a path names after following symbolic links (the path itself when
+// it is not a link); a dangling link gives where it points. Empty when a
+// link loops or cannot be read.
+std::string ResolveLinkTarget(const std::string& path);
+
+#endif
