@@ -178,7 +178,7 @@ wxMBConv* CSettingsStore::UnmarkedWideEncodingOf(const std::string& head)
     const bool four = head.size() >= 4;
     if (!z0 && z1)
         return four && head[2] == 0 && head[3] == 0 ? static_cast<wxMBConv*>(new wxMBConvUTF32LE)
-                                                     : new wxMBConvUTF16LE;
+                                                    : new wxMBConvUTF16LE;
     if (z0 && !z1)
         return new wxMBConvUTF16BE;
     if (z0 && z1 && four && head[2] == 0 && head[3] != 0)

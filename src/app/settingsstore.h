@@ -56,11 +56,11 @@ protected:
     void EndRead();
 
     wxString m_path;
-    std::string m_target; // the file written (a link's target)
-    std::string m_mark;   // the byte-order mark the file began with
+    std::string m_target;                 // the file written (a link's target)
+    std::string m_mark;                   // the byte-order mark the file began with
     std::unique_ptr<wxMBConv> m_encoding; // the file's encoding when not plain UTF-8
-    std::string m_bytes;  // the file as read, later as last written
-    wxString m_problem;   // why the file was not read, if it was refused
+    std::string m_bytes;                  // the file as read, later as last written
+    wxString m_problem;                   // why the file was not read, if it was refused
 
 private:
     int m_fd = -1;
@@ -111,7 +111,7 @@ public:
     // The encoding of a file without a mark, from its first bytes: UTF-16 or
     // UTF-32 in either order when the first character is ASCII; null for
     // UTF-8 (or anything else the toolkit's automatic reading handles). The
-// caller owns the result.
+    // caller owns the result.
     static wxMBConv* UnmarkedWideEncodingOf(const std::string& head);
 
 private:

@@ -13,9 +13,8 @@
 // A target that is a symbolic link keeps its link: the file it points to is
 // the one replaced (in that file's folder). An existing target keeps its
 // permission bits; a new one gets newFileMode (by default readable and
-// writable by its owner only; the process's umask is not applied). A target that exists and is not a regular file is refused (EISDIR
-// for a folder, EINVAL for the rest): a pipe or a device is not replaced by
-// a file.
+// writable by its owner only; the process's umask is not applied). A target that exists and is not a regular
+// file is refused (EISDIR for a folder, EINVAL for the rest): a pipe or a device is not replaced by a file.
 class CAtomicFile
 {
 public:

@@ -57,7 +57,8 @@ wxString DateToText(const wxDateTime& date)
     if (!date.IsValid())
         return wxString();
     const wxDateTime::Tm tm = date.GetTm(wxDateTime::Local);
-    return wxString::Format("%04d-%02d-%02d", tm.year, static_cast<int>(tm.mon) + 1, static_cast<int>(tm.mday));
+    return wxString::Format("%04d-%02d-%02d", tm.year, static_cast<int>(tm.mon) + 1,
+                            static_cast<int>(tm.mday));
 }
 
 bool ReadDate(wxConfigBase* config, const wxString& key, wxDateTime* date)
@@ -72,8 +73,8 @@ bool ReadDate(wxConfigBase* config, const wxString& key, wxDateTime* date)
         year <= 9999 && month >= 1 && month <= 12 && day >= 1 &&
         day <= wxDateTime::GetNumberOfDays(static_cast<wxDateTime::Month>(month - 1), year))
     {
-        *date = wxDateTime(static_cast<wxDateTime::wxDateTime_t>(day), static_cast<wxDateTime::Month>(month - 1),
-                           year);
+        *date = wxDateTime(static_cast<wxDateTime::wxDateTime_t>(day),
+                           static_cast<wxDateTime::Month>(month - 1), year);
         return date->IsValid();
     }
     // Older versions wrote dates they could not format as "@SECONDS".

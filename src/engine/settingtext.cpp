@@ -47,7 +47,8 @@ wxString EscapeSettingText(const wxString& text, bool listItem)
         const bool atEnd = index == 0 || index + 1 == length;
         if (c >= kByteBase + 0x80 && c <= kByteBase + 0xFF)
             AppendEscape(out, c - kByteBase);
-        else if (c < 0x20 || c == 0x7F || c == '%' || c == '$' || (listItem && c == ';') || (atEnd && c == ' '))
+        else if (c < 0x20 || c == 0x7F || c == '%' || c == '$' || (listItem && c == ';') ||
+                 (atEnd && c == ' '))
             AppendEscape(out, c);
         else
             out += *it;

@@ -464,15 +464,15 @@ bool CFileOperation::Run(FileOpKind operation, wxWindow* parent, bool prompts, b
                 }
                 else if (move)
                 {
-                    moved = MoveFileKeepingCreationTime(source, destination, replaceAnswer, progress.get(), base,
-                                                        &error);
+                    moved = MoveFileKeepingCreationTime(source, destination, replaceAnswer, progress.get(),
+                                                        base, &error);
                     if (moved == MoveOutcome::Failed)
                         failure = SystemErrorText(error);
                     else if (moved == MoveOutcome::SourceChanged)
                         failure = _("the file changed while it was being moved; it was left where it was");
                 }
-                else if (!CopyFileKeepingCreationTime(source, destination, replaceAnswer, progress.get(), base,
-                                                      &error))
+                else if (!CopyFileKeepingCreationTime(source, destination, replaceAnswer, progress.get(),
+                                                      base, &error))
                 {
                     failure = SystemErrorText(error);
                 }

@@ -119,7 +119,6 @@ bool Fail(int* error, int code)
     return false;
 }
 
-
 // What tells a changed file from an unchanged one without reading it.
 struct Stamp
 {

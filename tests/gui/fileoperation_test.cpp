@@ -586,7 +586,8 @@ TEST_F(FileOperationTest, MoveWithinOneFileSystemRenames)
     ASSERT_EQ(::stat(TempPath("dst/big").fn_str(), &after), 0);
     EXPECT_EQ(after.st_ino, before.st_ino);
     EXPECT_FALSE(Exists(src));
-    EXPECT_EQ(job.GetResults()[0], Line("File <FromFileName> was moved to <ToFileName>", src, TempPath("dst/big")));
+    EXPECT_EQ(job.GetResults()[0],
+              Line("File <FromFileName> was moved to <ToFileName>", src, TempPath("dst/big")));
 }
 
 // A file appended to while it is moved to another file system (here after the

@@ -216,7 +216,8 @@ TEST_F(SearchTest, CancelledMatchingSaysItWasInterrupted)
     // Cancelled before the first candidate: no groups, and the status says
     // the search was interrupted rather than that there are no duplicates.
     EXPECT_EQ(List()->GetItemCount(), 0);
-    EXPECT_EQ(StatusText(), "Search interrupted while matching; before that: Found 0 duplicate files, 0 bytes");
+    EXPECT_EQ(StatusText(),
+              "Search interrupted while matching; before that: Found 0 duplicate files, 0 bytes");
 }
 
 TEST_F(SearchTest, EmptyStartPathListFindsNothing)

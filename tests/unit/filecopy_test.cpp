@@ -239,13 +239,14 @@ TEST(FileMove, WithinOneFileSystemRenames)
     ASSERT_GE(writer, 0);
     int calls = 0;
     int error = 0;
-    EXPECT_EQ(MoveFileWithProgress(dir.wx("src"), dir.wx("dst"), true,
-                                   [&](uint64_t, uint64_t)
-                                   {
-                                       ++calls;
-                                       return true;
-                                   },
-                                   &error),
+    EXPECT_EQ(MoveFileWithProgress(
+                  dir.wx("src"), dir.wx("dst"), true,
+                  [&](uint64_t, uint64_t)
+                  {
+                      ++calls;
+                      return true;
+                  },
+                  &error),
               MoveOutcome::Moved)
         << SystemErrorText(error);
     ASSERT_EQ(::write(writer, "late line\n", 10), 10);
@@ -258,13 +259,15 @@ TEST(FileMove, WithinOneFileSystemRenames)
     // No replacing unless allowed; two names of one file are not moved onto
     // each other (the rename would do nothing, the removal lose a name).
     WriteFile(dir / "other", "other");
-    EXPECT_EQ(MoveFileWithProgress(dir.wx("other"), dir.wx("dst"), true, nullptr, &error), MoveOutcome::Failed);
+    EXPECT_EQ(MoveFileWithProgress(dir.wx("other"), dir.wx("dst"), true, nullptr, &error),
+              MoveOutcome::Failed);
     EXPECT_EQ(error, EEXIST);
     ASSERT_EQ(::link((dir / "dst").c_str(), (dir / "dst-link").c_str()), 0);
     EXPECT_EQ(MoveFileWithProgress(dir.wx("dst-link"), dir.wx("dst"), false, nullptr, &error),
               MoveOutcome::Failed);
     EXPECT_EQ(ScratchDir::List(dir.path()), (std::vector<std::string>{"dst", "dst-link", "other"}));
-    EXPECT_EQ(MoveFileWithProgress(dir.wx("other"), dir.wx("dst"), false, nullptr, &error), MoveOutcome::Moved);
+    EXPECT_EQ(MoveFileWithProgress(dir.wx("other"), dir.wx("dst"), false, nullptr, &error),
+              MoveOutcome::Moved);
     EXPECT_EQ(ReadFile(dir / "dst"), "other");
 }
 
@@ -287,14 +290,15 @@ TEST(FileMove, AcrossFileSystemsASourceWrittenMeanwhileStays)
             WriteFile(other / "log", "old destination");
         int calls = 0;
         int error = 0;
-        const MoveOutcome outcome = MoveFileWithProgress(dir.wx("log"), other.wx("log"), false,
-                                                         [&](uint64_t, uint64_t)
-                                                         {
-                                                             if (++calls == 1)
-                                                                 Append(dir / "log", "written meanwhile\n");
-                                                             return true;
-                                                         },
-                                                         &error);
+        const MoveOutcome outcome = MoveFileWithProgress(
+            dir.wx("log"), other.wx("log"), false,
+            [&](uint64_t, uint64_t)
+            {
+                if (++calls == 1)
+                    Append(dir / "log", "written meanwhile\n");
+                return true;
+            },
+            &error);
         EXPECT_EQ(outcome, MoveOutcome::SourceChanged);
         EXPECT_GE(calls, 1);
         EXPECT_EQ(ReadFile(dir / "log"), data + "written meanwhile\n");
@@ -309,7 +313,8 @@ TEST(FileMove, AcrossFileSystemsASourceWrittenMeanwhileStays)
     // Unchanged, it moves.
     int error = 0;
     SetTimes(dir / "log", 1000000000, 1200000000);
-    EXPECT_EQ(MoveFileWithProgress(dir.wx("log"), other.wx("log"), false, nullptr, &error), MoveOutcome::Moved)
+    EXPECT_EQ(MoveFileWithProgress(dir.wx("log"), other.wx("log"), false, nullptr, &error),
+              MoveOutcome::Moved)
         << SystemErrorText(error);
     EXPECT_EQ(ReadFile(other / "log"), data + "written meanwhile\n");
     EXPECT_EQ(StatOf(other / "log").st_mtim.tv_sec, 1200000000);

@@ -228,9 +228,9 @@ TEST(SettingsStore, FilesThatAreNoSettingsFileAreLeftAlone)
         {"folder", [](const std::string& p) { ASSERT_EQ(mkdir(p.c_str(), 0700), 0); }, "Is a directory"},
         {"link to a device", [](const std::string& p) { ASSERT_EQ(symlink("/dev/zero", p.c_str()), 0); },
          "not a regular file"},
-        {"link to itself", [](const std::string& p) { ASSERT_EQ(symlink(p.c_str(), p.c_str()), 0); },
-         "loop"},
-        {"300 MB", [](const std::string& p)
+        {"link to itself", [](const std::string& p) { ASSERT_EQ(symlink(p.c_str(), p.c_str()), 0); }, "loop"},
+        {"300 MB",
+         [](const std::string& p)
          {
              WriteAll(p, "File Mask=*.txt\n");
              ASSERT_EQ(truncate(p.c_str(), 300LL * 1024 * 1024), 0);
@@ -300,7 +300,8 @@ TEST(SettingsStore, WideFilesWithoutAMarkKeepTheirSettings)
         const char* name;
         int width;
         bool bigEndian;
-    } cases[] = {{"UTF-16LE", 2, false}, {"UTF-16BE", 2, true}, {"UTF-32LE", 4, false}, {"UTF-32BE", 4, true}};
+    } cases[] = {
+        {"UTF-16LE", 2, false}, {"UTF-16BE", 2, true}, {"UTF-32LE", 4, false}, {"UTF-32BE", 4, true}};
     for (const auto& c : cases)
     {
         ScratchDir dir;

@@ -120,7 +120,8 @@ TEST(SettingText, FilesOfTheOldFormReadUnchanged)
     {
         ScratchDir dir;
         const std::string path = dir / "Kestrine.cfg";
-        std::ofstream(path, std::ios::binary) << "Drives=" << c.stored << "\nFile Mask=*.jpg;-*\\%cache%\\*\n";
+        std::ofstream(path, std::ios::binary)
+            << "Drives=" << c.stored << "\nFile Mask=*.jpg;-*\\%cache%\\*\n";
         wxArrayString expected;
         for (const char* folder : c.folders)
             expected.Add(folder);
