@@ -7,7 +7,6 @@
 #include <wx/menu.h>
 #include <wx/renderer.h>
 #include <wx/settings.h>
-#include <wx/textbuf.h>
 #include <wx/utils.h>
 
 #include "engine/duplicates.h"
@@ -459,7 +458,8 @@ void CVmListView::CopyToClipboard()
         GetRowText(row, columns, line, "\t", false);
         text += line;
     }
-    text = wxTextBuffer::Translate(text, wxTextFileType_Dos);
+    // The rows end with CR LF already; a line break inside a name is left
+    // as the name has it.
     if (wxTheClipboard->Open())
     {
         wxTheClipboard->SetData(new wxTextDataObject(text));

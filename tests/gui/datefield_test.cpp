@@ -31,14 +31,18 @@ protected:
         m_paths.Add(TempPath("empty"));
     }
 
-    // Starts the program again on the settings as they are now.
-    void Restart()
+    // Ends the program, which writes its settings.
+    void Stop()
     {
-        if (m_frame)
-        {
-            m_frame->ClearResults();
-            testutil::DestroyNow(m_frame);
-        }
+        if (!m_frame)
+            return;
+        m_frame->ClearResults();
+        testutil::DestroyNow(m_frame);
+        m_frame = nullptr;
+    }
+    // Starts it again on the settings as they are now.
+    void Start()
+    {
         ReloadConfig();
         m_frame = new Kestrine(nullptr);
         m_frame->Show();
@@ -86,9 +90,10 @@ TEST_F(DateFields, FourDigitYearsSurviveOkAndTheNextStart)
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.min);
+        Stop();
         Config()->Write("Min Date Filter", c.min);
         Config()->Write("Max Date Filter", c.max);
-        Restart();
+        Start();
         wxString minShown, maxShown;
         ASSERT_TRUE(Search(
             [&](wxWindow* sheet)
@@ -100,7 +105,8 @@ TEST_F(DateFields, FourDigitYearsSurviveOkAndTheNextStart)
             }));
         EXPECT_EQ(minShown, c.minShown);
         EXPECT_EQ(maxShown, c.maxShown);
-        Restart();
+        Stop();
+        Start();
         EXPECT_EQ(Config()->Read("Min Date Filter", ""), c.min);
         EXPECT_EQ(Config()->Read("Max Date Filter", ""), c.max);
     }

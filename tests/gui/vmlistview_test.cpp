@@ -266,6 +266,21 @@ TEST_F(ResultsList, CopyTakesSelectedRowsOrAllOfThem)
     EXPECT_TRUE(ClipboardText().EndsWith("\r\n"));
 }
 
+// A line break inside a name is part of the name: Ctrl+C keeps it as it is,
+// only the rows end with CR LF.
+TEST_F(ResultsList, CopyKeepsALineBreakInsideAName)
+{
+    testutil::AppendGroup(m_list, {"/data/a\nb.txt", "/data/c\r\nd.txt"}, 11);
+    m_frame->Show();
+    SetClipboardText("before");
+    EXPECT_TRUE(SendKey('C', true));
+    const wxString text = ClipboardText();
+    EXPECT_TRUE(text.StartsWith("/data/a\nb.txt\t")) << text;
+    EXPECT_NE(text.find("/data/c\r\nd.txt\t"), wxString::npos) << text;
+    EXPECT_EQ(text.find("a\r\nb"), wxString::npos) << text;
+    EXPECT_EQ(text, m_list->GetRowText(0) + m_list->GetRowText(1));
+}
+
 TEST_F(ResultsList, FindTextWalksFromTheFocusedRow)
 {
     const char* paths[] = {"/p/Alpha_beta.txt", "/p/abc1.txt", "/p/xabc.txt",
