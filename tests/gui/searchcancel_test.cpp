@@ -105,7 +105,8 @@ TEST_F(SearchCancelTest, CancelDuringALargeDigestEndsTheSearchAtOnce)
         std::printf("helpers %d: the search ended %.0f ms after Cancel was pressed\n", helpers, latency);
         EXPECT_LT(latency, 1000.0) << "helpers " << helpers;
         EXPECT_EQ(List()->GetItemCount(), 0);
-        EXPECT_EQ(StatusText(), "Found 0 duplicate files, 0 bytes");
+        EXPECT_EQ(StatusText(),
+                  "Search interrupted while matching; before that: Found 0 duplicate files, 0 bytes");
     }
 }
 } // namespace

@@ -1,6 +1,7 @@
 // What the Search command hands the sheet and takes back from it.
 #include "searchfixture.h"
 
+#include "dialogs/datefield.h"
 #include "engine/scanfilter.h"
 #include "frame/kestrine.h"
 #include "view/vmlistview.h"
@@ -9,7 +10,6 @@
 
 #include <wx/checkbox.h>
 #include <wx/choice.h>
-#include <wx/datectrl.h>
 #include <wx/textctrl.h>
 
 using namespace searchtest;
@@ -71,8 +71,8 @@ TEST_F(SheetExchangeTest, SheetOpensWithTheFrameOptions)
             seen.match = Control<wxChoice>(sheet, 10011)->GetSelection();
             seen.checkboxes = Control<wxCheckBox>(sheet, 10002)->GetValue();
             seen.native = Control<wxCheckBox>(sheet, 10004)->GetValue();
-            seen.before = Control<wxDatePickerCtrl>(sheet, 10018)->GetValue();
-            seen.after = Control<wxDatePickerCtrl>(sheet, 10019)->GetValue();
+            seen.before = Control<CDateField>(sheet, 10018)->GetValue();
+            seen.after = Control<CDateField>(sheet, 10019)->GetValue();
             seen.less = Control<wxTextCtrl>(sheet, 10020)->GetValue();
             seen.greater = Control<wxTextCtrl>(sheet, 10021)->GetValue();
             seen.readOnly = Control<wxCheckBox>(sheet, 10022)->Get3StateValue();
@@ -118,8 +118,8 @@ TEST_F(SheetExchangeTest, OkTakesEveryValueBack)
             Control<wxChoice>(sheet, 10012)->SetSelection(2);
             Control<wxChoice>(sheet, 10011)->SetSelection(0);
             Control<wxCheckBox>(sheet, 10004)->SetValue(true);
-            Control<wxDatePickerCtrl>(sheet, 10018)->SetValue(wxDefaultDateTime);
-            Control<wxDatePickerCtrl>(sheet, 10019)->SetValue(Day(2016, wxDateTime::Dec, 31));
+            Control<CDateField>(sheet, 10018)->SetValue(wxDefaultDateTime);
+            Control<CDateField>(sheet, 10019)->SetValue(Day(2016, wxDateTime::Dec, 31));
             Control<wxCheckBox>(sheet, 10022)->Set3StateValue(wxCHK_CHECKED);
             Control<wxCheckBox>(sheet, 10023)->Set3StateValue(wxCHK_UNCHECKED);
             Control<wxCheckBox>(sheet, 10026)->Set3StateValue(wxCHK_UNDETERMINED);
@@ -212,21 +212,20 @@ TEST_F(SheetExchangeTest, LargeSizeLimitsSurviveARestart)
 TEST_F(SheetExchangeTest, AfterDateRoundTripsThroughTheFrame)
 {
     // Choose a day, accept, reopen: the same day shows again.
-    ASSERT_TRUE(
-        Search([&](wxWindow* sheet)
-               { Control<wxDatePickerCtrl>(sheet, 10019)->SetValue(Day(2016, wxDateTime::Nov, 15)); }));
+    ASSERT_TRUE(Search([&](wxWindow* sheet)
+                       { Control<CDateField>(sheet, 10019)->SetValue(Day(2016, wxDateTime::Nov, 15)); }));
     EXPECT_EQ(m_frame->GetFilter().m_maxDate, Day(2016, wxDateTime::Nov, 16));
     wxDateTime shown;
-    ASSERT_TRUE(Search([&](wxWindow* sheet) { shown = Control<wxDatePickerCtrl>(sheet, 10019)->GetValue(); },
-                       wxID_CANCEL));
+    ASSERT_TRUE(
+        Search([&](wxWindow* sheet) { shown = Control<CDateField>(sheet, 10019)->GetValue(); }, wxID_CANCEL));
     EXPECT_EQ(shown.FormatISODate(), "2016-11-15");
 
     // No date round-trips as no date.
-    ASSERT_TRUE(Search([&](wxWindow* sheet)
-                       { Control<wxDatePickerCtrl>(sheet, 10019)->SetValue(wxDefaultDateTime); }));
+    ASSERT_TRUE(
+        Search([&](wxWindow* sheet) { Control<CDateField>(sheet, 10019)->SetValue(wxDefaultDateTime); }));
     EXPECT_FALSE(m_frame->GetFilter().m_maxDate.IsValid());
-    ASSERT_TRUE(Search([&](wxWindow* sheet) { shown = Control<wxDatePickerCtrl>(sheet, 10019)->GetValue(); },
-                       wxID_CANCEL));
+    ASSERT_TRUE(
+        Search([&](wxWindow* sheet) { shown = Control<CDateField>(sheet, 10019)->GetValue(); }, wxID_CANCEL));
     EXPECT_FALSE(shown.IsValid());
 }
 } // namespace
