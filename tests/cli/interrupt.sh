@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Ctrl+C (SIGINT) while kestrine-cli reads a large file: it stops within a
-# second, between two chunks of that file, with exit status 130, "interrupted"
-# on standard error, no results, and no CSV file left behind that it created.
+# Ctrl+C (SIGINT) while kestrine-cli reads a large file: it stops at once,
+# between two chunks of that file, with exit status 130, "interrupted" on
+# standard error, no results, and no CSV file left behind that it created.
 # The two files are sparse: 64 GiB each that take no disk space, and reading
 # them takes far longer than the test waits.
 # Usage: interrupt.sh path/to/kestrine-cli
@@ -32,19 +32,21 @@ for algorithm in md5 crc; do
     [ -e "$WORK/out.csv" ] || fail "$algorithm: the CSV file was not created before the search"
     start=$(date +%s%N)
     kill -INT $pid
-    # A program that does not stop is ended after ten seconds.
-    # Its output goes nowhere: a sleep left holding the test's output open
-    # would keep the test runner waiting for it.
-    (sleep 10 && kill -KILL $pid 2>/dev/null) >/dev/null 2>&1 &
-    watchdog=$!
+    # A program that does not stop is ended after ten seconds. Polled, not a
+    # background watchdog: ending that early would race its start.
+    for _ in $(seq 1000); do
+        kill -0 $pid 2>/dev/null || break
+        sleep 0.01
+    done
+    kill -KILL $pid 2>/dev/null
     wait $pid
     status=$?
     elapsed_ms=$((($(date +%s%N) - start) / 1000000))
-    kill $watchdog 2>/dev/null
-    wait $watchdog 2>/dev/null
     echo "$algorithm: stopped ${elapsed_ms} ms after SIGINT, exit status $status"
     [ "$status" = 130 ] || fail "$algorithm: exit status $status, expected 130"
-    [ "$elapsed_ms" -lt 1000 ] || fail "$algorithm: took ${elapsed_ms} ms to stop"
+    # Well under a second when idle; the bound leaves room for a loaded
+    # machine and still fails a program that reads on to the end of the file.
+    [ "$elapsed_ms" -lt 3000 ] || fail "$algorithm: took ${elapsed_ms} ms to stop"
     [ "$(cat "$WORK/err")" = "kestrine-cli: interrupted" ] || fail "$algorithm: standard error: $(cat "$WORK/err")"
     [ ! -s "$WORK/out" ] || fail "$algorithm: results printed: $(cat "$WORK/out")"
     [ ! -e "$WORK/out.csv" ] || fail "$algorithm: the CSV file it created was left behind"

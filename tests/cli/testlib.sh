@@ -7,7 +7,11 @@ CLI=${1:?usage: $0 path/to/kestrine-cli}
 export LC_ALL=C.UTF-8 TZ=UTC
 
 WORK=$(mktemp -d /tmp/kestrine-cli-XXXXXX)
-trap 'rm -rf "$WORK"' EXIT
+# Only the script's own shell removes the folder. A subshell signalled in the
+# instant after its fork (a watchdog ended early) still runs this trap, and
+# there $BASHPID can still read as the parent's; /proc/self/stat cannot.
+read -r owner _ </proc/self/stat
+trap 'read -r self _ </proc/self/stat; [ "$self" != "$owner" ] || rm -rf "$WORK"' EXIT
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
