@@ -3,7 +3,6 @@
 // are recorded, and kernel file systems and Trash folders are passed over.
 #include "engine/dirtraverser.h"
 
-#include <wx/app.h>
 #include <wx/intl.h>
 
 #include <algorithm>
@@ -313,13 +312,9 @@ bool CDirFileDataTraverser::ReportProgress()
         }
         return true;
     }
-    if (m_cancel)
-    {
-        if (wxTheApp)
-            wxTheApp->Yield(true);
-        return !*m_cancel;
-    }
-    return true;
+    // Without a display the flag is set from outside (a signal handler, a
+    // window's own loop); the engine never runs an event loop itself.
+    return !(m_cancel && *m_cancel);
 }
 
 void CDirFileDataTraverser::UpdateRelativeDir()

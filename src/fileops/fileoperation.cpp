@@ -5,6 +5,7 @@
 #include "engine/filenames.h"
 #include "engine/formatting.h"
 #include "fileops/fileoperationspreview.h"
+#include "fileops/shelldeletedialogs.h"
 #include "platform/fileattributes.h"
 #include "platform/filecopy.h"
 #include "platform/removable.h"
@@ -240,7 +241,6 @@ bool CFileOperation::RunShell(FileOpKind operation, wxWindow* parent, bool promp
     }
     m_shellSources += L'\0';
 
-    m_shellOp.owner = parent;
     // The service offers only deletes; anything else it refuses.
     m_shellOp.function = operation == FileOpKind::Delete ? FO_DELETE : 0;
     m_shellOp.from = m_shellSources.c_str();
@@ -258,8 +258,12 @@ bool CFileOperation::RunShell(FileOpKind operation, wxWindow* parent, bool promp
         *reason = GuardVerdictReason(verdict);
         return false;
     };
+    AttachShellDeleteDialogs(m_shellOp, parent);
     const bool done = ShellFileOperation(&m_shellOp) == 0;
     m_shellOp.vet = nullptr;
+    m_shellOp.confirm = nullptr;
+    m_shellOp.progress = nullptr; // closes the progress window
+    m_shellOp.reportLeftInPlace = nullptr;
     return done;
 }
 

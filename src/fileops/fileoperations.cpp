@@ -3,7 +3,6 @@
 #include "fileops/fileoperation.h"
 #include "engine/filenames.h"
 #include "fileops/fileoppaths.h"
-#include "view/vmlistview.h"
 #include "wxext/artregistry.h"
 
 #include <wx/app.h>
@@ -12,6 +11,7 @@
 #include <wx/dataobj.h>
 #include <wx/dirdlg.h>
 #include <wx/dnd.h>
+#include <wx/listctrl.h>
 #include <wx/msgdlg.h>
 #include <wx/radiobut.h>
 #include <wx/settings.h>
@@ -62,9 +62,9 @@ void FileOperations::CreateControls()
     wxBoxSizer* sizer = new wxBoxSizer(wxVERTICAL);
     SetSizer(sizer);
 
-    m_list = new CVmListView(this, ID_FILEOPERATIONS_LIST, wxDefaultPosition,
-                             wxSize(-1, ConvertDialogToPixels(wxSize(0, 150)).y),
-                             wxLC_REPORT | wxLC_HRULES | wxLC_VRULES, wxDefaultValidator, wxS("listCtrl"));
+    m_list = new wxListView(this, ID_FILEOPERATIONS_LIST, wxDefaultPosition,
+                            wxSize(-1, ConvertDialogToPixels(wxSize(0, 150)).y),
+                            wxLC_REPORT | wxLC_HRULES | wxLC_VRULES, wxDefaultValidator, wxS("listCtrl"));
     sizer->Add(m_list, 1, wxEXPAND | wxALL, 5);
     m_list->Bind(wxEVT_SIZE, &FileOperations::OnListSize, this);
 

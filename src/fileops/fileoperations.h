@@ -7,7 +7,6 @@
 
 #include <wx/arrstr.h>
 
-class CVmListView;
 class wxCheckBox;
 class wxFileDataObject;
 class wxListView;
@@ -43,7 +42,7 @@ public:
                 const wxSize& size = wxDefaultSize, long style = SYMBOL_FILEOPERATIONS_STYLE,
                 const wxString& name = wxASCII_STR(wxDialogNameStr)) override;
 
-    CVmListView* GetList() const { return m_list; }
+    wxListView* GetList() const { return m_list; }
     wxRadioButton* GetCopyButton() const { return m_copyButton; }
     wxRadioButton* GetMoveButton() const { return m_moveButton; }
     wxRadioButton* GetDeleteButton() const { return m_deleteButton; }
@@ -77,7 +76,7 @@ protected:
     void OnBrowse(wxCommandEvent& event);
     void OnOK(wxCommandEvent& event);
 
-    CVmListView* m_list = nullptr;
+    wxListView* m_list = nullptr;
     wxRadioButton* m_copyButton = nullptr;
     wxRadioButton* m_moveButton = nullptr;
     wxRadioButton* m_deleteButton = nullptr;

@@ -2,9 +2,9 @@
 
 #include "engine/filenames.h"
 #include "fileops/fileoppaths.h"
-#include "view/vmlistview.h"
 
 #include <wx/button.h>
+#include <wx/listctrl.h>
 #include <wx/settings.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
@@ -54,9 +54,9 @@ void FileOperationsPreview::CreateControls()
     m_staticText->SetValidator(wxGenericValidator(&m_message));
     sizer->Add(m_staticText, 0, wxEXPAND | wxALL, 5);
 
-    m_list = new CVmListView(this, ID_FILEOPERATIONSPREVIEW_LIST, wxDefaultPosition,
-                             ConvertDialogToPixels(wxSize(300, 200)), wxLC_REPORT | wxLC_HRULES | wxLC_VRULES,
-                             wxDefaultValidator, wxS("listCtrl"));
+    m_list = new wxListView(this, ID_FILEOPERATIONSPREVIEW_LIST, wxDefaultPosition,
+                            ConvertDialogToPixels(wxSize(300, 200)), wxLC_REPORT | wxLC_HRULES | wxLC_VRULES,
+                            wxDefaultValidator, wxS("listCtrl"));
     sizer->Add(m_list, 1, wxEXPAND | wxALL, 5);
 
     wxStdDialogButtonSizer* buttons = new wxStdDialogButtonSizer;

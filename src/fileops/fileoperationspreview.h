@@ -5,7 +5,7 @@
 
 #include <wx/arrstr.h>
 
-class CVmListView;
+class wxListView;
 class wxStaticText;
 
 #define ID_FILEOPERATIONSPREVIEW 10017
@@ -30,7 +30,7 @@ public:
                 const wxSize& size = wxDefaultSize, long style = SYMBOL_FILEOPERATIONSPREVIEW_STYLE,
                 const wxString& name = wxASCII_STR(wxDialogNameStr)) override;
 
-    CVmListView* GetList() const { return m_list; }
+    wxListView* GetList() const { return m_list; }
     wxStaticText* GetMessageText() const { return m_staticText; }
 
     wxString m_message;
@@ -45,7 +45,7 @@ protected:
     void OnOK(wxCommandEvent& event);
 
     wxStaticText* m_staticText = nullptr;
-    CVmListView* m_list = nullptr;
+    wxListView* m_list = nullptr;
 
 private:
     wxDECLARE_DYNAMIC_CLASS(FileOperationsPreview);

@@ -12,6 +12,7 @@
 #include "engine/settingtext.h"
 #include "frame/skippeddlg.h"
 #include "view/vmlistview.h"
+#include "view/groupmarkart.h"
 #include "wxext/artregistry.h"
 #include "engine/filedata.h"
 

@@ -2,7 +2,7 @@
 #define KESTRINE_VIEW_GROUPMARK_H
 
 // Group marks of the result rows, the image indices of the results list
-// (wxext/artregistry.h draws them).
+// (view/groupmarkart.h draws them).
 enum GroupMark : int
 {
     GROUP_MARK_FIRST = 0, // a small document with a stem down to the next row

@@ -11,6 +11,7 @@
 
 #include "engine/duplicates.h"
 #include "engine/filedata.h"
+#include "view/groupmarkart.h"
 #include "wxext/artregistry.h"
 
 #include <algorithm>

@@ -17,7 +17,7 @@ trap 'rm -rf "$WORK"' EXIT
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
-# run NAME [exit|COMMAND]: starts the program with its own home, lets it show its
+# run NAME [exit|COMMAND]: starts the program with its own home, waits for its
 # window (then runs COMMAND, if given), then sends SIGTERM (and SIGKILL 10 s
 # later, a status of 137); leaves
 # the exit status in $status, stderr in $WORK/NAME.err. With "exit", Exit is
@@ -28,7 +28,9 @@ run() {
     HOME=$WORK/home XDG_CONFIG_HOME=$WORK/home/.config \
         xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
             "$1" & pid=$!
-            sleep 3
+            # Its window on the screen means its handlers are in place; a
+            # fixed wait was too short on a loaded machine (status 143).
+            timeout 60 xdotool search --sync --onlyvisible --pid $pid >/dev/null 2>&1
             if [ "$2" = exit ]; then
                 xdotool key ctrl+q
                 sleep 2

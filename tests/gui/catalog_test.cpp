@@ -107,7 +107,7 @@ TEST_F(Catalog, MainFrameInGerman)
                                SYMBOL_KESTRINE_STYLE);
     frame->SetSize(40, 40, 760, 420);
     frame->Show(true);
-    testutil::PumpEvents(800);
+    ASSERT_TRUE(testutil::WaitForShown(frame));
 
     wxMenuBar* bar = frame->GetMenuBar();
     ASSERT_NE(bar, nullptr);
@@ -141,7 +141,7 @@ TEST_F(Catalog, SearchSheetInGerman)
     EXPECT_EQ(sheet->GetBookCtrl()->GetPageText(0), "Pfade");
     EXPECT_EQ(sheet->GetBookCtrl()->GetPageText(1), "Filter");
     sheet->Show();
-    testutil::PumpEvents(800);
+    ASSERT_TRUE(testutil::WaitForShown(sheet));
     const std::string dir = std::string(KESTRINE_BINARY_DIR) + "/test-artifacts";
     wxFileName::Mkdir(dir, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
     EXPECT_EQ(std::system(("import -window root '" + dir + "/search_sheet_de.png'").c_str()), 0);

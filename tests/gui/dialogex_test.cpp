@@ -77,7 +77,7 @@ class DialogBases : public testutil::GuiTest
 protected:
     static bool RectIs(wxWindow* w, const wxRect& r)
     {
-        return testutil::WaitFor([&] { return w->GetRect() == r; }, 2000);
+        return testutil::WaitFor([&] { return w->GetRect() == r; });
     }
     static void ExpectCentred(wxWindow* w)
     {
@@ -98,13 +98,13 @@ TEST_F(DialogBases, AResizableDialogStoresItsGeometryUnderItsClassName)
 {
     auto* dlg = new ResizableProbeDlg(nullptr, kResizable);
     dlg->Show();
-    testutil::PumpEvents(50);
+    ASSERT_TRUE(testutil::WaitForShown(dlg));
     EXPECT_EQ("ResizableProbeDlg", dlg->GetGeometryKey());
     ExpectCentred(dlg); // nothing stored yet
 
     dlg->SetSize(120, 90, 360, 240);
     ASSERT_TRUE(RectIs(dlg, wxRect(120, 90, 360, 240)));
-    testutil::PumpEvents(50);
+    testutil::Settle();
     dlg->Show(false);
     EXPECT_EQ("120,90,360,240,0,0", Config()->Read("ResizableProbeDlg", ""));
     // Flushed at once: the file already holds it.
@@ -140,7 +140,7 @@ TEST_F(DialogBases, StoredTextsPlaceCentreOrMaximize)
         Config()->Write("ResizableProbeDlg", c.stored);
         auto* dlg = new ResizableProbeDlg(nullptr, kResizable);
         dlg->Show();
-        testutil::PumpEvents(50);
+        ASSERT_TRUE(testutil::WaitForShown(dlg));
         if (c.centred)
         {
             ExpectCentred(dlg);
@@ -165,9 +165,10 @@ TEST_F(DialogBases, ANonResizableDialogNeitherReadsNorWrites)
     Config()->Write("FixedProbeDlg", "50,60,300,200,0,0");
     auto* dlg = new FixedProbeDlg;
     dlg->Show();
-    testutil::PumpEvents(50);
+    ASSERT_TRUE(testutil::WaitForShown(dlg));
     dlg->SetSize(10, 20, 330, 210);
-    testutil::PumpEvents(100);
+    testutil::WaitFor([dlg] { return dlg->GetPosition() == wxPoint(10, 20); });
+    testutil::Settle();
     EXPECT_EQ("", dlg->GetGeometryKey());
     EXPECT_EQ(0, dlg->GetGeometry().width); // size events are ignored
     dlg->Show(false);
@@ -183,8 +184,8 @@ TEST_F(DialogBases, EndingAModalRunStoresTheGeometry)
         [dlg]
         {
             dlg->SetSize(200, 150, 320, 260);
-            testutil::WaitFor([dlg] { return dlg->GetRect() == wxRect(200, 150, 320, 260); }, 2000);
-            testutil::PumpEvents(50);
+            testutil::WaitFor([dlg] { return dlg->GetRect() == wxRect(200, 150, 320, 260); });
+            testutil::Settle();
             dlg->EndModal(wxID_OK);
         });
     EXPECT_EQ(wxID_OK, dlg->ShowModal());
@@ -276,10 +277,10 @@ TEST_F(DialogBases, TheSheetStoresWhatItsLastResizeSaw)
 
     sheet->SetSize(60, 70, 520, 430);
     ASSERT_TRUE(RectIs(sheet, wxRect(60, 70, 520, 430)));
-    testutil::PumpEvents(50);
+    testutil::Settle();
     sheet->Move(300, 200); // a move alone is not recorded
     ASSERT_TRUE(RectIs(sheet, wxRect(300, 200, 520, 430)));
-    testutil::PumpEvents(50);
+    testutil::Settle();
     sheet->Show(false);
     // The maximized flag is the one read, not the window's.
     EXPECT_EQ("60,70,520,430,1,0", Config()->Read("SheetProbe", ""));
@@ -291,7 +292,7 @@ TEST_F(DialogBases, ASheetShownCentredKeepsItsUnusableTextUntilResized)
     Config()->Write("SheetProbe", "-9000,10,500,400,0,0");
     auto* sheet = new SheetProbe;
     sheet->Show();
-    testutil::PumpEvents(100);
+    ASSERT_TRUE(testutil::WaitForShown(sheet));
     ExpectCentred(sheet);
     sheet->Show(false);
     EXPECT_EQ("-9000,10,500,400,0,0", Config()->Read("SheetProbe", ""));

@@ -98,7 +98,7 @@ TEST_F(FileOperationsDialogTest, StartUpState)
         EXPECT_EQ(dlg->GetPreserveBox()->GetValue(), c.canPreserve);
         EXPECT_EQ(dlg->m_preserveStructure, c.canPreserve);
         EXPECT_EQ(dlg->GetMoveButton()->GetLabel(), "&Move to:");
-        CVmListView* list = dlg->GetList();
+        wxListView* list = dlg->GetList();
         ASSERT_EQ(list->GetItemCount(), 3);
         EXPECT_EQ(list->GetSelectedItemCount(), 3);
         EXPECT_EQ(list->GetItemText(2), "/a/z");
@@ -332,7 +332,7 @@ TEST_F(FileOperationsDialogTest, PreviewColumns)
         dlg.m_resultLines = c.results;
         dlg.InitDialog();
         EXPECT_EQ(dlg.GetMessageText()->GetLabel(), "message");
-        CVmListView* list = dlg.GetList();
+        wxListView* list = dlg.GetList();
         ASSERT_EQ(list->GetColumnCount(), static_cast<int>(c.headings.size()));
         const int full = list->GetClientSize().x - wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, list);
         for (size_t col = 0; col < c.headings.size(); ++col)

@@ -49,7 +49,7 @@ protected:
             {
                 if (m_prepare)
                     m_prepare(wanted);
-                testutil::PumpEvents(700);
+                testutil::WaitForShown(wanted);
                 if (wxFileExists(m_png))
                     wxRemoveFile(m_png);
                 wxArrayString output, errors;
@@ -103,7 +103,7 @@ TEST_F(FileOpsScreenshot, FileOperationsDialog)
     for (long row : {1, 2, 4})
         list->SetItemMarked(row, true);
     frame->Show();
-    testutil::PumpEvents(300);
+    ASSERT_TRUE(testutil::WaitForShown(frame));
 
     PhotographDialog<FileOperations> shot(dir + "/fileops-dialog.png", wxID_CANCEL,
                                           [](FileOperations* dlg)
@@ -113,7 +113,7 @@ TEST_F(FileOpsScreenshot, FileOperationsDialog)
     EXPECT_TRUE(shot.Taken());
     EXPECT_EQ(shot.m_rc, 0);
     frame->Close(true);
-    testutil::PumpEvents(50);
+    testutil::Settle();
 }
 
 TEST_F(FileOpsScreenshot, PreviewAndPrompt)

@@ -25,7 +25,7 @@ protected:
         FrameTest::SetUp();
         testutil::AppendGroup(List(), {"/data/alpha.txt", "/data/beta.txt", "/data/gamma.txt"}, 7,
                               "0123456789abcdef0123456789abcdef");
-        testutil::PumpEvents(50);
+        testutil::Settle();
     }
 
     // The dialog's button whose label starts with the text (mnemonics aside).
@@ -52,7 +52,7 @@ protected:
     {
         wxUIActionSimulator sim;
         sim.MouseMove(window->GetScreenRect().GetPosition() + wxSize(6, 6));
-        testutil::PumpEvents(30);
+        testutil::Settle();
         sim.MouseClick();
     }
 };
@@ -70,8 +70,7 @@ TEST_F(ListKeys, FindThroughTheRealDialog)
     ASSERT_TRUE(text);
 
     // Type into the dialog and press its Find button.
-    text->SetFocus();
-    testutil::PumpEvents(50);
+    ASSERT_TRUE(testutil::FocusOn(text));
     wxUIActionSimulator sim;
     sim.Text("beta");
     ASSERT_TRUE(testutil::WaitFor([&] { return text->GetValue() == "beta"; })) << text->GetValue();
@@ -101,7 +100,7 @@ TEST_F(ListKeys, FindThroughTheRealDialog)
     Click(dynamic_cast<wxButton*>(List()->GetFindDialog()->FindWindow(wxID_CANCEL)));
     ASSERT_TRUE(testutil::WaitFor([&] { return List()->GetFindDialog() == nullptr; }));
     PressF3();
-    testutil::PumpEvents(100);
+    testutil::Settle();
     EXPECT_TRUE(List()->IsSelected(2));
     EXPECT_EQ(List()->GetSelectedItemCount(), 1);
 }
@@ -112,8 +111,7 @@ TEST_F(ListKeys, SpaceTicksTheFocusedRowInCheckBoxMode)
     List()->SetCheckBoxMode(true);
     const long state = wxLIST_STATE_FOCUSED | wxLIST_STATE_SELECTED;
     List()->SetItemState(1, state, state);
-    List()->SetFocus();
-    testutil::PumpEvents(50);
+    ASSERT_TRUE(testutil::FocusOn(List()));
 
     wxUIActionSimulator sim;
     sim.Char(WXK_SPACE);

@@ -85,7 +85,7 @@ TEST_F(MainFrame, FirstStartShowsTheDefaults)
 {
     Kestrine* frame = NewFrame();
     frame->Show();
-    testutil::PumpEvents(50);
+    ASSERT_TRUE(testutil::WaitForShown(frame));
 
     EXPECT_EQ("*.*", frame->GetFileMask());
     EXPECT_TRUE(frame->GetSearchPaths().empty());
@@ -244,7 +244,7 @@ TEST_F(MainFrame, GeometryOffTheVirtualScreenCentresTheFrame)
         Config()->Write("Main frame", text);
         ProbeFrame* frame = NewProbe();
         frame->Show();
-        testutil::PumpEvents(30);
+        ASSERT_TRUE(testutil::WaitForShown(frame));
         EXPECT_TRUE(frame->requests.empty());
         // Centred in the work area at the first-start size.
         const wxRect area = wxDisplay(wxDisplay::GetFromWindow(frame)).GetClientArea();
@@ -269,7 +269,7 @@ TEST_F(MainFrame, FirstStartOnASmallScreenFitsIt)
         Config()->Write("Main frame", stored);
         Kestrine* frame = NewFrame();
         frame->Show();
-        testutil::PumpEvents(50);
+        ASSERT_TRUE(testutil::WaitForShown(frame));
         const wxRect rect = frame->GetRect();
         EXPECT_TRUE(area.Contains(rect))
             << rect.x << "," << rect.y << " " << rect.width << "x" << rect.height;
@@ -352,13 +352,13 @@ TEST_F(MainFrame, ViewTogglesHideAndShowTheBarsAndARestartShowsBoth)
 {
     Kestrine* frame = NewFrame();
     frame->Show();
-    testutil::PumpEvents(30);
+    ASSERT_TRUE(testutil::WaitForShown(frame));
     const int clientHeight = frame->GetClientSize().y;
     auto toggle = [&](int id)
     {
         wxCommandEvent event(wxEVT_MENU, id);
         frame->ProcessWindowEvent(event);
-        testutil::PumpEvents(30);
+        testutil::Settle();
     };
 
     toggle(ID_VIEW_TOOLBAR);
@@ -386,11 +386,9 @@ TEST_F(MainFrame, KeysPressedInTheListPassTheFrameAndReachTheList)
     list->ShowFindDialog();
     list->GetFindData().SetFindString("c.txt");
     list->GetFindData().SetFlags(wxFR_DOWN);
-    testutil::PumpEvents(100);
-    frame->Raise();
-    list->SetFocus();
+    ASSERT_TRUE(testutil::WaitForShown(list->GetFindDialog()));
     list->Focus(0);
-    testutil::PumpEvents(100);
+    ASSERT_TRUE(testutil::FocusOn(list));
 
     // F3 has no menu accelerator: it goes through the frame's key handler on
     // the list, which lets it on to the list's own.

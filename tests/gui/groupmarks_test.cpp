@@ -13,6 +13,7 @@
 #include "testutil.h"
 #include "view/groupmark.h"
 #include "view/vmlistview.h"
+#include "view/groupmarkart.h"
 #include "wxext/artregistry.h"
 
 namespace
@@ -126,13 +127,14 @@ TEST_F(GroupMarksInTheList, JoinOnTheScreen)
     list->FitColumnsToData();
     list->Select(1);
     frame->Show();
+    ASSERT_TRUE(testutil::WaitForShown(frame));
     for (const bool boxes : {false, true})
     {
         SCOPED_TRACE(boxes ? "check boxes" : "no check boxes");
         list->SetCheckBoxMode(boxes);
         list->FitColumnsToData();
         list->Refresh();
-        testutil::PumpEvents(400);
+        ASSERT_TRUE(testutil::WaitForPainted(list));
 
         const wxString png = TempPath(boxes ? "boxes.png" : "plain.png");
         wxArrayString output, errors;

@@ -6,6 +6,7 @@
 #include "fileops/allpromptdlg.h"
 #include "fileops/fileoperations.h"
 #include "fileops/fileoperationspreview.h"
+#include "testutil.h"
 
 #include <gtest/gtest.h>
 #include <wx/bookctrl.h>
@@ -28,16 +29,6 @@ namespace
 wxString HelpBookPath()
 {
     return wxString(KESTRINE_BINARY_DIR) + "/Kinscope.htb";
-}
-
-void Pump(int ms)
-{
-    const wxLongLong end = wxGetLocalTimeMillis() + ms;
-    while (wxGetLocalTimeMillis() < end)
-    {
-        wxTheApp->Yield(true);
-        wxMilliSleep(10);
-    }
 }
 
 wxString OpenedPage(wxHtmlHelpController& help)
@@ -97,19 +88,21 @@ TEST(HelpBook, WindowShowsThePathsPageAndTheContents)
     help.SetFrameParameters("%s", wxSize(900, 700));
 
     ASSERT_TRUE(help.DisplaySection(131203));
-    Pump(800);
-    EXPECT_TRUE(OpenedPage(help).EndsWith("paths.html")) << OpenedPage(help);
+    EXPECT_TRUE(testutil::WaitFor([&] { return OpenedPage(help).EndsWith("paths.html"); }))
+        << OpenedPage(help);
+    ASSERT_TRUE(help.GetFrame());
+    EXPECT_TRUE(testutil::WaitForShown(help.GetFrame()));
     const std::string shot = std::string(KESTRINE_BINARY_DIR) + "/test-artifacts/help_paths.png";
     wxFileName::Mkdir(wxString(KESTRINE_BINARY_DIR) + "/test-artifacts", wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
     EXPECT_EQ(std::system(("import -window root '" + shot + "'").c_str()), 0);
 
     ASSERT_TRUE(help.DisplayContents());
-    Pump(300);
-    EXPECT_TRUE(OpenedPage(help).EndsWith("index.html")) << OpenedPage(help);
+    EXPECT_TRUE(testutil::WaitFor([&] { return OpenedPage(help).EndsWith("index.html"); }))
+        << OpenedPage(help);
 
     if (wxFrame* frame = help.GetFrame())
         frame->Close(true);
-    Pump(200);
+    testutil::Settle();
 }
 
 // The numbers the dialogs actually carry lead to the pages written for them.
@@ -164,5 +157,5 @@ TEST(HelpBook, EveryDialogsTopicIsItsPage)
         if (c.window->IsTopLevel())
             c.window->Destroy();
     sheet->Destroy();
-    Pump(100);
+    testutil::Settle();
 }

@@ -32,7 +32,8 @@ TEST_F(HelpWithSheet, TheSheetTakesClicksWhileHelpIsOpen)
         [&]
         {
             sheet.Move(0, 0);
-            testutil::PumpEvents(100);
+            testutil::WaitFor([&] { return sheet.GetPosition() == wxPoint(0, 0); });
+            testutil::Settle();
             wxUIActionSimulator sim;
             // The sheet's own Help button, clicked.
             wxWindow* helpButton = sheet.FindWindow(wxID_HELP);
@@ -43,8 +44,10 @@ TEST_F(HelpWithSheet, TheSheetTakesClicksWhileHelpIsOpen)
             if (helpShown)
             {
                 // Beside the sheet, as a window manager would usually place it.
-                help.GetDialog()->Move(sheet.GetRect().GetRight() + 20, 0);
-                testutil::PumpEvents(200);
+                const wxPoint beside(sheet.GetRect().GetRight() + 20, 0);
+                help.GetDialog()->Move(beside);
+                testutil::WaitFor([&] { return help.GetDialog()->GetPosition() == beside; });
+                testutil::Settle();
                 auto* box = dynamic_cast<wxCheckBox*>(sheet.FindWindow(SearchSheet::ID_USE_CHECKBOXES));
                 const bool before = box->GetValue();
                 const wxRect r = box->GetScreenRect();
@@ -57,7 +60,7 @@ TEST_F(HelpWithSheet, TheSheetTakesClicksWhileHelpIsOpen)
     sheet.ShowModal();
     if (help.GetDialog())
         help.GetDialog()->Close(true);
-    testutil::PumpEvents(50);
+    testutil::Settle();
     delete wxHelpProvider::Set(previous);
 
     EXPECT_TRUE(helpShown);

@@ -258,7 +258,7 @@ TEST_F(IncludeExcludeDlgTest, DoubleClickOnARowEditsIt)
         [&]
         {
             wxListCtrl* list = dlg.m_maskList;
-            testutil::PumpEvents(100);
+            ASSERT_TRUE(testutil::WaitForShown(&dlg));
             wxRect rect;
             ASSERT_TRUE(list->GetItemRect(1, rect));
             const wxPoint target = list->ClientToScreen(wxPoint(rect.x + 20, rect.y + rect.height / 2));
@@ -266,9 +266,9 @@ TEST_F(IncludeExcludeDlgTest, DoubleClickOnARowEditsIt)
             wxTEST_DIALOG(
                 {
                     sim.MouseMove(target);
-                    testutil::PumpEvents(50);
+                    testutil::Settle();
                     sim.MouseDblClick();
-                    testutil::WaitFor([&] { return list->GetItemText(1) == "b2"; }, 2000);
+                    testutil::WaitFor([&] { return list->GetItemText(1) == "b2"; });
                 },
                 MaskEditor("b", "b2"));
             EXPECT_EQ(ToStrings(ListRows(list)), (Strings{"a", "b2"}));

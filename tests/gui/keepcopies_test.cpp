@@ -113,7 +113,7 @@ TEST_F(KeepCopiesTest, SelectAllThenDeleteWarnsAndTheDefaultDeletesNothing)
         {
             sim.Char(WXK_DELETE);
             testutil::WaitFor([&] { return !warning.empty(); });
-            testutil::PumpEvents(100);
+            testutil::Settle();
         },
         AnswerDialog<wxMessageDialog>(wxID_NO,
                                       [&](wxMessageDialog* d)
@@ -289,7 +289,7 @@ TEST_F(KeepCopiesTest, ShiftDelAsksOnce)
         {
             sim.Char(WXK_DELETE, wxMOD_SHIFT);
             testutil::WaitFor([&] { return !asked.empty(); });
-            testutil::PumpEvents(300);
+            testutil::Settle();
         };
         if (native)
         {

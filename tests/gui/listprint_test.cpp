@@ -2,6 +2,7 @@
 // through GTK into a PDF file, whose text must hold every row.
 #include "view/vmlistview.h"
 #include "wxext/vmlistviewprintout.h"
+#include "testutil.h"
 
 #include <gtest/gtest.h>
 #include <dlfcn.h>
@@ -82,16 +83,6 @@ bool RespondToGtkDialog(const char* dialogType, int response)
     return found;
 }
 
-void Pump(int ms)
-{
-    const wxLongLong end = wxGetLocalTimeMillis() + ms;
-    while (wxGetLocalTimeMillis() < end)
-    {
-        wxTheApp->Yield(true);
-        wxMilliSleep(10);
-    }
-}
-
 std::string RunCapture(const std::string& cmd)
 {
     std::string out;
@@ -155,7 +146,7 @@ struct ListFixture
     ~ListFixture()
     {
         frame->Destroy();
-        Pump(50);
+        testutil::Settle();
     }
 };
 
@@ -193,9 +184,9 @@ TEST(ListPrint, GtkPrintToFileHoldsEveryRow)
     press.Start(1500);
     f.list->PrintList();
     press.Stop();
-    Pump(500);
     EXPECT_TRUE(dialogSeen);
-    ASSERT_TRUE(wxFileExists(pdf));
+    ASSERT_TRUE(testutil::WaitFor([&] { return wxFileExists(pdf); }));
+    testutil::Settle();
     // A successful print keeps the chosen printer for the next one.
     EXPECT_EQ(settings.printData.GetPrinterName(), "Print to File");
 
@@ -240,12 +231,13 @@ TEST(ListPrint, PreviewShowsTheFirstPage)
         if (auto* p = dynamic_cast<wxPreviewFrame*>(w))
             frame = p;
     ASSERT_NE(frame, nullptr);
-    Pump(1500);
+    EXPECT_TRUE(testutil::WaitForShown(frame));
 
     EXPECT_EQ(frame->GetName(), "frame");
     EXPECT_EQ(frame->GetTitle(), "");
     EXPECT_EQ(frame->GetParent(), f.list);
     const wxSize display = wxGetDisplaySize();
+    testutil::WaitFor([&] { return frame->GetSize() == wxSize(int(display.x * 0.9), int(display.y * 0.9)); });
     EXPECT_EQ(frame->GetSize(), wxSize(int(display.x * 0.9), int(display.y * 0.9)));
     wxPrintPreviewBase* preview = nullptr;
     for (wxWindow* child : frame->GetChildren())
@@ -258,7 +250,7 @@ TEST(ListPrint, PreviewShowsTheFirstPage)
     EXPECT_GT(preview->GetMaxPage(), 1);
     SaveScreenshot("print_preview.png");
     frame->Close(true);
-    Pump(200);
+    testutil::Settle();
 }
 
 TEST(ListPrint, PageSetupKeepsTheMarginsWhenCancelled)

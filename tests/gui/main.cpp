@@ -1,4 +1,4 @@
-// GUI test runner: starts a real wxApp on the X server that xvfb-run provides,
+// GUI test runner: starts a real wxApp on the X server that xsession.sh provides,
 // then runs every test on the GUI thread.
 #include "modaltest.h"
 
@@ -22,6 +22,9 @@ wxIMPLEMENT_APP_NO_MAIN(GuiTestApp);
 int main(int argc, char** argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
+    // ctest lists the tests at build time, where there is no display.
+    if (::testing::GTEST_FLAG(list_tests))
+        return RUN_ALL_TESTS();
     int wxArgc = 1;
     char* wxArgv[] = {argv[0], nullptr};
     if (!wxEntryStart(wxArgc, wxArgv))

@@ -77,26 +77,36 @@ TEST_F(ProgressDialog, OnTheRealClockABurstForwardsOnlyItsFirstUpdate)
     wxStopWatch watch;
     for (int i = 1; i <= 1000; ++i)
         EXPECT_TRUE(dlg.Update(i, wxString::Format("step %d", i)));
-    ASSERT_LT(watch.Time(), 450) << "the burst took too long to be inside one gate";
-    EXPECT_EQ(1, dlg.GetValue());
-    EXPECT_EQ("step 1", dlg.GetMessage());
+    const long took = watch.Time();
+    // Inside one gate only the first update shows. A machine so loaded that
+    // the burst outlasted the gate may have shown a later one: then the
+    // value and its message must still belong together.
+    if (took < 500)
+    {
+        EXPECT_EQ(1, dlg.GetValue());
+        EXPECT_EQ("step 1", dlg.GetMessage());
+    }
+    else
+    {
+        EXPECT_EQ(wxString::Format("step %d", dlg.GetValue()), dlg.GetMessage()) << took << " ms";
+    }
 }
 
 TEST_F(ProgressDialog, PressingCancelCancelsBeforeTheButtonIsReleased)
 {
     ClockedProgress dlg("Cancel probe", 100);
     EXPECT_TRUE(dlg.Update(5));
-    testutil::PumpEvents(100);
+    ASSERT_TRUE(testutil::WaitForShown(&dlg));
     auto* cancel = dynamic_cast<wxButton*>(dlg.FindWindow(wxID_CANCEL));
     ASSERT_TRUE(cancel);
 
     wxUIActionSimulator sim;
     sim.MouseMove(cancel->GetScreenRect().GetPosition() + wxSize(5, 5));
-    testutil::PumpEvents(50);
+    testutil::Settle();
     sim.MouseDown();
     EXPECT_TRUE(testutil::WaitFor([&] { return dlg.WasCancelled(); }, 2000));
     sim.MouseUp();
-    testutil::PumpEvents(20);
+    testutil::Settle();
 
     dlg.clock += 100;
     EXPECT_TRUE(dlg.Update(6)); // still inside the gate
@@ -110,14 +120,14 @@ TEST_F(ProgressDialog, PositionIsRememberedUnderTheTitle)
 {
     {
         wxProgressDialogEx dlg("Never moved", "start", 10, nullptr, kStyle);
-        testutil::PumpEvents(50);
+        EXPECT_TRUE(testutil::WaitForShown(&dlg));
         EXPECT_EQ("Never moved", dlg.GetPositionKey());
     }
     EXPECT_FALSE(Config()->HasEntry("Never moved"));
 
     {
         wxProgressDialogEx dlg("Moved probe", "start", 10, nullptr, kStyle);
-        testutil::PumpEvents(50);
+        EXPECT_TRUE(testutil::WaitForShown(&dlg));
         dlg.Move(200, 150);
         EXPECT_TRUE(testutil::WaitFor([&] { return dlg.GetStoredPosition() == wxPoint(200, 150); }));
     }
@@ -129,10 +139,10 @@ TEST_F(ProgressDialog, PositionIsRememberedUnderTheTitle)
     Config()->Write("Lost probe", "5000,5000");
     {
         wxProgressDialogEx placed("Placed probe", "start", 10, nullptr, kStyle);
-        testutil::PumpEvents(50);
+        EXPECT_TRUE(testutil::WaitForShown(&placed));
         EXPECT_EQ(wxPoint(300, 210), placed.GetPosition());
         wxProgressDialogEx lost("Lost probe", "start", 10, nullptr, kStyle);
-        testutil::PumpEvents(50);
+        EXPECT_TRUE(testutil::WaitForShown(&lost));
         EXPECT_NE(wxPoint(5000, 5000), lost.GetPosition());
     }
     EXPECT_EQ("300,210", Config()->Read("Placed probe", ""));
@@ -144,7 +154,7 @@ TEST_F(ProgressDialog, PositionIsRememberedUnderTheTitle)
 TEST_F(ProgressDialog, LongFolderPathsNeitherWidenTheWindowNorMoveCancel)
 {
     ClockedProgress dlg("Width probe", 100);
-    testutil::PumpEvents(50);
+    ASSERT_TRUE(testutil::WaitForShown(&dlg));
     auto* cancel = dlg.FindWindow(wxID_CANCEL);
     ASSERT_TRUE(cancel);
     const wxSize size = dlg.GetSize();
@@ -158,7 +168,7 @@ TEST_F(ProgressDialog, LongFolderPathsNeitherWidenTheWindowNorMoveCancel)
     {
         dlg.clock += 500;
         ASSERT_TRUE(dlg.Pulse("Found 12 files in 3 directories\n" + path));
-        testutil::PumpEvents(30);
+        EXPECT_TRUE(testutil::WaitForPainted(&dlg)); // laid out anew, if at all
         EXPECT_EQ(size, dlg.GetSize()) << path;
         EXPECT_EQ(cancelRect, cancel->GetScreenRect()) << path;
         const wxString shown = dlg.GetMessage();

@@ -103,8 +103,7 @@ TEST_F(ReferenceTest, KeepBoxOnThePathsPageIsStoredAndSearched)
             column.SetMask(wxLIST_MASK_TEXT);
             list->GetColumn(SearchSheet::kKeepColumn, column);
             heading = column.GetText();
-            sheet->Raise();
-            testutil::PumpEvents(50);
+            testutil::Activate(dynamic_cast<wxTopLevelWindow*>(sheet));
             ClickRowBox(list, 1);
             EXPECT_FALSE(list->IsItemChecked(0));
             EXPECT_TRUE(list->IsItemChecked(1));
@@ -208,7 +207,7 @@ TEST_F(ReferenceTest, DeleteFilesLeavesAReferenceFileAloneAndNamesIt)
             wxUIActionSimulator keys;
             keys.Char(WXK_DELETE);
             testutil::WaitFor([&] { return !reported.empty(); });
-            testutil::PumpEvents(100);
+            testutil::Settle();
         },
         AnswerDialog<FileOperationsPreview>(wxID_OK, [&](FileOperationsPreview* dlg)
                                             { confirmed = dlg->m_fromFiles; }),

@@ -328,7 +328,8 @@ TEST_F(ResultCommandsTest, KeyboardContextMenuShowsInTheMiddleOfTheFrame)
     WriteTree(Temp(), "pair", {{"one.txt", "abc"}, {"two.txt", "abc"}});
     ASSERT_TRUE(SearchPaths(Root("pair"), 1));
     m_frame->SetSize(100, 80, 700, 500);
-    testutil::PumpEvents(50);
+    ASSERT_TRUE(testutil::WaitFor([&] { return m_frame->GetRect() == wxRect(100, 80, 700, 500); }));
+    testutil::Settle();
 
     bool opened = false;
     int itemCount = 0;
@@ -344,7 +345,7 @@ TEST_F(ResultCommandsTest, KeyboardContextMenuShowsInTheMiddleOfTheFrame)
         m_frame->CallAfter(
             [&, menu]()
             {
-                testutil::PumpEvents(50);
+                testutil::Settle();
                 auto toplevel = Gtk<GtkWidget* (*)(GtkWidget*)>("gtk_widget_get_toplevel");
                 auto window = Gtk<void* (*)(GtkWidget*)>("gtk_widget_get_window");
                 auto originOf = Gtk<int (*)(void*, int*, int*)>("gdk_window_get_origin");
@@ -430,7 +431,7 @@ TEST_F(ResultCommandsTest, AboutShowsTheToolkitsAboutBox)
     EXPECT_TRUE(wxString::FromUTF8(licence(about)).Contains("Permission is hereby granted"))
         << licence(about);
     destroy(about);
-    testutil::PumpEvents(20);
+    testutil::Settle();
 }
 
 // Open, Explore and the fallbacks of Properties, against a stand-in for
@@ -512,7 +513,7 @@ TEST_F(DesktopCommandsTest, RealDoubleClickOnARowOpensIt)
     const wxPoint onRow = List()->ClientToScreen(wxPoint(rect.x + 60, rect.y + rect.height / 2));
     wxUIActionSimulator sim;
     sim.MouseMove(onRow);
-    testutil::PumpEvents(50);
+    testutil::Settle();
     sim.MouseDblClick();
     EXPECT_EQ(Launched(1), std::vector<wxString>{m_files[1]});
 }
@@ -521,7 +522,7 @@ TEST_F(DesktopCommandsTest, WithoutAFocusedRowNothingIsLaunched)
 {
     SendCommand(m_frame, wxID_OPEN);
     SendCommand(m_frame, ID_EXPLORE);
-    testutil::PumpEvents(300);
+    testutil::Settle();
     EXPECT_FALSE(wxFileExists(m_log));
 }
 

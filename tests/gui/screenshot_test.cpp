@@ -50,11 +50,11 @@ TEST_F(Screenshot, MainFrameWithTwoGroups)
     list->Select(1);
     frame->GetMainStatusBar()->SetStatusText(FormatFoundText(3, 2483712 * 2 + 185344), 0);
     frame->Show();
-    testutil::PumpEvents(700);
+    ASSERT_TRUE(testutil::WaitForShown(frame));
 
     TakeScreenshot(dir, "kestrine-rows");
     frame->Close(true);
-    testutil::PumpEvents(50);
+    testutil::Settle();
 }
 
 TEST_F(Screenshot, SkippedReport)
@@ -77,11 +77,11 @@ TEST_F(Screenshot, SkippedReport)
     auto* report = new SkippedItemsDlg(frame, items);
     report->Move(200, 150);
     report->Show();
-    testutil::PumpEvents(700);
+    ASSERT_TRUE(testutil::WaitForShown(report));
     TakeScreenshot(dir, "SkippedReport");
     report->Destroy();
     frame->Close(true);
-    testutil::PumpEvents(50);
+    testutil::Settle();
 }
 
 TEST_F(Screenshot, EmptyHint)
@@ -92,10 +92,10 @@ TEST_F(Screenshot, EmptyHint)
     Config()->Write("Main frame", "0,0,900,420,0,0");
     auto* frame = new Kestrine(nullptr);
     frame->Show();
-    testutil::PumpEvents(700);
+    ASSERT_TRUE(testutil::WaitForShown(frame));
     TakeScreenshot(dir, "EmptyHint");
     frame->Close(true);
-    testutil::PumpEvents(50);
+    testutil::Settle();
 }
 
 } // namespace

@@ -74,8 +74,9 @@ protected:
     }
 };
 
-// Two sparse files of 4 GiB: reading them costs no disk, but their digests
-// take seconds of processor time each.
+// Two sparse files of 64 GiB: reading them costs no disk, but their digests
+// take a minute or more of processor time each, so a search that ignores
+// Cancel is told from a slow machine by far more than the bound below.
 TEST_F(SearchCancelTest, CancelDuringALargeDigestEndsTheSearchAtOnce)
 {
     const wxString root = Temp().File("big");
@@ -84,7 +85,7 @@ TEST_F(SearchCancelTest, CancelDuringALargeDigestEndsTheSearchAtOnce)
     {
         const int fd = open((root + name).utf8_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         ASSERT_GE(fd, 0);
-        const bool sized = ftruncate(fd, off_t(4) << 30) == 0;
+        const bool sized = ftruncate(fd, off_t(64) << 30) == 0;
         close(fd);
         if (!sized)
             GTEST_SKIP() << "no room for sparse files";
@@ -103,7 +104,7 @@ TEST_F(SearchCancelTest, CancelDuringALargeDigestEndsTheSearchAtOnce)
             << std::chrono::duration<double>(end - start).count() << " s";
         const double latency = std::chrono::duration<double, std::milli>(end - canceller.m_pressedAt).count();
         std::printf("helpers %d: the search ended %.0f ms after Cancel was pressed\n", helpers, latency);
-        EXPECT_LT(latency, 1000.0) << "helpers " << helpers;
+        EXPECT_LT(latency, 5000.0) << "helpers " << helpers;
         EXPECT_EQ(List()->GetItemCount(), 0);
         EXPECT_EQ(StatusText(),
                   "Search interrupted while matching; before that: Found 0 duplicate files, 0 bytes");

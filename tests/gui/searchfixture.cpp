@@ -88,7 +88,8 @@ FileChooserAnswer::FileChooserAnswer(const wxString& path) : m_state(std::make_s
 {
     m_state->path = path;
     auto state = m_state;
-    wxTheApp->CallAfter([state]() { TryAnswer(state, 200); });
+    // Ten milliseconds apart, for up to a minute on a loaded machine.
+    wxTheApp->CallAfter([state]() { TryAnswer(state, 6000); });
 }
 
 void FileChooserAnswer::TryAnswer(std::shared_ptr<State> state, int attemptsLeft)
@@ -269,7 +270,7 @@ void FrameTest::SetUp()
     m_previousLog = wxLog::SetActiveTarget(new wxLogStderr);
     m_frame = new Kestrine(nullptr);
     m_frame->Show();
-    testutil::PumpEvents(20);
+    testutil::WaitForShown(m_frame);
 }
 
 void FrameTest::TearDown()
@@ -321,10 +322,8 @@ wxString FrameTest::StatusText() const
 
 void FrameTest::FocusList()
 {
-    m_frame->Raise();
-    List()->SetFocus();
     List()->Focus(0);
-    testutil::PumpEvents(100);
+    EXPECT_TRUE(testutil::FocusOn(List())) << "the list did not get the keyboard focus";
 }
 
 void ClickRowBox(wxListCtrl* list, long row)
@@ -333,9 +332,9 @@ void ClickRowBox(wxListCtrl* list, long row)
     ASSERT_TRUE(list->GetItemRect(row, rect));
     wxUIActionSimulator mouse;
     mouse.MouseMove(list->ClientToScreen(wxPoint(rect.x + 12, rect.y + rect.height / 2)));
-    testutil::PumpEvents(20);
+    testutil::Settle();
     mouse.MouseClick();
-    testutil::PumpEvents(100);
+    testutil::Settle();
 }
 
 } // namespace searchtest

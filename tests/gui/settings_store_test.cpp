@@ -67,12 +67,15 @@ TEST_F(SettingsStore, LivesInXdgConfigHomeAndKeepsValuesVerbatim)
     EXPECT_EQ(5, again->ReadLong("Sort Field", 0));
 }
 
-// Runs the real program with arguments for a moment and stops it with
-// SIGTERM, which closes its window as Exit does.
+// Runs the real program with arguments until its window is on the screen and
+// stops it with SIGTERM, which closes its window as Exit does. 124 when it was
+// stopped so; its own status when it ended before.
 int RunProgramBriefly(const wxString& configHome, const wxString& args)
 {
     const wxString command =
-        wxString::Format("XDG_CONFIG_HOME='%s' timeout -s TERM 4 '%s/kestrine' %s >/dev/null 2>&1",
+        wxString::Format("XDG_CONFIG_HOME='%s' '%s/kestrine' %s >/dev/null 2>&1 & pid=$!; "
+                         "timeout 60 xdotool search --sync --onlyvisible --pid $pid >/dev/null 2>&1; "
+                         "if kill -TERM $pid 2>/dev/null; then wait $pid; exit 124; fi; wait $pid",
                          configHome, KESTRINE_BINARY_DIR, args);
     return std::system(command.utf8_str());
 }

@@ -125,7 +125,8 @@ TEST_F(SheetExchangeTest, OkTakesEveryValueBack)
             Control<wxCheckBox>(sheet, 10026)->Set3StateValue(wxCHK_UNDETERMINED);
             Control<wxCheckBox>(sheet, 10027)->SetValue(false);
             sheet->SetSize(700, 520);
-            testutil::PumpEvents(50);
+            testutil::WaitFor([&] { return sheet->GetSize() == wxSize(700, 520); });
+            testutil::Settle();
         }));
 
     const CScanFilter& filter = m_frame->GetFilter();

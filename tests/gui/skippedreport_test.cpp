@@ -81,7 +81,7 @@ TEST_F(SkippedReport, StatusBarAndReportNameWhatWasNotRead)
     wxStatusBar* status = m_frame->GetMainStatusBar();
     wxUIActionSimulator sim;
     sim.MouseMove(status->GetScreenRect().GetPosition() + wxSize(20, status->GetSize().y / 2));
-    testutil::PumpEvents(50);
+    testutil::Settle();
     sim.MouseDblClick();
     EXPECT_TRUE(testutil::WaitFor([&] { return driver.Acted(); }, 5000));
     std::sort(rows.begin(), rows.end());

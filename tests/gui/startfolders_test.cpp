@@ -61,8 +61,8 @@ protected:
         const CStartArguments start = ParseStartArguments(args, m_temp.Path());
         DialogDriver<SearchSheet> driver(act);
         m_frame = ShowMainFrame(start.folders);
-        testutil::WaitFor([&] { return driver.Acted(); }, 1500);
-        testutil::PumpEvents(50);
+        testutil::WaitFor([&] { return driver.Acted(); });
+        testutil::Settle();
         return driver.Seen();
     }
 

@@ -28,7 +28,10 @@
 #include <wx/filename.h>
 #include <wx/stopwatch.h>
 #include <wx/utils.h>
+#include <wx/toplevel.h>
 #include <wx/window.h>
+
+#include <dlfcn.h>
 
 namespace testutil
 {
@@ -135,35 +138,131 @@ private:
     wxConfigBase* m_previous = nullptr;
 };
 
-// Processes pending events for a while (timers, idle, paint).
-inline void PumpEvents(int milliseconds = 0)
+// A GTK or GDK function, looked up at run time: the toolkit has loaded GTK,
+// and the tests need no GTK development headers.
+template <class F> F ToolkitFunction(const char* name)
 {
-    wxStopWatch sw;
-    do
-    {
-        if (wxTheApp)
-        {
-            wxTheApp->ProcessPendingEvents();
-            while (wxTheApp->Pending())
-                wxTheApp->Dispatch();
-        }
-        wxYield();
-        if (milliseconds > 0)
-            wxMilliSleep(5);
-    } while (sw.Time() < milliseconds);
+    return reinterpret_cast<F>(dlsym(RTLD_DEFAULT, name));
 }
 
-// Pumps events until the predicate holds or the time runs out.
-template <class Pred> bool WaitFor(Pred pred, int timeoutMilliseconds = 3000)
+// Handles the events already waiting; it never waits for more. To wait for
+// something, use WaitFor (a state), WaitForShown (a window on the screen) or
+// Settle (the answers to what was sent to the X server).
+inline void PumpEvents()
+{
+    if (!wxTheApp)
+        return;
+    wxTheApp->ProcessPendingEvents();
+    while (wxTheApp->Pending())
+        wxTheApp->Dispatch();
+    wxYield();
+}
+
+// Pumps events until the predicate holds or the time runs out. The bound is
+// only for a fault: on a loaded machine the state can take seconds to come.
+template <class Pred> bool WaitFor(Pred pred, int timeoutMilliseconds = 10000)
 {
     wxStopWatch sw;
     while (!pred())
     {
         if (sw.Time() > timeoutMilliseconds)
             return false;
-        PumpEvents(10);
+        PumpEvents();
+        wxMilliSleep(2);
     }
     return true;
+}
+
+// Waits until the X server has handled everything sent to it (simulated
+// input included) and the events that came back are handled, twice over for
+// the events those handlers cause. For "nothing more happens" checks after
+// simulated input; what another client (the window manager) answers needs
+// WaitFor a state.
+inline void Settle()
+{
+    for (int round = 0; round < 3; ++round)
+    {
+        static const auto display = ToolkitFunction<void* (*)()>("gdk_display_get_default");
+        static const auto sync = ToolkitFunction<void (*)(void*)>("gdk_display_sync");
+        if (display && sync && display())
+            sync(display());
+        PumpEvents();
+        if (wxTheApp)
+            wxTheApp->ProcessIdle();
+    }
+}
+
+// Waits until the toolkit has drawn a frame of the window's top-level window,
+// so that what was shown or refreshed before is on the screen: the after-paint
+// signal of its frame clock, a frame being asked for.
+inline bool WaitForPainted(wxWindow* window, int timeoutMilliseconds = 10000)
+{
+    Settle(); // the layout a window does when idle comes first
+    using Widget = GtkWidget*;
+    static const auto toplevel = ToolkitFunction<Widget (*)(Widget)>("gtk_widget_get_toplevel");
+    static const auto frameClock = ToolkitFunction<void* (*)(Widget)>("gtk_widget_get_frame_clock");
+    static const auto queueDraw = ToolkitFunction<void (*)(Widget)>("gtk_widget_queue_draw");
+    static const auto connect =
+        ToolkitFunction<unsigned long (*)(void*, const char*, void (*)(), void*, void*, int)>(
+            "g_signal_connect_data");
+    static const auto disconnect =
+        ToolkitFunction<void (*)(void*, unsigned long)>("g_signal_handler_disconnect");
+    if (!toplevel || !frameClock || !queueDraw || !connect || !disconnect)
+        return false;
+    Widget widget = window->GetHandle();
+    Widget top = widget ? toplevel(widget) : nullptr;
+    void* clock = top ? frameClock(top) : nullptr;
+    if (!clock)
+        return false;
+    int painted = 0;
+    using AfterPaint = void (*)(void*, int*);
+    const AfterPaint count = [](void*, int* painted) { ++*painted; };
+    const unsigned long handler =
+        connect(clock, "after-paint", reinterpret_cast<void (*)()>(count), &painted, nullptr, 0);
+    queueDraw(top);
+    const bool done = WaitFor([&] { return painted > 0; }, timeoutMilliseconds);
+    disconnect(clock, handler);
+    return done;
+}
+
+// Waits until a window is mapped on the screen with its final size (the
+// window manager has framed a top-level one) and drawn, then settles.
+inline bool WaitForShown(wxWindow* window, int timeoutMilliseconds = 10000)
+{
+    const bool shown = WaitFor(
+        [window]
+        {
+            static const auto mapped = ToolkitFunction<int (*)(GtkWidget*)>("gtk_widget_get_mapped");
+            static const auto width = ToolkitFunction<int (*)(GtkWidget*)>("gtk_widget_get_allocated_width");
+            GtkWidget* widget = window->GetHandle();
+            return window->IsShownOnScreen() && widget && mapped && width && mapped(widget) &&
+                   width(widget) > 1;
+        },
+        timeoutMilliseconds);
+    const bool painted = shown && WaitForPainted(window, timeoutMilliseconds);
+    Settle();
+    return painted;
+}
+
+// Raises a top-level window and waits until the window manager has made it
+// the active one (keyboard input goes there), then settles.
+inline bool Activate(wxTopLevelWindow* window, int timeoutMilliseconds = 10000)
+{
+    window->Raise();
+    const bool active = WaitFor([window] { return window->IsActive(); }, timeoutMilliseconds);
+    Settle();
+    return active;
+}
+
+// Gives a window the keyboard focus within its active top-level window.
+inline bool FocusOn(wxWindow* window, int timeoutMilliseconds = 10000)
+{
+    if (auto* top = dynamic_cast<wxTopLevelWindow*>(wxGetTopLevelParent(window)))
+        Activate(top, timeoutMilliseconds);
+    window->SetFocus();
+    const bool focused = WaitFor([window] { return window->HasFocus(); }, timeoutMilliseconds);
+    Settle();
+    return focused;
 }
 
 // Destroys a top-level window now and lets the toolkit delete it.

@@ -102,8 +102,7 @@ TEST_F(VirtualListTest, RowsMarksAndTicksComeFromTheResult)
     EXPECT_EQ(StatusText(), "3 files selected, 12 bytes");
 
     // A click in row 0's box ticks it, as the toolkit draws and reports it.
-    m_frame->Raise();
-    testutil::PumpEvents(50);
+    testutil::Activate(m_frame);
     ClickRowBox(List(), 0);
     EXPECT_EQ(Ticked(), (std::vector<long>{0, 1, 3, 4}));
     EXPECT_EQ(List()->GetMarkedCount(), 4);

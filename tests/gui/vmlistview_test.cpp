@@ -211,7 +211,7 @@ TEST_F(ResultsList, ClickingABoxTicksItAndRaisesABoxEvent)
     FillTwoGroups();
     m_list->SetCheckBoxMode(true);
     m_frame->Show();
-    testutil::PumpEvents(100);
+    ASSERT_TRUE(testutil::WaitForShown(m_frame));
     m_events.clear();
 
     wxRect rect;
@@ -220,7 +220,7 @@ TEST_F(ResultsList, ClickingABoxTicksItAndRaisesABoxEvent)
     const wxPoint onBox = m_list->ClientToScreen(wxPoint(rect.x + 12, rect.y + rect.height / 2));
     wxUIActionSimulator sim;
     sim.MouseMove(onBox);
-    testutil::PumpEvents(50);
+    testutil::Settle();
     sim.MouseClick();
     ASSERT_TRUE(testutil::WaitFor([&] { return m_list->IsItemChecked(2); }));
     bool sawBox = false;
@@ -391,7 +391,7 @@ TEST_F(ResultsList, KeysAndTheFindDialog)
     close.SetEventObject(dialog);
     m_list->GetEventHandler()->ProcessEvent(close);
     EXPECT_EQ(nullptr, m_list->GetFindDialog());
-    testutil::PumpEvents(20);
+    testutil::Settle();
     EXPECT_FALSE(SendKey(WXK_F3, false));
 }
 

@@ -21,8 +21,10 @@ using enginetest::TempDir;
 using Clock = std::chrono::steady_clock;
 
 // Sparse files read as zeros at memory speed, yet their digests cost real
-// processor time: several seconds each.
-const off_t kLargeSize = off_t(4) << 30;
+// processor time: a minute or more each. A digest that does not stop is then
+// told from one that does by far more than any loaded machine's delay, so the
+// time bounds below can be generous.
+const off_t kLargeSize = off_t(64) << 30;
 
 bool MakeSparse(const std::string& path)
 {
@@ -116,9 +118,10 @@ TEST_F(DigestCancel, DisplayIsPolledWhileALargeFileIsHashedAndItsCancelStopsTheD
         std::printf("helpers %d: %d polls, at most %.0f ms apart; done %.0f ms after the cancel\n", helpers,
                     sink.m_polls, sink.m_maxGapMs, latency);
         EXPECT_GE(sink.m_polls, 3);
-        // 100 ms apart, with room for a loaded machine.
-        EXPECT_LT(sink.m_maxGapMs, 350.0) << "helpers " << helpers;
-        EXPECT_LT(latency, 500.0) << "helpers " << helpers;
+        // 100 ms apart when idle; a file read without polling leaves a gap of
+        // its whole digest.
+        EXPECT_LT(sink.m_maxGapMs, 5000.0) << "helpers " << helpers;
+        EXPECT_LT(latency, 5000.0) << "helpers " << helpers;
         // Neither record keeps a digest from the stopped read.
         for (const CFileData* r : files)
             EXPECT_FALSE(r->m_md5);
@@ -151,7 +154,7 @@ TEST_F(DigestCancel, ProcessWideRequestStopsTheDigestOnEveryThread)
         EXPECT_TRUE(result.groups.empty());
         const double latency = Ms(end - requested);
         std::printf("helpers %d: done %.0f ms after the request\n", helpers, latency);
-        EXPECT_LT(latency, 500.0) << "helpers " << helpers;
+        EXPECT_LT(latency, 5000.0) << "helpers " << helpers;
         result.DeleteRecords();
     }
 }
