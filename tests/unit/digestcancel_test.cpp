@@ -40,12 +40,12 @@ double Ms(Clock::duration d)
     return std::chrono::duration<double, std::milli>(d).count();
 }
 
-// A display that answers Cancel to the first poll after a given time and
-// notes how far apart the polls came.
+// A display that answers Cancel to a given poll (counted, not timed: a loaded
+// machine polls less often) and notes how far apart the polls came.
 class PollingSink : public CProgressSink
 {
 public:
-    explicit PollingSink(int cancelAfterMs) : m_cancelAfter(std::chrono::milliseconds(cancelAfterMs)) {}
+    explicit PollingSink(int cancelAtPoll) : m_cancelAtPoll(cancelAtPoll) {}
     bool ProgressUpdate(int, const wxString&) override { return !m_cancelled; }
     bool ProgressPulse(const wxString&) override { return true; }
     bool ProgressPoll() override
@@ -54,7 +54,7 @@ public:
         if (m_polls++ > 0)
             m_maxGapMs = std::max(m_maxGapMs, Ms(now - m_last));
         m_last = now;
-        if (!m_cancelled && now - m_start >= m_cancelAfter)
+        if (!m_cancelled && m_polls >= m_cancelAtPoll)
         {
             m_cancelled = true;
             m_cancelledAt = now;
@@ -62,8 +62,7 @@ public:
         return !m_cancelled;
     }
 
-    const Clock::time_point m_start = Clock::now();
-    const Clock::duration m_cancelAfter;
+    const int m_cancelAtPoll;
     Clock::time_point m_last;
     Clock::time_point m_cancelledAt;
     bool m_cancelled = false;
@@ -104,7 +103,7 @@ TEST_F(DigestCancel, DisplayIsPolledWhileALargeFileIsHashedAndItsCancelStopsTheD
         HelperThreads threads(helpers);
         CFileArray files;
         Scan(files);
-        PollingSink sink(400);
+        PollingSink sink(4);
         bool cancel = false;
         const Clock::time_point start = Clock::now();
         CMatchResult result = MatchDuplicates(files, MATCH_MD5, SORT_PATH_ASC, &sink, &cancel);
