@@ -8,6 +8,7 @@ if(TARGET kestrine-cli)
     add_executable(kestrine_cli_tests ${CLI_TEST_SOURCES} ${CLI_LIBRARY_SOURCES}
                    ${CMAKE_CURRENT_SOURCE_DIR}/unit/main.cpp)
     target_link_libraries(kestrine_cli_tests PRIVATE kestrine_engine wx_base GTest::gtest)
+    target_include_directories(kestrine_cli_tests PRIVATE ${KESTRINE_SRC})
     gtest_discover_tests(kestrine_cli_tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 30
         PROPERTIES ENVIRONMENT "LC_ALL=C.UTF-8")
 
