@@ -358,7 +358,8 @@ TEST_F(MainFrame, ViewTogglesHideAndShowTheBarsAndARestartShowsBoth)
     {
         wxCommandEvent event(wxEVT_MENU, id);
         frame->ProcessWindowEvent(event);
-        testutil::Settle();
+        // Bars come and go in the toolkit's layout, which runs with a frame.
+        testutil::WaitForPainted(frame);
     };
 
     toggle(ID_VIEW_TOOLBAR);
