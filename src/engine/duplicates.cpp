@@ -16,12 +16,11 @@
 // partner; the records after it are still compared.
 //
 // The sorts (the list by size, each group and the groups by the chosen
-// order) are stable sorts that see exactly the comparators' outcomes, but
-// on compact entries that hold the sort key and the first characters of the
-// relative path, so that a large list is sorted without fetching every
-// record for every comparison. The path order is not transitive for records
-// of overlapping start folders; using the same comparisons in the same
-// stable sort keeps even those orders the same as sorting the records.
+// order) are stable sorts by comparators that are total preorders (see the
+// path order below). A large list is sorted on compact entries that hold
+// the sort key and the first characters of the relative path, so that most
+// comparisons need not fetch the record; they decide as the comparators on
+// the records do.
 #include "engine/duplicates.h"
 
 #include <wx/intl.h>
@@ -44,66 +43,75 @@ namespace
 // built at most this often instead of after every match.
 const int kFoundMessageIntervalMs = 200;
 
-// Paths are compared as characters: for plain ASCII paths the record's bytes
-// are those characters; other paths are converted to wide characters first.
-// Ch is unsigned char or wxChar.
+// The path order. Paths are compared as characters: for plain ASCII paths
+// the record's bytes are those characters; other paths are converted to wide
+// characters first (Ch is unsigned char or wxChar). It is a total preorder,
+// as a sort needs, because it compares, one after the other, three
+// character sequences of each path, each mapped character by character and
+// compared in lexicographic order:
+//   1. the folder below the start folder, so that a folder's own files come
+//      before those of its subfolders (a sequence before its extensions);
+//   2. the file name;
+//   3. the whole path, start folder included.
+// Each character maps to its lower case (LowerChar), the separator to a
+// value below every other character, so that "a/b" comes before "a-b" and
+// "a.b" at any depth. Paths that differ only in case are equivalent: a stable
+// sort keeps them in the order it was given.
 
-// The sign of comparing two character ranges without regard to case.
-template <typename Ch> int CompareNoCase(const Ch* a, size_t na, const Ch* b, size_t nb)
+template <typename Ch> uint32_t PathCharKey(Ch c)
+{
+    return c == '/' ? 0u : static_cast<uint32_t>(LowerChar(static_cast<wxChar>(c))) + 1u;
+}
+
+// Lexicographic order of two mapped character sequences.
+template <typename Ch> int CompareMapped(const Ch* a, size_t na, const Ch* b, size_t nb)
 {
     const size_t n = std::min(na, nb);
     for (size_t i = 0; i < n; ++i)
     {
         if (a[i] == b[i])
             continue;
-        const wxChar ca = LowerChar(static_cast<wxChar>(a[i]));
-        const wxChar cb = LowerChar(static_cast<wxChar>(b[i]));
-        if (ca != cb)
-            return ca < cb ? -1 : 1;
+        const uint32_t ka = PathCharKey(a[i]);
+        const uint32_t kb = PathCharKey(b[i]);
+        if (ka != kb)
+            return ka < kb ? -1 : 1;
     }
     if (na == nb)
         return 0;
     return na < nb ? -1 : 1;
 }
 
-// The first n characters of two relative paths: at the first difference a
-// separator comes first; otherwise the rest without regard to case.
-template <typename Ch> int ComparePathPrefix(const Ch* ra, const Ch* rb, size_t n)
+// Where the parts of a path lie: the folder below the start folder is
+// [start, sep), the name (sep, len). Out-of-range positions are clamped.
+struct PathParts
 {
-    for (size_t i = 0; i < n; ++i)
-    {
-        if (ra[i] == rb[i])
-            continue;
-        if (ra[i] == '/')
-            return -1;
-        if (rb[i] == '/')
-            return 1;
-        return CompareNoCase(ra + i, n - i, rb + i, n - i);
-    }
-    return 0;
+    size_t start;
+    size_t sep;
+    size_t nameStart;
+};
+
+PathParts PartsOf(size_t len, long startDirLen, long lastSepPos)
+{
+    PathParts parts;
+    parts.start = static_cast<size_t>(std::min<long>(std::max(startDirLen, 0L), static_cast<long>(len)));
+    const long sep = std::min<long>(std::max(lastSepPos, -1L), static_cast<long>(len) - 1);
+    parts.sep = std::max(parts.start, static_cast<size_t>(std::max(sep, 0L)));
+    parts.nameStart = static_cast<size_t>(sep + 1);
+    return parts;
 }
 
-// Path order of two full paths with their start folder lengths and last
-// separator positions (directory flags already compared).
 template <typename Ch>
 int ComparePathTexts(const Ch* pa, size_t lenA, long startA, long sepA, const Ch* pb, size_t lenB,
                      long startB, long sepB)
 {
-    const Ch* ra = pa + startA;
-    const Ch* rb = pb + startB;
-    const long da = sepA - startA;
-    const long db = sepB - startB;
-    if (da > db)
-    {
-        const int r = ComparePathPrefix(ra, rb, static_cast<size_t>(std::max(db, 0L)));
-        return r != 0 ? r : 1;
-    }
-    if (da < db)
-    {
-        const int r = ComparePathPrefix(ra, rb, static_cast<size_t>(std::max(da, 0L)));
-        return r != 0 ? r : -1;
-    }
-    return CompareNoCase(pa, lenA, pb, lenB);
+    const PathParts a = PartsOf(lenA, startA, sepA);
+    const PathParts b = PartsOf(lenB, startB, sepB);
+    int r = CompareMapped(pa + a.start, a.sep - a.start, pb + b.start, b.sep - b.start);
+    if (r == 0)
+        r = CompareMapped(pa + a.nameStart, lenA - a.nameStart, pb + b.nameStart, lenB - b.nameStart);
+    if (r == 0)
+        r = CompareMapped(pa, lenA, pb, lenB);
+    return r;
 }
 
 int ComparePathRecords(const CFileData& a, const CFileData& b)
@@ -122,6 +130,12 @@ int ComparePathRecords(const CFileData& a, const CFileData& b)
     const wxString pb = b.GetFullPath();
     return ComparePathTexts(pa.wx_str(), pa.length(), a.m_startDirLen, a.m_lastSepPos, pb.wx_str(),
                             pb.length(), b.m_startDirLen, b.m_lastSepPos);
+}
+
+// A record's time as a number; a time not known comes first.
+int64_t TimeKey(const CFileData& r)
+{
+    return r.m_modTime.IsValid() ? r.m_modTime.GetValue().GetValue() : INT64_MIN;
 }
 
 // Sorting a large list by path spends its time fetching path texts from all
@@ -211,41 +225,25 @@ const int kUndecided = 2;
 
 int ComparePathCached(const SortEntry& a, const SortEntry& b)
 {
-    const int32_t da = a.relDirLen;
-    const int32_t db = b.relDirLen;
-    if (da != db)
+    if (a.relDirLen < 0 || b.relDirLen < 0)
+        return kUndecided;
+    const size_t da = static_cast<size_t>(a.relDirLen);
+    const size_t db = static_cast<size_t>(b.relDirLen);
+    // The folders below the start folder.
+    for (size_t i = 0; i < std::min(da, db); ++i)
     {
-        // The shorter directory part's length of characters: at the first
-        // difference a separator comes first; otherwise, from there on,
-        // without regard to case.
-        const size_t n = static_cast<size_t>(std::max(std::min(da, db), 0));
-        bool caseOnly = false;
-        for (size_t i = 0; i < n; ++i)
-        {
-            if (i >= a.cachedLen || i >= b.cachedLen)
-                return kUndecided;
-            const wxChar ca = a.cache[i];
-            const wxChar cb = b.cache[i];
-            if (ca == cb)
-                continue;
-            if (!caseOnly)
-            {
-                if (ca == '/')
-                    return -1;
-                if (cb == '/')
-                    return 1;
-            }
-            const wxChar la = LowerChar(ca);
-            const wxChar lb = LowerChar(cb);
-            if (la != lb)
-                return la < lb ? -1 : 1;
-            caseOnly = true;
-        }
-        return da > db ? 1 : -1;
+        if (i >= a.cachedLen || i >= b.cachedLen)
+            return kUndecided;
+        const uint32_t ka = PathCharKey(a.cache[i]);
+        const uint32_t kb = PathCharKey(b.cache[i]);
+        if (ka != kb)
+            return ka < kb ? -1 : 1;
     }
-    // Same directory length: the whole paths without regard to case; the
-    // start folders are the same text, so the relative paths decide.
-    for (size_t i = 0;; ++i)
+    if (da != db)
+        return da < db ? -1 : 1;
+    // The names. The start folders are the same text, so equal relative
+    // paths make equal whole paths.
+    for (size_t i = da + 1;; ++i)
     {
         const bool aEnd = i >= a.cachedLen;
         const bool bEnd = i >= b.cachedLen;
@@ -253,14 +251,10 @@ int ComparePathCached(const SortEntry& a, const SortEntry& b)
             return kUndecided;
         if (aEnd || bEnd)
             return aEnd == bEnd ? 0 : (aEnd ? -1 : 1);
-        const wxChar ca = a.cache[i];
-        const wxChar cb = b.cache[i];
-        if (ca == cb)
-            continue;
-        const wxChar la = LowerChar(ca);
-        const wxChar lb = LowerChar(cb);
-        if (la != lb)
-            return la < lb ? -1 : 1;
+        const uint32_t ka = PathCharKey(a.cache[i]);
+        const uint32_t kb = PathCharKey(b.cache[i]);
+        if (ka != kb)
+            return ka < kb ? -1 : 1;
     }
 }
 
@@ -283,7 +277,7 @@ int64_t KeyFor(SortOrder order, const CFileData& r)
     {
     case SORT_DATE_ASC:
     case SORT_DATE_DESC:
-        return r.m_modTime.IsValid() ? r.m_modTime.GetValue().GetValue() : INT64_MIN;
+        return TimeKey(r);
     case SORT_SIZE_ASC:
     case SORT_SIZE_DESC:
         // Sizes above 2^63 do not occur; the clamp keeps the order sane anyway.
@@ -321,9 +315,8 @@ std::vector<size_t> StableOrder(const std::vector<CFileData*>& records, SortOrde
 {
     std::vector<size_t> order(records.size());
 
-    // One stable sort with the comparator's own outcome for every pair, so
-    // the order is the one a stable sort of the records gives, even where
-    // overlapping start folders make the path order intransitive.
+    // The entries decide every pair as the comparator on the records does,
+    // so the order is the one a stable sort of the records gives.
     StartFolderIds ids;
     std::vector<SortEntry> entries;
     entries.reserve(records.size());
@@ -752,8 +745,8 @@ int CompareDate(CFileData** a, CFileData** b)
     const CFileData& rb = **b;
     if (ra.m_isDir != rb.m_isDir)
         return ra.m_isDir ? -1 : 1;
-    if (ra.m_modTime != rb.m_modTime)
-        return ra.m_modTime.IsEarlierThan(rb.m_modTime) ? -1 : 1;
+    if (TimeKey(ra) != TimeKey(rb))
+        return TimeKey(ra) < TimeKey(rb) ? -1 : 1;
     return ComparePathRecords(ra, rb);
 }
 
@@ -763,8 +756,8 @@ int CompareDateDesc(CFileData** a, CFileData** b)
     const CFileData& rb = **b;
     if (ra.m_isDir != rb.m_isDir)
         return ra.m_isDir ? -1 : 1;
-    if (ra.m_modTime != rb.m_modTime)
-        return ra.m_modTime.IsLaterThan(rb.m_modTime) ? -1 : 1;
+    if (TimeKey(ra) != TimeKey(rb))
+        return TimeKey(ra) > TimeKey(rb) ? -1 : 1;
     return ComparePathRecords(ra, rb);
 }
 

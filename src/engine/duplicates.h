@@ -85,6 +85,12 @@ wxString FormatSearchStatusText(const CMatchResult& result);
 CFileDataArray::CMPFUNC GetGroupComparator(SortOrder order);
 CFileDataArray::CMPFUNC GetSortFunction(SortKind kind, bool ascending);
 
+// The orders of the records, each a total preorder (a strict weak order for
+// a sort): directories first, then by path (see duplicates.cpp: the folder
+// below the start folder, the name, the whole path, without regard to case,
+// the separator before every other character), or by time or size and then
+// by path. Records whose keys are all equal compare equal; a stable sort
+// keeps them in the order given.
 int ComparePath(CFileData** a, CFileData** b);
 int ComparePathDesc(CFileData** a, CFileData** b);
 int CompareDate(CFileData** a, CFileData** b);

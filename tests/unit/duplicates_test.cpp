@@ -19,6 +19,7 @@
 #include "engine/formatting.h"
 #include "engine/progress.h"
 #include "engine_testutil.h"
+#include "engine/filenames.h"
 
 namespace
 {
@@ -285,14 +286,18 @@ TEST_F(MatchFilesTest, OverlappingStartPathsNeverMatchAFileWithItself)
     CFileArray files = ScanAll({m_dir.Path(), m_dir.Path("sub")});
     ASSERT_EQ(files.GetCount(), 5u);
     CMatchResult result = MatchDuplicates(files, MATCH_MD5, SORT_PATH_ASC, nullptr, nullptr);
-    // pair2 comes first in path order (directly in the start folder) and
-    // takes both records of sub/pair1, which therefore shows twice.
+    // The first candidate in path order is sub/pair1 as found below "sub"
+    // ("/pair1" before "/pair2"): pair2 joins it, its other name does not.
     ASSERT_EQ(result.groups.size(), 1u);
-    ASSERT_EQ(result.groups[0].size(), 3u);
-    EXPECT_EQ(result.groups[0][0]->GetFullPath(), m_dir.Path("pair2"));
-    EXPECT_EQ(result.groups[0][1]->GetFullPath(), m_dir.Path("sub/pair1"));
-    EXPECT_EQ(result.groups[0][2]->GetFullPath(), m_dir.Path("sub/pair1"));
-    EXPECT_EQ(files.GetCount(), 2u); // the two records of sub/only
+    const CDuplicateGroup& group = result.groups[0];
+    for (size_t i = 0; i < group.size(); ++i)
+        for (size_t j = i + 1; j < group.size(); ++j)
+            EXPECT_FALSE(group[i]->IsSameFileAs(*group[j])) << i << " " << j;
+    ASSERT_EQ(group.size(), 2u);
+    EXPECT_EQ(group[0]->GetFullPath(), m_dir.Path("sub/pair1"));
+    EXPECT_EQ(group[0]->GetRelativePath(), "/pair1");
+    EXPECT_EQ(group[1]->GetFullPath(), m_dir.Path("pair2"));
+    EXPECT_EQ(files.GetCount(), 3u); // the two records of sub/only, the other of sub/pair1
     result.DeleteRecords();
 }
 
@@ -492,8 +497,11 @@ TEST(ComparePath, FilesOfAFolderBeforeItsSubfolders)
         {"/y", "/x/f", -1},        // a folder's own files first
         {"/x/f", "/y", 1},         //
         {"/sub/f", "/sub2/g", -1}, // "/sub" is a prefix of "/sub2"
-        {"/a/z", "/b/a", -1},      // same depth: the whole paths
-        {"/a-c/f", "/a/b/f", -1},  // same depth: plain character order, '-' before '/'
+        {"/a/z", "/b/a", -1},      // same depth: the folders first
+        {"/a/b/f", "/a-c/f", -1},  // the separator before every other character,
+        {"/a/b/f", "/a.c/f", -1},  // also where the folders are equally long
+        {"/a-c/f", "/a/b/f", 1},   //
+        {"/x/b", "/x-/a", -1},     // the folders decide before the names
         // Different depths: at the first difference a separator comes first.
         {"/a/b/c/f", "/a-c/f", -1},
         {"/a-c/f", "/a/b/c/f", 1},
@@ -521,6 +529,123 @@ TEST(ComparePath, FilesOfAFolderBeforeItsSubfolders)
     CFileData* pd = deepStart.get();
     CFileData* ps = shallow.get();
     EXPECT_EQ(ComparePath(&pd, &ps), -1);
+}
+
+namespace
+{
+// Records with generated paths below a few start folders: mixed case,
+// digits, separators and the characters that sort next to them, bytes that
+// are not UTF-8, and few sizes and times, so that every order meets ties.
+std::vector<std::unique_ptr<CFileData>> GeneratedRecords(unsigned seed, size_t count)
+{
+    const char* starts[] = {"/s", "/S", "/s/t", "/s-t", "/s.t"};
+    const char* pieces[] = {"a", "A", "b", "B",        "0",        "9",    "10",   "-",    ".", " ",
+                            "_", "/", "/", "\xc3\xa9", "\xc3\x89", "\xff", "\xfe", "\xc3", "Z", "z"};
+    std::mt19937 rng(seed);
+    std::vector<std::unique_ptr<CFileData>> records;
+    while (records.size() < count)
+    {
+        const std::string start = starts[rng() % 5];
+        std::string rel = "/";
+        const size_t n = 1 + rng() % 6;
+        for (size_t i = 0; i < n; ++i)
+            rel += pieces[rng() % (sizeof pieces / sizeof pieces[0])];
+        if (rel.back() == '/' || rel.find("//") != std::string::npos)
+            continue;
+        CFileEntry entry;
+        entry.size = rng() % 3;
+        entry.modTime.tv_sec = static_cast<time_t>(rng() % 3);
+        entry.inode = records.size() + 1;
+        records.emplace_back(new CFileData(CFileData::FromBytes(), start + rel, entry));
+        CFileData& r = *records.back();
+        // Counted in characters of the path's text; the start folders are ASCII.
+        r.m_startDirLen = static_cast<int32_t>(start.size());
+        r.m_lastSepPos = static_cast<int32_t>(r.GetFullPath().find_last_of('/'));
+        r.m_md5.reset(new CMd5Digest());
+        r.m_md5->fill(7);
+    }
+    return records;
+}
+
+int Sign(int v)
+{
+    return (v > 0) - (v < 0);
+}
+} // namespace
+
+// A sort needs a strict weak order: never a < a, a < b excludes b < a, and
+// both "less" and "equivalent" are transitive. Checked on every triple.
+TEST(SortOrders, EveryComparatorIsAStrictWeakOrder)
+{
+    const std::vector<std::unique_ptr<CFileData>> owned = GeneratedRecords(22, 70);
+    std::vector<CFileData*> records;
+    for (const auto& r : owned)
+        records.push_back(r.get());
+    const size_t n = records.size();
+    for (SortKind kind : {SORT_KIND_PATH, SORT_KIND_DATE, SORT_KIND_SIZE})
+    {
+        for (bool ascending : {true, false})
+        {
+            SCOPED_TRACE(::testing::Message() << "kind " << kind << " ascending " << ascending);
+            const CFileDataArray::CMPFUNC compare = GetSortFunction(kind, ascending);
+            std::vector<int> sign(n * n);
+            for (size_t i = 0; i < n; ++i)
+                for (size_t j = 0; j < n; ++j)
+                    sign[i * n + j] = Sign(compare(&records[i], &records[j]));
+            size_t violations = 0;
+            for (size_t i = 0; i < n; ++i)
+            {
+                if (sign[i * n + i] != 0)
+                    ++violations;
+                for (size_t j = 0; j < n; ++j)
+                {
+                    if (sign[i * n + j] != -sign[j * n + i])
+                        ++violations;
+                    for (size_t k = 0; k < n; ++k)
+                    {
+                        const int ij = sign[i * n + j], jk = sign[j * n + k], ik = sign[i * n + k];
+                        if ((ij < 0 && jk < 0 && ik >= 0) || (ij == 0 && jk == 0 && ik != 0))
+                        {
+                            if (violations++ == 0)
+                                ADD_FAILURE() << FileNameToBytes(records[i]->GetFullPath()) << " | "
+                                              << FileNameToBytes(records[j]->GetFullPath()) << " | "
+                                              << FileNameToBytes(records[k]->GetFullPath());
+                        }
+                    }
+                }
+            }
+            EXPECT_EQ(violations, 0u);
+        }
+    }
+}
+
+// Large groups are sorted on cached entries: the outcome is the order of the
+// comparator on the records, for every order.
+TEST(SortOrders, LargeGroupsFollowTheComparators)
+{
+    for (SortOrder order : {SORT_PATH_ASC, SORT_PATH_DESC, SORT_DATE_ASC, SORT_DATE_DESC, SORT_SIZE_ASC})
+    {
+        SCOPED_TRACE(::testing::Message() << "order " << order);
+        std::vector<std::unique_ptr<CFileData>> owned = GeneratedRecords(5 + order, 300);
+        CFileDataArray list;
+        for (auto& r : owned)
+        {
+            r->m_size = 1; // one size, one digest: one group
+            list.Add(r.release());
+        }
+        CMatchResult result = MatchDuplicates(list, MATCH_MD5, order, nullptr, nullptr);
+        ASSERT_EQ(result.groups.size(), 1u);
+        const CDuplicateGroup& group = result.groups[0];
+        ASSERT_EQ(group.size(), 300u);
+        const CFileDataArray::CMPFUNC compare = GetGroupComparator(order);
+        for (size_t i = 1; i < group.size(); ++i)
+        {
+            CFileData* a = group[i - 1];
+            CFileData* b = group[i];
+            EXPECT_LE(compare(&a, &b), 0)
+                << FileNameToBytes(a->GetFullPath()) << " | " << FileNameToBytes(b->GetFullPath());
+        }
+    }
 }
 
 TEST(SortFunctions, TableOfKindsAndDirections)
