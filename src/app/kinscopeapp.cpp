@@ -34,11 +34,6 @@
 
 wxIMPLEMENT_CLASS(KinscopeApp, wxApp);
 
-// clang-format off
-wxBEGIN_EVENT_TABLE(KinscopeApp, wxApp)
-wxEND_EVENT_TABLE()
-// clang-format on
-
 wxString GetSettingsFilePath()
 {
     wxStandardPaths& paths = wxStandardPaths::Get();

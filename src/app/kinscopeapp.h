@@ -65,7 +65,6 @@ protected:
 
 private:
     wxDECLARE_CLASS(KinscopeApp);
-    wxDECLARE_EVENT_TABLE();
 };
 
 wxDECLARE_APP(KinscopeApp);

@@ -33,8 +33,8 @@ wxBEGIN_EVENT_TABLE(Kestrine, wxFrame)
     EVT_MENU(wxID_REVERT, Kestrine::OnUnselectAll)
     EVT_MENU(ID_SELECT_DUPLICATES, Kestrine::OnSelectDuplicates)
     EVT_MENU(wxID_COPY, Kestrine::OnCopy)
-    EVT_MENU(wxID_DUPLICATE, Kestrine::OnCopyFiles)
-    EVT_MENU(wxID_RESET, Kestrine::OnMoveFiles)
+    EVT_MENU(ID_COPY_FILES, Kestrine::OnCopyFiles)
+    EVT_MENU(ID_MOVE_FILES, Kestrine::OnMoveFiles)
     EVT_MENU(wxID_DELETE, Kestrine::OnDeleteFiles)
     EVT_MENU(wxID_FIND, Kestrine::OnFind)
     EVT_UPDATE_UI(wxID_SAVEAS, Kestrine::UpdateHasItems)
@@ -45,8 +45,8 @@ wxBEGIN_EVENT_TABLE(Kestrine, wxFrame)
     EVT_UPDATE_UI(ID_SELECT_DUPLICATES, Kestrine::UpdateHasItems)
     EVT_UPDATE_UI(wxID_COPY, Kestrine::UpdateHasItems)
     EVT_UPDATE_UI(wxID_FIND, Kestrine::UpdateHasItems)
-    EVT_UPDATE_UI(wxID_DUPLICATE, Kestrine::UpdateHasMarked)
-    EVT_UPDATE_UI(wxID_RESET, Kestrine::UpdateHasMarked)
+    EVT_UPDATE_UI(ID_COPY_FILES, Kestrine::UpdateHasMarked)
+    EVT_UPDATE_UI(ID_MOVE_FILES, Kestrine::UpdateHasMarked)
     EVT_UPDATE_UI(wxID_DELETE, Kestrine::UpdateHasMarked)
     EVT_MENU(ID_VIEW_TOOLBAR, Kestrine::OnViewToolBar)
     EVT_MENU(ID_VIEW_STATUSBAR, Kestrine::OnViewStatusBar)
@@ -101,16 +101,6 @@ Kestrine::~Kestrine()
     WriteSettings();
 }
 
-wxBitmap Kestrine::GetBitmapResource(const wxString& name)
-{
-    return ::GetBitmapResource(name);
-}
-
-wxIcon Kestrine::GetIconResource(const wxString& name)
-{
-    return ::GetIconResource(name);
-}
-
 namespace
 {
 void AppendWithImage(wxMenu* menu, int id, const wxString& label, const wxString& help, const wxString& image)
@@ -147,9 +137,9 @@ void Kestrine::CreateControls()
                      wxITEM_NORMAL);
     AppendWithImage(editMenu, wxID_COPY, _("C&opy\tCtrl+C"), _("Copy to clipboard"), "../wx/art/copy.xpm");
     editMenu->AppendSeparator();
-    AppendWithImage(editMenu, wxID_DUPLICATE, _("&Copy Files...\tF8"), _("Copy Files"),
+    AppendWithImage(editMenu, ID_COPY_FILES, _("&Copy Files...\tF8"), _("Copy Files"),
                     "../wx/art/fileoperations.xpm");
-    AppendWithImage(editMenu, wxID_RESET, _("&Move Files...\tF7"), _("Move Files"),
+    AppendWithImage(editMenu, ID_MOVE_FILES, _("&Move Files...\tF7"), _("Move Files"),
                     "../wx/art/fileoperations.xpm");
     AppendWithImage(editMenu, wxID_DELETE, _("&Delete Files...\tDel"), _("Delete Files"),
                     "../wx/art/delete.xpm");
@@ -201,7 +191,7 @@ void Kestrine::CreateControls()
         {wxID_SEPARATOR, nullptr, {}, {}, {}},
         {wxID_DELETE, "../wx/art/delete.xpm", _("Delete Files"), _("Delete Files"),
          _("Delete Selected Files")},
-        {wxID_DUPLICATE, "../wx/art/fileoperations.xpm", _("File Operations"), _("File Operations"),
+        {ID_COPY_FILES, "../wx/art/fileoperations.xpm", _("File Operations"), _("File Operations"),
          _("File Operations")},
         {wxID_SEPARATOR, nullptr, {}, {}, {}},
         {wxID_PRINT, "../wx/art/print.xpm", _("Print"), _("Print"), _("Print Results")},

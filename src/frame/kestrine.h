@@ -29,7 +29,9 @@ enum
     ID_VIEW_TOOLBAR = 10035,
     ID_VIEW_STATUSBAR = 10036,
     ID_EXPLORE = 10037,
-    ID_VIEW_SKIPPED = 10038
+    ID_VIEW_SKIPPED = 10038,
+    ID_COPY_FILES = 10039,
+    ID_MOVE_FILES = 10040
 };
 
 #define SYMBOL_KESTRINE_STYLE                                                                                \
@@ -65,9 +67,6 @@ public:
     // Deletes every row's record and every row, zeroes the selection summary
     // and empties status field 0.
     void ClearResults();
-
-    static wxBitmap GetBitmapResource(const wxString& name);
-    static wxIcon GetIconResource(const wxString& name);
 
     // --- access for the search driver, the commands and tests ---
     CVmListView* GetList() const { return m_list; }

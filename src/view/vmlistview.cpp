@@ -29,11 +29,6 @@ const long kBoxChangeTag = 0x4B424F58; // "KBOX"
 // clang-format off
 wxBEGIN_EVENT_TABLE(CVmListView, wxListView)
     EVT_KEY_DOWN(CVmListView::OnKeyDown)
-    EVT_FIND(wxID_ANY, CVmListView::OnFindDialogEvent)
-    EVT_FIND_NEXT(wxID_ANY, CVmListView::OnFindDialogEvent)
-    EVT_FIND_REPLACE(wxID_ANY, CVmListView::OnFindDialogEvent)
-    EVT_FIND_REPLACE_ALL(wxID_ANY, CVmListView::OnFindDialogEvent)
-    EVT_FIND_CLOSE(wxID_ANY, CVmListView::OnFindDialogEvent)
     EVT_LIST_ITEM_CHECKED(wxID_ANY, CVmListView::OnItemChecked)
     EVT_LIST_ITEM_UNCHECKED(wxID_ANY, CVmListView::OnItemUnchecked)
     EVT_LIST_ITEM_SELECTED(wxID_ANY, CVmListView::OnSelectionEvent)
@@ -582,20 +577,13 @@ void CVmListView::OnFindDialogEvent(wxFindDialogEvent& event)
     }
     else if (type == wxEVT_FIND_NEXT)
     {
-        if (m_findDialog)
-        {
-            const int flags = m_findData.GetFlags();
-            FindText(m_findData.GetFindString(), (flags & wxFR_DOWN) != 0, (flags & wxFR_MATCHCASE) != 0,
-                     (flags & wxFR_WHOLEWORD) != 0);
-        }
+        const int flags = m_findData.GetFlags();
+        FindText(m_findData.GetFindString(), (flags & wxFR_DOWN) != 0, (flags & wxFR_MATCHCASE) != 0,
+                 (flags & wxFR_WHOLEWORD) != 0);
     }
     else if (type == wxEVT_FIND_CLOSE)
     {
-        wxFindReplaceDialog* dialog = event.GetDialog();
-        if (dialog == m_findDialog)
-            CloseFindDialog();
-        else if (dialog)
-            dialog->Destroy();
+        CloseFindDialog();
     }
 }
 

@@ -93,10 +93,3 @@ wxIconBundle GetProgramIcons()
     }
     return icons;
 }
-
-wxIcon GetIconResource(const wxString& name)
-{
-    if (name == "../wx/art/kinscope.xpm")
-        return GetProgramIcons().GetIcon(wxSize(32, 32));
-    return wxNullIcon;
-}

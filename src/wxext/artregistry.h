@@ -13,7 +13,5 @@ wxBitmap GetBitmapResource(const wxString& name);
 wxBitmapBundle GetBitmapBundleResource(const wxString& name);
 // The program icon, drawn from its SVG at the usual icon sizes.
 wxIconBundle GetProgramIcons();
-// The 32 px program icon for "../wx/art/kinscope.xpm"; an empty icon otherwise.
-wxIcon GetIconResource(const wxString& name);
 
 #endif

@@ -475,7 +475,7 @@ TEST_F(FileCommandsTest, CopyAndMoveFilesOpenTheDialogWithTheMarkedRows)
         wxArrayString files;
         wxString searchPath;
         bool canPreserve = !c.canPreserve, moveSelected = !c.move;
-        wxCommandEvent event(wxEVT_MENU, c.move ? wxID_RESET : wxID_DUPLICATE);
+        wxCommandEvent event(wxEVT_MENU, c.move ? ID_MOVE_FILES : ID_COPY_FILES);
         wxTEST_DIALOG(m_frame->GetEventHandler()->ProcessEvent(event),
                       AnswerDialog<FileOperations>(wxID_CANCEL,
                                                    [&](FileOperations* dlg)
@@ -495,6 +495,6 @@ TEST_F(FileCommandsTest, CopyAndMoveFilesOpenTheDialogWithTheMarkedRows)
     }
 
     m_frame->GetList()->UnselectAllRows();
-    wxCommandEvent event(wxEVT_MENU, wxID_DUPLICATE);
+    wxCommandEvent event(wxEVT_MENU, ID_COPY_FILES);
     EXPECT_NO_MODAL(m_frame->GetEventHandler()->ProcessEvent(event));
 }

@@ -108,7 +108,7 @@ TEST_F(FileOpsScreenshot, FileOperationsDialog)
     PhotographDialog<FileOperations> shot(dir + "/fileops-dialog.png", wxID_CANCEL,
                                           [](FileOperations* dlg)
                                           { dlg->GetPathText()->SetValue("/media/ana/USB/duplicates"); });
-    wxCommandEvent copyFiles(wxEVT_MENU, wxID_DUPLICATE);
+    wxCommandEvent copyFiles(wxEVT_MENU, ID_COPY_FILES);
     frame->GetEventHandler()->ProcessEvent(copyFiles);
     EXPECT_TRUE(shot.Taken());
     EXPECT_EQ(shot.m_rc, 0);

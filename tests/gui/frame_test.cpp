@@ -129,7 +129,7 @@ TEST_F(MainFrame, FirstStartShowsTheDefaults)
     for (size_t i = 0; i < frame->GetMainToolBar()->GetToolsCount(); ++i)
         toolIds.push_back(frame->GetMainToolBar()->GetToolByPos(i)->GetId());
     const std::vector<int> wantTools = {ID_SEARCH,      wxID_SEPARATOR, wxID_PROPERTIES, ID_EXPLORE,
-                                        wxID_SEPARATOR, wxID_DELETE,    wxID_DUPLICATE,  wxID_SEPARATOR,
+                                        wxID_SEPARATOR, wxID_DELETE,    ID_COPY_FILES,   wxID_SEPARATOR,
                                         wxID_PRINT,     wxID_PREVIEW,   wxID_SEPARATOR,  wxID_EXIT};
     EXPECT_EQ(wantTools, toolIds);
     EXPECT_TRUE(frame->GetIcon().IsOk());
@@ -314,7 +314,7 @@ TEST_F(MainFrame, EnablingRulesFollowRowsSelectionAndTicks)
     const int needItems[] = {wxID_SAVEAS, wxID_PRINT,           wxID_PREVIEW, wxID_SELECTALL,
                              wxID_REVERT, ID_SELECT_DUPLICATES, wxID_COPY,    wxID_FIND};
     const int needSelection[] = {wxID_OPEN, wxID_PROPERTIES, ID_EXPLORE};
-    const int needMarked[] = {wxID_DUPLICATE, wxID_RESET, wxID_DELETE};
+    const int needMarked[] = {ID_COPY_FILES, ID_MOVE_FILES, wxID_DELETE};
 
     struct State
     {

@@ -194,7 +194,7 @@ TEST_F(KeepCopiesTest, TheDialogsDeleteConfirmationNamesPermanence)
     SendCommand(m_frame, ID_SELECT_DUPLICATES);
     wxString asked;
     bool cancelIsDefault = false;
-    wxTEST_DIALOG(SendCommand(m_frame, wxID_DUPLICATE),
+    wxTEST_DIALOG(SendCommand(m_frame, ID_COPY_FILES),
                   AnswerDialog<FileOperations>(wxID_CANCEL,
                                                [&](FileOperations* dialog)
                                                {
@@ -226,7 +226,7 @@ TEST_F(KeepCopiesTest, AfterTheDialogsMoveTheRowsOfMovedFilesAreGone)
     // Move b and e; c is deselected in the dialog and stays.
     const auto move = [&](const wxString& keep)
     {
-        wxTEST_DIALOG(SendCommand(m_frame, wxID_RESET),
+        wxTEST_DIALOG(SendCommand(m_frame, ID_MOVE_FILES),
                       AnswerDialog<FileOperations>(wxID_OK,
                                                    [&](FileOperations* dialog)
                                                    {
@@ -257,7 +257,7 @@ TEST_F(KeepCopiesTest, AfterTheDialogsMoveTheRowsOfMovedFilesAreGone)
     move(wxString());
     EXPECT_TRUE(Names().empty());
     EXPECT_EQ(m_frame->GetSelectedCount(), 0);
-    for (int id : {wxID_DELETE, wxID_DUPLICATE, wxID_RESET})
+    for (int id : {wxID_DELETE, ID_COPY_FILES, ID_MOVE_FILES})
     {
         EXPECT_FALSE(m_frame->GetMenuBar()->IsEnabled(id)) << id;
         if (m_frame->GetMainToolBar() && m_frame->GetMainToolBar()->FindById(id))

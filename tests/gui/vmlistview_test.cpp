@@ -384,12 +384,13 @@ TEST_F(ResultsList, KeysAndTheFindDialog)
     find.SetEventObject(dialog);
     find.SetFindString("two.bin");
     find.SetFlags(wxFR_DOWN | wxFR_WHOLEWORD);
-    m_list->GetEventHandler()->ProcessEvent(find);
+    dialog->GetEventHandler()->ProcessEvent(find); // raised where the dialog raises them
+
     EXPECT_EQ(3, m_list->GetFocusedItem());
 
     wxFindDialogEvent close(wxEVT_FIND_CLOSE, dialog->GetId());
     close.SetEventObject(dialog);
-    m_list->GetEventHandler()->ProcessEvent(close);
+    dialog->GetEventHandler()->ProcessEvent(close);
     EXPECT_EQ(nullptr, m_list->GetFindDialog());
     testutil::Settle();
     EXPECT_FALSE(SendKey(WXK_F3, false));

@@ -193,34 +193,15 @@ def draw(s):
     images['about'] = c
 
 
-    # Group marks: stacked in a column they draw the tree of one group.
+    # The room of a group mark on a row of a reference folder: a small
+    # padlock in the lower right corner, where none of the marks (drawn by
+    # the list itself) goes.
     c = Canvas(16, 16, s)
-    c.box(2, 0, 11, 11, 'n', 'w')
-    c.fill(6, 12, 7, 15, 'k')
-    images['groupfirst'] = c
-
-    c = Canvas(16, 16, s)
-    c.fill(6, 0, 7, 15, 'k')
-    c.fill(8, 7, 15, 8, 'k')
-    images['groupinner'] = c
-
-    c = Canvas(16, 16, s)
-    c.fill(6, 0, 7, 8, 'k')
-    c.fill(8, 7, 15, 8, 'k')
-    images['grouplast'] = c
-
-    images['groupnone'] = Canvas(16, 16, s)
-
-    # The same marks on a row of a reference folder: a small padlock in the
-    # lower right corner, where none of the marks draws.
-    for mark in ('first', 'inner', 'last', 'none'):
-        c = Canvas(16, 16, s)
-        c.px = [row[:] for row in images['group' + mark].px]
-        c.fill(12, 9, 14, 9, 'g')
-        c.fill(12, 10, 12, 11, 'g'); c.fill(14, 10, 14, 11, 'g')
-        c.box(11, 11, 15, 15, 'o', 'y')
-        c.set(13, 13, 'k')
-        images['grouplock' + mark] = c
+    c.fill(12, 9, 14, 9, 'g')
+    c.fill(12, 10, 12, 11, 'g'); c.fill(14, 10, 14, 11, 'g')
+    c.box(11, 11, 15, 15, 'o', 'y')
+    c.set(13, 13, 'k')
+    images['grouplocknone'] = c
     return images
 
 
