@@ -257,7 +257,7 @@ TEST_F(KeepCopiesTest, AfterTheDialogsMoveTheRowsOfMovedFilesAreGone)
     move(wxString());
     EXPECT_TRUE(Names().empty());
     EXPECT_EQ(m_frame->GetSelectedCount(), 0);
-    for (int id : {wxID_DELETE, ID_COPY_FILES, ID_MOVE_FILES})
+    for (int id : std::vector<int>{wxID_DELETE, ID_COPY_FILES, ID_MOVE_FILES})
     {
         EXPECT_FALSE(m_frame->GetMenuBar()->IsEnabled(id)) << id;
         if (m_frame->GetMainToolBar() && m_frame->GetMainToolBar()->FindById(id))
