@@ -46,13 +46,13 @@ const int kFoundMessageIntervalMs = 200;
 // The path order. Paths are compared as characters: for plain ASCII paths
 // the record's bytes are those characters; other paths are converted to wide
 // characters first (Ch is unsigned char or wxChar). It is a total preorder,
-// as a sort needs, because it compares, one after the other, three
-// character sequences of each path, each mapped character by character and
-// compared in lexicographic order:
+// as a sort needs, because it compares, one after the other, two character
+// sequences of each path, each mapped character by character and compared in
+// lexicographic order:
 //   1. the folder below the start folder, so that a folder's own files come
 //      before those of its subfolders (a sequence before its extensions);
-//   2. the file name;
-//   3. the whole path, start folder included.
+//   2. the whole path, start folder included, so that files of one folder
+//      below two start folders follow their start folders' order.
 // Each character maps to its lower case (LowerChar), the separator to a
 // value below every other character, so that "a/b" comes before "a-b" and
 // "a.b" at any depth. Paths that differ only in case are equivalent: a stable
@@ -82,12 +82,11 @@ template <typename Ch> int CompareMapped(const Ch* a, size_t na, const Ch* b, si
 }
 
 // Where the parts of a path lie: the folder below the start folder is
-// [start, sep), the name (sep, len). Out-of-range positions are clamped.
+// [start, sep). Out-of-range positions are clamped.
 struct PathParts
 {
     size_t start;
     size_t sep;
-    size_t nameStart;
 };
 
 PathParts PartsOf(size_t len, long startDirLen, long lastSepPos)
@@ -96,7 +95,6 @@ PathParts PartsOf(size_t len, long startDirLen, long lastSepPos)
     parts.start = static_cast<size_t>(std::min<long>(std::max(startDirLen, 0L), static_cast<long>(len)));
     const long sep = std::min<long>(std::max(lastSepPos, -1L), static_cast<long>(len) - 1);
     parts.sep = std::max(parts.start, static_cast<size_t>(std::max(sep, 0L)));
-    parts.nameStart = static_cast<size_t>(sep + 1);
     return parts;
 }
 
@@ -107,8 +105,6 @@ int ComparePathTexts(const Ch* pa, size_t lenA, long startA, long sepA, const Ch
     const PathParts a = PartsOf(lenA, startA, sepA);
     const PathParts b = PartsOf(lenB, startB, sepB);
     int r = CompareMapped(pa + a.start, a.sep - a.start, pb + b.start, b.sep - b.start);
-    if (r == 0)
-        r = CompareMapped(pa + a.nameStart, lenA - a.nameStart, pb + b.nameStart, lenB - b.nameStart);
     if (r == 0)
         r = CompareMapped(pa, lenA, pb, lenB);
     return r;

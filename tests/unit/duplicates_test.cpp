@@ -529,6 +529,13 @@ TEST(ComparePath, FilesOfAFolderBeforeItsSubfolders)
     CFileData* pd = deepStart.get();
     CFileData* ps = shallow.get();
     EXPECT_EQ(ComparePath(&pd, &ps), -1);
+    // Files of one folder below two start folders follow the start folders,
+    // whatever their names.
+    std::unique_ptr<CFileData> laterStart(MakeRecord("/lib", "/a", 1, 0, 1, 1));
+    std::unique_ptr<CFileData> earlierStart(MakeRecord("/backup", "/z", 1, 0, 1, 2));
+    CFileData* pl = laterStart.get();
+    CFileData* pe = earlierStart.get();
+    EXPECT_EQ(ComparePath(&pe, &pl), -1);
 }
 
 namespace
