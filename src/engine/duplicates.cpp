@@ -29,6 +29,8 @@
 #include <chrono>
 #include <cstring>
 #include <functional>
+#include <unordered_map>
+#include <vector>
 
 #include "engine/digestprefetch.h"
 #include "engine/filenames.h"
@@ -603,6 +605,42 @@ private:
         }
     }
 
+    // The files (device and inode) that joined the group being built.
+    struct FileId
+    {
+        uint64_t device;
+        uint64_t inode;
+        bool operator==(const FileId& o) const { return device == o.device && inode == o.inode; }
+    };
+    struct FileIdHash
+    {
+        size_t operator()(const FileId& id) const
+        {
+            return static_cast<size_t>((id.device * 0x9e3779b97f4a7c15ULL) ^ id.inode);
+        }
+    };
+    std::unordered_map<FileId, std::vector<const CFileData*>, FileIdHash> m_groupFiles;
+
+    // Whether a record names, by the same path, a file that joined the group
+    // already: a file met through two overlapping start folders joins once,
+    // as its other record is no copy of it. Other names of one file (links,
+    // another mount) join as names.
+    bool MetAgainUnderItsPath(const CFileData& record)
+    {
+        if (record.m_inode == 0)
+            return false;
+        std::vector<const CFileData*>& names = m_groupFiles[FileId{record.m_device, record.m_inode}];
+        const CPathBytes& path = record.GetPathBytes();
+        for (const CFileData* name : names)
+        {
+            const CPathBytes& other = name->GetPathBytes();
+            if (other.size() == path.size() && std::memcmp(other.data(), path.data(), path.size()) == 0)
+                return true;
+        }
+        names.push_back(&record);
+        return false;
+    }
+
     // 1 readable, -1 unreadable or, after the block check, without any
     // possible duplicate.
     signed char Digest(size_t index) { return m_digests->Digest(index) ? 1 : -1; }
@@ -634,12 +672,16 @@ private:
 
             CFileData* leader = m_items[g];
             CDuplicateGroup* group = nullptr;
+            m_groupFiles.clear();
+            MetAgainUnderItsPath(*leader);
             const size_t start = m_bucketPos[g - lo];
             const size_t end = m_bucketEnd[g - lo];
             for (size_t pos = start + 1; pos < end; ++pos)
             {
                 const size_t h = m_order[pos];
                 if (m_joined[h] || m_items[h]->IsSameFileAs(*leader))
+                    continue;
+                if (MetAgainUnderItsPath(*m_items[h]))
                     continue;
                 if (!group)
                 {

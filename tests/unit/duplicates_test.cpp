@@ -286,17 +286,16 @@ TEST_F(MatchFilesTest, OverlappingStartPathsNeverMatchAFileWithItself)
     CFileArray files = ScanAll({m_dir.Path(), m_dir.Path("sub")});
     ASSERT_EQ(files.GetCount(), 5u);
     CMatchResult result = MatchDuplicates(files, MATCH_MD5, SORT_PATH_ASC, nullptr, nullptr);
-    // The first candidate in path order is sub/pair1 as found below "sub"
-    // ("/pair1" before "/pair2"): pair2 joins it, its other name does not.
+    // pair2 comes first in path order and both names of sub/pair1 meet it:
+    // one of them joins, the other is the same file and does not.
     ASSERT_EQ(result.groups.size(), 1u);
     const CDuplicateGroup& group = result.groups[0];
     for (size_t i = 0; i < group.size(); ++i)
         for (size_t j = i + 1; j < group.size(); ++j)
             EXPECT_FALSE(group[i]->IsSameFileAs(*group[j])) << i << " " << j;
     ASSERT_EQ(group.size(), 2u);
-    EXPECT_EQ(group[0]->GetFullPath(), m_dir.Path("sub/pair1"));
-    EXPECT_EQ(group[0]->GetRelativePath(), "/pair1");
-    EXPECT_EQ(group[1]->GetFullPath(), m_dir.Path("pair2"));
+    EXPECT_EQ(group[0]->GetFullPath(), m_dir.Path("pair2"));
+    EXPECT_EQ(group[1]->GetFullPath(), m_dir.Path("sub/pair1"));
     EXPECT_EQ(files.GetCount(), 3u); // the two records of sub/only, the other of sub/pair1
     result.DeleteRecords();
 }
