@@ -771,6 +771,15 @@ Outcome PlainMatch(std::vector<CFileData*> list, MatchAlgorithm algorithm, SortO
                 ++h;
                 continue;
             }
+            // A file met again under the same path is not another copy.
+            if (grouped &&
+                std::any_of(out.groups.back().begin(), out.groups.back().end(),
+                            [hr](const CFileData* m)
+                            { return m->IsSameFileAs(*hr) && m->GetFullPath() == hr->GetFullPath(); }))
+            {
+                ++h;
+                continue;
+            }
             if (!grouped)
             {
                 if (!out.groups.empty())
