@@ -49,11 +49,17 @@ wxProgressDialogEx::wxProgressDialogEx(const wxString& title, const wxString& me
             m_position = wxPoint(px, py);
         }
     }
+    m_storedPosition = m_position;
     if (!m_positionKey.empty() && m_position != wxDefaultPosition &&
         IsPointOnScreen(m_position, GetVirtualScreenRect()))
     {
         Move(m_position);
     }
+
+    // Moves while the dialog is made and placed are the program's and the
+    // window manager's, not the user's.
+    m_placedAt = GetPosition();
+    m_position = m_storedPosition;
 
     if (wxWindow* cancel = FindWindow(wxID_CANCEL))
         cancel->Bind(wxEVT_LEFT_DOWN, &wxProgressDialogEx::OnCancelPress, this);
@@ -201,8 +207,11 @@ bool wxProgressDialogEx::Poll()
 
 void wxProgressDialogEx::OnMove(wxMoveEvent& event)
 {
-    if (IsShown() && !m_positionKey.empty())
-        m_position = GetPosition();
+    // The window manager confirms the placement with a move to the same
+    // place, sometimes well after the dialog is shown: only a move elsewhere
+    // is the user's, and a move back leaves the stored place as it was.
+    if (IsShown() && !m_positionKey.empty() && m_placedAt != wxDefaultPosition)
+        m_position = GetPosition() == m_placedAt ? m_storedPosition : GetPosition();
     event.Skip();
 }
 

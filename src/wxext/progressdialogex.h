@@ -45,6 +45,10 @@ protected:
     wxLongLong m_lastUpdate = 0;
     wxPoint m_position = wxDefaultPosition;
     wxString m_positionKey;
+    // The text read for the key, and where the dialog was placed once made
+    // (wxDefaultPosition until then).
+    wxPoint m_storedPosition = wxDefaultPosition;
+    wxPoint m_placedAt = wxDefaultPosition;
 
 private:
     bool GateOpen();
