@@ -14,7 +14,7 @@ if(KESTRINE_XVFB_RUN)
         COMMAND sh -c "${KESTRINE_TRASH_RUN}" sh ${KESTRINE_TRASH_ROOT}/gui
                 ${KESTRINE_XVFB_RUN} -a -s "-screen 0 1280x1024x24"
                 $<TARGET_FILE:kestrine_gui_tests> --gtest_color=no
-                --gtest_filter=DeleteFilesTest.NativeMode*:HostileNamesTest.NativeMode*)
+                --gtest_filter=DeleteFilesTest.NativeMode*:HostileNamesTest.NativeMode*:KeepCopiesTest.Trash*)
     set_tests_properties(fileops_trash_gui PROPERTIES TIMEOUT 300)
 endif()
 

@@ -75,6 +75,7 @@ void ReadEntries(int fd, CDirListing& listing, bool withDirs, const std::atomic<
             e.group = st.st_gid;
             e.size = static_cast<uint64_t>(st.st_size);
             e.modTime = st.st_mtim;
+            e.changeTime = st.st_ctim;
             e.device = st.st_dev;
             e.inode = st.st_ino;
         }

@@ -55,6 +55,7 @@ struct CDirListing
         gid_t group = 0;
         uint64_t size = 0;
         struct timespec modTime = {0, 0};
+        struct timespec changeTime = {0, 0};
         uint64_t device = 0;
         uint64_t inode = 0;
     };

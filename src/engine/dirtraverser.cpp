@@ -276,6 +276,7 @@ uint64_t CDirFileDataTraverser::Walk(const wxString& directory, const CDirPlace&
                 CFileEntry entry;
                 entry.attributes = DeriveAttributes(e.mode, e.owner, e.group, name, m_identity);
                 entry.modTime = e.modTime;
+                entry.changeTime = e.changeTime;
                 entry.size = e.size;
                 entry.device = e.device;
                 entry.inode = e.inode;

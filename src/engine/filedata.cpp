@@ -57,6 +57,16 @@ int64_t FileTimeToMilliseconds(const struct timespec& fileTime)
     return ms < lowest ? lowest : ms;
 }
 
+int64_t FileTimeToNanoseconds(const struct timespec& fileTime)
+{
+    const int64_t sec = static_cast<int64_t>(fileTime.tv_sec);
+    int64_t ns;
+    if (__builtin_mul_overflow(sec, int64_t(1000000000), &ns) ||
+        __builtin_add_overflow(ns, static_cast<int64_t>(fileTime.tv_nsec), &ns))
+        return sec < 0 ? INT64_MIN : INT64_MAX;
+    return ns;
+}
+
 // ---------------------------------------------------------------------------
 // Digest passes
 
@@ -338,6 +348,8 @@ void CFileData::Init(const CFileEntry& entry)
     m_attributes = entry.attributes;
     m_device = entry.device;
     m_inode = entry.inode;
+    m_modTimeNs = FileTimeToNanoseconds(entry.modTime);
+    m_changeTimeNs = FileTimeToNanoseconds(entry.changeTime);
     // The scan sets both positions again; these serve records made elsewhere.
     size_t sep = wxString::npos;
     if (!m_pathBytes.IsAscii())

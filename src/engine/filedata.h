@@ -45,7 +45,8 @@ typedef std::array<unsigned char, 16> CMd5Digest;
 struct CFileEntry
 {
     uint32_t attributes = 0;
-    struct timespec modTime = {0, 0}; // UTC, as stat reports it
+    struct timespec modTime = {0, 0};    // UTC, as stat reports it
+    struct timespec changeTime = {0, 0}; // st_ctim; {0, 0}: not known
     uint64_t size = 0;
     uint64_t device = 0;
     uint64_t inode = 0;
@@ -56,6 +57,8 @@ struct CFileEntry
 // Times beyond what milliseconds in 64 bits hold saturate at the limits.
 void ConvertFileTimeToWx(wxDateTime* out, const struct timespec& fileTime);
 int64_t FileTimeToMilliseconds(const struct timespec& fileTime);
+// Nanoseconds since the epoch, saturating at the limits of 64 bits.
+int64_t FileTimeToNanoseconds(const struct timespec& fileTime);
 
 // While one of these lives, the digest passes of its thread stop between
 // chunks as soon as the flag turns true, report the file unreadable and store
@@ -205,6 +208,11 @@ public:
     // An inode of 0 means "unknown" and never equals another record's.
     uint64_t m_device;
     uint64_t m_inode;
+    // Both times to the nanosecond since the epoch (0: not known): the file
+    // must still be the one the search saw when it is deleted, and no
+    // program can set the change time back after writing to a file.
+    int64_t m_modTimeNs;
+    int64_t m_changeTimeNs;
 
 private:
     void Init(const CFileEntry& entry);

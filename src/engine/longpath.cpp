@@ -63,3 +63,43 @@ int OpenLongPath(int dirFd, const std::string& path, int flags, mode_t mode)
     Release(base, dirFd);
     return fd;
 }
+
+namespace
+{
+// Runs call(folder descriptor, last name) on the folder that holds path,
+// opened in pieces when the path is too long for one call.
+template <typename Call> int AtParent(const std::string& path, Call call)
+{
+    if (path.size() < PATH_MAX)
+    {
+        const int result = call(AT_FDCWD, path.c_str());
+        if (result == 0 || errno != ENAMETOOLONG)
+            return result;
+    }
+    size_t end = path.size();
+    while (end > 1 && path[end - 1] == '/')
+        --end;
+    const size_t slash = path.rfind('/', end - 1);
+    const std::string name = path.substr(slash == std::string::npos ? 0 : slash + 1,
+                                         end - (slash == std::string::npos ? 0 : slash + 1));
+    const std::string folder = slash == std::string::npos ? std::string(".")
+                               : slash == 0               ? std::string("/")
+                                                          : path.substr(0, slash);
+    const int dir = OpenLongPath(AT_FDCWD, folder, O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (dir < 0)
+        return -1;
+    const int result = call(dir, name.c_str());
+    Release(dir, AT_FDCWD);
+    return result;
+}
+} // namespace
+
+int LstatLongPath(const std::string& path, struct stat* st)
+{
+    return AtParent(path, [st](int dir, const char* name) { return fstatat(dir, name, st, AT_SYMLINK_NOFOLLOW); });
+}
+
+int UnlinkLongPath(const std::string& path)
+{
+    return AtParent(path, [](int dir, const char* name) { return unlinkat(dir, name, 0); });
+}

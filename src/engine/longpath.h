@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include <sys/stat.h>
 #include <sys/types.h>
 
 // Opens a path of any length, relative to dirFd (AT_FDCWD: the working
@@ -12,5 +13,11 @@
 // below a path longer than PATH_MAX can still be read. Returns the
 // descriptor, or -1 with errno set.
 int OpenLongPath(int dirFd, const std::string& path, int flags, mode_t mode = 0);
+
+// lstat and unlink for an absolute or relative path of any length, the same
+// way: 0, or -1 with errno set. A file that is there is never reported as
+// missing only because its path is long.
+int LstatLongPath(const std::string& path, struct stat* st);
+int UnlinkLongPath(const std::string& path);
 
 #endif

@@ -66,6 +66,10 @@ void AllPromptDlg::CreateControls()
     };
     for (const auto& b : buttons)
         row->Add(new wxButton(this, b.id, b.label), 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
+    // A replace destroys a file: Enter and Escape answer No, the safe answer.
+    wxButton* no = wxDynamicCast(FindWindow(wxID_NO), wxButton);
+    no->SetDefault();
+    SetEscapeId(wxID_NO);
 }
 
 void AllPromptDlg::OnInitDialog(wxInitDialogEvent& WXUNUSED(event))
@@ -93,6 +97,7 @@ void AllPromptDlg::OnInitDialog(wxInitDialogEvent& WXUNUSED(event))
     rect.x = std::max(area.x, std::min(rect.x, area.GetRight() - rect.width + 1));
     rect.y = std::max(area.y, std::min(rect.y, area.GetBottom() - rect.height + 1));
     Move(rect.GetPosition());
+    FindWindow(wxID_NO)->SetFocus();
 }
 
 void AllPromptDlg::OnAnswer(wxCommandEvent& event)

@@ -10,8 +10,8 @@ class wxStaticText;
 
 // One question with five answers: Yes, Yes to All, No, No to All and Cancel.
 // ShowModal returns the identifier of the button pressed (wxID_YES,
-// wxID_YESTOALL, wxID_NO, wxID_NOTOALL, wxID_CANCEL); Escape and the close
-// box give wxID_CANCEL. The caller sets m_caption and m_message first.
+// wxID_YESTOALL, wxID_NO, wxID_NOTOALL, wxID_CANCEL). No is the default:
+// focused, and what Enter, Escape and the close box give. The caller sets m_caption and m_message first.
 class AllPromptDlg : public wxDialogEx
 {
 public:

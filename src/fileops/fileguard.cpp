@@ -2,10 +2,12 @@
 
 #include "engine/duplicates.h"
 #include "engine/filedata.h"
+#include "engine/longpath.h"
 
 #include <wx/intl.h>
 
 #include <algorithm>
+#include <cerrno>
 
 #include <sys/stat.h>
 
@@ -26,6 +28,8 @@ CFileStamp StampOf(const CFileData& record)
     stamp.inode = record.m_inode;
     stamp.size = record.m_size;
     stamp.modTime = record.m_modTime;
+    stamp.modTimeNs = record.m_modTimeNs;
+    stamp.changeTimeNs = record.m_changeTimeNs;
     stamp.reference = record.m_reference;
     return stamp;
 }
@@ -33,10 +37,11 @@ CFileStamp StampOf(const CFileData& record)
 FileState CheckStamp(const CFileStamp& stamp)
 {
     struct stat st;
+    const std::string bytes = stamp.seen ? stamp.pathBytes : std::string(stamp.path.fn_str());
+    if (LstatLongPath(bytes, &st) != 0)
+        return errno == ENOENT || errno == ENOTDIR ? FileState::Missing : FileState::Unreachable;
     if (!stamp.seen)
-        return ::lstat(stamp.path.fn_str(), &st) == 0 ? FileState::Unchanged : FileState::Missing;
-    if (::lstat(stamp.pathBytes.c_str(), &st) != 0)
-        return FileState::Missing;
+        return FileState::Unchanged;
     if (!S_ISREG(st.st_mode))
         return FileState::Changed;
     if (stamp.inode != 0 &&
@@ -46,6 +51,11 @@ FileState CheckStamp(const CFileStamp& stamp)
     ConvertFileTimeToWx(&modTime, st.st_mtim);
     if (static_cast<uint64_t>(st.st_size) != stamp.size || !stamp.modTime.IsValid() ||
         modTime != stamp.modTime)
+        return FileState::Changed;
+    // Writing to a file sets its change time, and nothing sets it back: a
+    // file rewritten with its size and date restored is caught here.
+    if ((stamp.modTimeNs != 0 && FileTimeToNanoseconds(st.st_mtim) != stamp.modTimeNs) ||
+        (stamp.changeTimeNs != 0 && FileTimeToNanoseconds(st.st_ctim) != stamp.changeTimeNs))
         return FileState::Changed;
     return FileState::Unchanged;
 }
@@ -62,6 +72,8 @@ GuardVerdict CheckGuard(const CSourceGuard& guard)
         return GuardVerdict::Missing;
     case FileState::Changed:
         return GuardVerdict::Changed;
+    case FileState::Unreachable:
+        return GuardVerdict::Unreachable;
     case FileState::Unchanged:
         break;
     }
@@ -86,6 +98,8 @@ wxString GuardVerdictReason(GuardVerdict verdict)
         return _("changed since the search");
     case GuardVerdict::Missing:
         return _("no longer exists");
+    case GuardVerdict::Unreachable:
+        return _("it cannot be looked at");
     case GuardVerdict::NoKeptCopy:
         return _("no other copy of it is still unchanged");
     case GuardVerdict::Reference:

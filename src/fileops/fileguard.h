@@ -28,6 +28,8 @@ struct CFileStamp
     uint64_t inode = 0; // 0: unknown, not compared
     uint64_t size = 0;
     wxDateTime modTime;
+    int64_t modTimeNs = 0;    // 0: not known, modTime is compared instead
+    int64_t changeTimeNs = 0; // 0: not known, not compared
     bool reference = false; // found in a reference folder: never moved or deleted
 };
 
@@ -36,8 +38,9 @@ CFileStamp StampOf(const CFileData& record);
 enum class FileState
 {
     Unchanged,
-    Changed, // replaced, or its size or modification time differ
-    Missing
+    Changed, // replaced, or its size, modification or change time differ
+    Missing,
+    Unreachable // it cannot be looked at (no permission, an I/O error)
 };
 
 // Looks at the file now. A stamp not seen is Unchanged while its path exists.
@@ -59,6 +62,7 @@ enum class GuardVerdict
     Go,
     Changed,    // "changed since the search"
     Missing,    // "no longer exists"
+    Unreachable, // "cannot be looked at"
     NoKeptCopy, // no kept copy of its content is still there unchanged
     Reference   // it lies in a reference folder
 };

@@ -9,6 +9,8 @@
 #include "platform/fileattributes.h"
 #include "platform/filecopy.h"
 #include "platform/removable.h"
+#include "platform/trash.h"
+#include "engine/longpath.h"
 #include "wxext/progressdialogex.h"
 
 #include <wx/app.h>
@@ -17,6 +19,8 @@
 #include <wx/intl.h>
 #include <wx/log.h>
 #include <wx/msgdlg.h>
+#include <wx/progdlg.h>
+#include <wx/stopwatch.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -31,6 +35,7 @@
 namespace
 {
 CFileOperation::RemovableDriveTest s_removableTest = &IsOnRemovableDrive;
+CFileOperation::TrashTest s_trashTest = &CanMoveToTrash;
 
 // Collects the entries of a folder for DeleteDirectoryContents.
 class wxDirTraverserDelete : public wxDirTraverser
@@ -88,25 +93,41 @@ bool SameFile(const wxString& a, const wxString& b)
            sa.st_ino == sb.st_ino;
 }
 
-// Removes a file and returns 0 or the errno of the failure.
-int RemoveFile(const wxString& path)
+// Removes a file, whatever the length of its path, and returns 0 or the
+// errno of the failure.
+int RemoveFile(const std::string& path)
 {
-    return ::unlink(path.fn_str()) == 0 ? 0 : errno;
+    return UnlinkLongPath(path) == 0 ? 0 : errno;
 }
 
-wxString TimeText(const wxString& path)
+FileFacts FileFactsOf(const wxString& path)
 {
+    FileFacts facts;
+    facts.path = path;
     struct stat st;
     if (::stat(path.fn_str(), &st) != 0)
-        return wxString();
+        return facts;
+    facts.size = static_cast<uint64_t>(st.st_size);
     wxDateTime modTime;
     ConvertFileTimeToWx(&modTime, st.st_mtim);
-    return FormatDateColumn(modTime);
+    facts.modified = FormatDateColumn(modTime);
+    return facts;
 }
 
-wxString PathWithTime(const wxString& path)
+// A name beside destination that nothing else uses.
+wxString StagingPathFor(const wxString& destination)
 {
-    return wxS("\n") + FileNameDisplayText(path) + wxS("\n") + TimeText(path) + wxS("\n");
+    static unsigned counter = 0;
+    const size_t slash = destination.find_last_of('/');
+    const wxString folder = slash == wxString::npos ? wxString() : destination.Left(slash + 1);
+    for (;;)
+    {
+        const wxString staged =
+            folder + wxString::Format(wxS(".kestrine-replacing-%ld-%u"), static_cast<long>(::getpid()), ++counter);
+        struct stat st;
+        if (::lstat(staged.fn_str(), &st) != 0 && errno == ENOENT)
+            return staged;
+    }
 }
 
 wxString ErrorLine(const wxString& message, int error)
@@ -118,12 +139,33 @@ wxString AppName()
 {
     return wxTheApp ? wxTheApp->GetAppDisplayName() : wxString();
 }
+
+// Sends a destination about to be replaced to the Trash; the reason it
+// could not, or nothing.
+wxString TrashReplaced(const wxString& destination)
+{
+    wxString reason;
+    if (MoveToTrash(destination, &reason))
+        return wxString();
+    wxString failure = _("the replaced file could not be moved to the Trash: <REASON>");
+    failure.Replace(wxS("<REASON>"), reason);
+    return failure;
+}
 } // namespace
 
 void CFileOperation::SetRemovableDriveTest(RemovableDriveTest test)
 {
     s_removableTest = test ? test : &IsOnRemovableDrive;
 }
+
+void CFileOperation::SetTrashTest(TrashTest test)
+{
+    s_trashTest = test ? test : &CanMoveToTrash;
+}
+
+CFileOperation::RunState::RunState(bool prompts) : answers(prompts) {}
+
+CFileOperation::RunState::~RunState() = default;
 
 void ReportReferenceFilesKept(wxWindow* parent, const wxArrayString& kept)
 {
@@ -249,21 +291,66 @@ bool CFileOperation::RunShell(FileOpKind operation, wxWindow* parent, bool promp
         m_shellOp.flags &= static_cast<unsigned short>(~FOF_NOCONFIRMATION);
     else
         m_shellOp.flags |= FOF_NOCONFIRMATION;
-    // The service checks each file just before it acts on it.
-    m_shellOp.vet = [this](size_t index, wxString* reason)
+    // The service asks for each file's proof just before it acts on it; a
+    // long comparison shows a window of its own, where it can be cancelled.
+    m_bytesCompared = 0;
+    m_bytesDeleted = 0;
+    m_shellProofs.assign(m_sources.size(), DeleteProof());
+    std::unique_ptr<wxGenericProgressDialog> window;
+    wxStopWatch watch;
+    bool cancelled = false;
+    wxString stopText;
+    m_shellOp.vet = [&](size_t index, wxString* reason)
     {
-        const GuardVerdict verdict = CheckSource(index);
-        if (verdict == GuardVerdict::Go)
+        if (cancelled)
+        {
+            *reason = _("the run was cancelled");
+            return false;
+        }
+        const CSourceGuard guard = index < m_guards.size() ? m_guards[index] : CSourceGuard();
+        watch.Start();
+        const CompareProgress progress = [&](uint64_t compared, uint64_t total)
+        {
+            if (!window && watch.Time() >= 500)
+                window.reset(new wxGenericProgressDialog(_("Comparing files"),
+                                                         _("Checking that a copy of each file stays..."), 100,
+                                                         parent, wxPD_CAN_ABORT | wxPD_APP_MODAL | wxPD_AUTO_HIDE));
+            return !window ||
+                   window->Update(total == 0 ? 0 : static_cast<int>(99 * std::min(compared, total) / total));
+        };
+        const DeleteProof proof = ProveDeletable(guard, progress);
+        m_bytesCompared += proof.bytesRead;
+        if (window)
+            window->Update(0);
+        if (proof.reason == DeleteReason::Cancelled)
+            cancelled = true;
+        if (proof.reason != DeleteReason::Go)
+        {
+            *reason = DeleteProofReason(proof);
+            return false;
+        }
+        m_shellProofs[index] = proof;
+        return true;
+    };
+    m_shellOp.done = [&](size_t index)
+    {
+        const DeleteProof& proof = m_shellProofs[index];
+        m_bytesDeleted += index < m_guards.size() && m_guards[index].known ? m_guards[index].stamp.size : 0;
+        if (TwinStillThere(proof))
             return true;
-        *reason = GuardVerdictReason(verdict);
+        stopText = TwinVanishedText(m_sources[index], proof);
         return false;
     };
     AttachShellDeleteDialogs(m_shellOp, parent);
     const bool done = ShellFileOperation(&m_shellOp) == 0;
+    window.reset();
     m_shellOp.vet = nullptr;
     m_shellOp.confirm = nullptr;
     m_shellOp.progress = nullptr; // closes the progress window
     m_shellOp.reportLeftInPlace = nullptr;
+    m_shellOp.done = nullptr;
+    if (!stopText.empty())
+        wxMessageBox(stopText, AppName(), wxOK | wxICON_ERROR, parent);
     return done;
 }
 
@@ -277,9 +364,6 @@ bool CFileOperation::Run(FileOpKind operation, wxWindow* parent, bool prompts, b
 
     if (m_useShell)
         return RunShell(operation, parent, prompts);
-
-    bool replaceSettled = !prompts;
-    bool readOnlySettled = !prompts;
 
     if (operation == FileOpKind::Delete && prompts)
     {
@@ -296,24 +380,12 @@ bool CFileOperation::Run(FileOpKind operation, wxWindow* parent, bool prompts, b
             m_shellOp.anyOperationsAborted = true;
             return false;
         }
-        replaceSettled = true;
         preview = false;
     }
 
-    wxString operationText;
-    switch (operation)
-    {
-    case FileOpKind::Copy:
-        operationText = _("Copying files...");
-        break;
-    case FileOpKind::Move:
-        operationText = _("Moving files...");
-        break;
-    default:
-        operationText = _("Deleting files...");
-        break;
-    }
-
+    const wxString operationText = operation == FileOpKind::Copy   ? _("Copying files...")
+                                   : operation == FileOpKind::Move ? _("Moving files...")
+                                                                   : _("Deleting files...");
     if (preview)
     {
         FileOperationsPreview dialog(parent, ID_FILEOPERATIONSPREVIEW, _("File Operation Preview"),
@@ -326,221 +398,42 @@ bool CFileOperation::Run(FileOpKind operation, wxWindow* parent, bool prompts, b
             return false;
     }
 
-    std::unique_ptr<wxProgressDialogEx> progress;
+    RunState run(prompts);
+    run.parent = parent;
     if ((!(m_shellOp.flags & FOF_SILENT) && m_sources.size() > 3) || s_removableTest(m_sources[0]))
     {
-        progress.reset(new wxProgressDialogEx(
+        run.progress.reset(new wxProgressDialogEx(
             _("File Operations"), operationText, 100 * static_cast<int>(m_sources.size()), parent,
             wxPD_CAN_ABORT | wxPD_APP_MODAL | wxPD_AUTO_HIDE | wxPD_SMOOTH));
-        progress->Show();
+        run.progress->Show();
     }
 
     m_results.clear();
-    int errorCount = 0;
-    // Where this run has moved files to: the source of such a file is gone,
-    // so the copy there is its only one and must not be replaced.
-    std::set<wxString> movedHere;
-    readOnlySettled = replaceSettled;
-    bool replaceAnswer = true;
-    bool readOnlyAnswer = true;
-
-    for (size_t i = 0; i < m_sources.size(); ++i)
+    m_bytesCompared = 0;
+    m_bytesDeleted = 0;
+    for (size_t i = 0; i < m_sources.size() && !run.stop; ++i)
     {
-        const wxString& source = m_sources[i];
-        const bool hasDestination = i < m_destinations.size();
-        const wxString destination = hasDestination ? m_destinations[i] : wxString();
-
-        const int base = 100 * static_cast<int>(i);
+        run.base = 100 * static_cast<int>(i);
         // The window lets only two updates a second through; asking it
         // directly makes a Cancel stop the run before the next file.
-        if (progress && (!progress->Update(base) || progress->WasCancelled()))
+        if (run.progress && (!run.progress->Update(run.base) || run.progress->WasCancelled()))
             break;
-
-        const auto record = [&](wxString line)
+        wxString line = operation == FileOpKind::Delete ? DeleteOne(i, run) : CopyOne(operation, i, run);
+        if (run.skipLine)
         {
-            line.Replace(wxS("<FromFileName>"), source);
-            if (hasDestination)
-                line.Replace(wxS("<ToFileName>"), destination);
-            m_results.push_back(line);
-        };
-
-        // A file deleted or moved as a duplicate must still be the file the
-        // search saw, and a copy of it must still be there; no question is
-        // asked about a file that will be left alone.
-        const GuardVerdict verdict = operation == FileOpKind::Copy ? GuardVerdict::Go : CheckSource(i);
-        if (verdict != GuardVerdict::Go)
-        {
-            record(GuardVerdictLine(verdict));
-            ++errorCount;
-            continue;
+            run.skipLine = false;
+            break;
         }
-
-        const PathState from = GetPathState(source);
-        const PathState to = operation == FileOpKind::Delete ? PathState() : GetPathState(destination);
-        if (operation != FileOpKind::Delete && !from.exists)
-        {
-            record(GuardVerdictLine(GuardVerdict::Missing));
-            ++errorCount;
-            continue;
-        }
-        // Two files of one name moved into one folder: the second is left
-        // where it is, without a replace question the user cannot judge.
-        if (operation == FileOpKind::Move && to.exists && movedHere.count(destination))
-        {
-            record(wxString::Format(_("Error <%s> moving file <FromFileName> to <ToFileName>"),
-                                    _("another file of this operation was moved there")));
-            ++errorCount;
-            continue;
-        }
-
-        if (!(replaceSettled && readOnlySettled))
-        {
-            if (!replaceSettled)
-                replaceAnswer = true;
-            if (!readOnlySettled)
-                readOnlyAnswer = false;
-            if (to.exists && (!replaceSettled || (replaceAnswer && to.isProtected)))
-            {
-                const bool readOnlyPrompt = !readOnlySettled && to.isProtected;
-                AllPromptDlg prompt(parent, ID_ALLPROMPTDLG, _("Prompt"), wxDefaultPosition, wxSize(228, 150),
-                                    SYMBOL_ALLPROMPTDLG_STYLE);
-                prompt.m_caption = AppName();
-                if (readOnlyPrompt)
-                {
-                    prompt.m_message = _("Are you sure you want to overwrite read-only file <ToFileName>?");
-                    prompt.m_message.Replace(wxS("<ToFileName>"),
-                                             wxS("\n") + FileNameDisplayText(destination));
-                }
-                else
-                {
-                    prompt.m_message =
-                        _("Are you sure you want to replace file <ToFileName> with <FromFileName>?");
-                    prompt.m_message.Replace(wxS("<FromFileName>"), PathWithTime(source));
-                    prompt.m_message.Replace(wxS("<ToFileName>"), PathWithTime(destination));
-                }
-                const int answer = prompt.ShowModal();
-                if (answer == wxID_CANCEL)
-                    break;
-                const bool yes = answer == wxID_YES || answer == wxID_YESTOALL;
-                const bool all = answer == wxID_YESTOALL || answer == wxID_NOTOALL;
-                if (readOnlyPrompt)
-                {
-                    readOnlyAnswer = yes;
-                    readOnlySettled = readOnlySettled || all;
-                }
-                else
-                {
-                    replaceAnswer = yes;
-                    replaceSettled = replaceSettled || all;
-                }
-            }
-        }
-
-        wxString line;
-        if (operation == FileOpKind::Copy || operation == FileOpKind::Move)
-        {
-            const bool move = operation == FileOpKind::Move;
-            if (from.isDirectory)
-            {
-                // folders are not copied; the line stays empty
-            }
-            else if (to.exists && (!replaceAnswer || (to.isProtected && !readOnlyAnswer)))
-            {
-                line = move ? _("User aborted replacing file <ToFileName> with <FromFileName>")
-                            : _("User aborted copying over file <ToFileName> with <FromFileName>");
-            }
-            else
-            {
-                // Replacing a file by itself would lose it once a move removes
-                // the source.
-                const bool sameFile = to.exists && SameFile(source, destination);
-                // A protected destination needs no unprotecting: the copy is
-                // renamed over it, so neither its mode nor that of a file a
-                // link there points to is ever touched.
-                if (!to.exists)
-                    MakeParentDirectories(destination);
-                wxString failure;
-                int error = 0;
-                MoveOutcome moved = MoveOutcome::Failed;
-                if (sameFile)
-                {
-                    failure = _("the source and the destination are the same file");
-                }
-                else if (move)
-                {
-                    moved = MoveFileKeepingCreationTime(source, destination, replaceAnswer, progress.get(),
-                                                        base, &error);
-                    if (moved == MoveOutcome::Failed)
-                        failure = SystemErrorText(error);
-                    else if (moved == MoveOutcome::SourceChanged)
-                        failure = _("the file changed while it was being moved; it was left where it was");
-                }
-                else if (!CopyFileKeepingCreationTime(source, destination, replaceAnswer, progress.get(),
-                                                      base, &error))
-                {
-                    failure = SystemErrorText(error);
-                }
-                if (!failure.empty())
-                {
-                    line =
-                        wxString::Format(move ? _("Error <%s> moving file <FromFileName> to <ToFileName>")
-                                              : _("Error <%s> copying file <FromFileName> to <ToFileName>"),
-                                         failure);
-                    ++errorCount;
-                }
-                else if (!move)
-                {
-                    line = _("File <FromFileName> was copied to <ToFileName>");
-                }
-                else
-                {
-                    movedHere.insert(destination);
-                    if (moved == MoveOutcome::Moved)
-                    {
-                        line = _("File <FromFileName> was moved to <ToFileName>");
-                    }
-                    else
-                    {
-                        line = ErrorLine(
-                            _("Error <%s> deleting file while moving <FromFileName> to <ToFileName>"), error);
-                        ++errorCount;
-                    }
-                }
-            }
-        }
-        else
-        {
-            if (from.isDirectory)
-            {
-                DeleteDirectoryContents(source);
-            }
-            else if (!from.exists)
-            {
-                line = _("File <FromFileName> was already deleted");
-            }
-            else
-            {
-                if (from.isProtected)
-                    ClearReadOnly(source);
-                const int removeError = RemoveFile(source);
-                if (removeError == 0)
-                {
-                    line = _("File <FromFileName> was deleted");
-                }
-                else
-                {
-                    line = ErrorLine(_("Error <%s> deleting file <FromFileName>"), removeError);
-                    ++errorCount;
-                }
-            }
-        }
-
-        record(line);
+        line.Replace(wxS("<FromFileName>"), m_sources[i]);
+        if (i < m_destinations.size())
+            line.Replace(wxS("<ToFileName>"), m_destinations[i]);
+        m_results.push_back(line);
     }
+    run.progress.reset();
 
-    progress.reset();
-
-    if (errorCount > 0 && prompts)
+    if (!run.stopText.empty() && prompts)
+        wxMessageBox(run.stopText, AppName(), wxOK | wxICON_ERROR, parent);
+    if (run.errors > 0 && prompts)
     {
         FileOperationsPreview report(parent, ID_FILEOPERATIONSPREVIEW, _("File Operation Preview"),
                                      wxDefaultPosition, wxDefaultSize, SYMBOL_FILEOPERATIONSPREVIEW_STYLE);
@@ -550,4 +443,229 @@ bool CFileOperation::Run(FileOpKind operation, wxWindow* parent, bool prompts, b
         report.ShowModal();
     }
     return true;
+}
+
+CompareProgress CFileOperation::ComparisonProgress(RunState& run)
+{
+    return [&run](uint64_t compared, uint64_t total)
+    {
+        if (!run.progress)
+            return true;
+        const int value = run.base + (total == 0 ? 0 : static_cast<int>(100 * std::min(compared, total) / total));
+        return run.progress->Update(value) && !run.progress->WasCancelled();
+    };
+}
+
+wxString CFileOperation::DeleteOne(size_t i, RunState& run)
+{
+    const wxString& source = m_sources[i];
+    const CSourceGuard guard = i < m_guards.size() ? m_guards[i] : CSourceGuard();
+    const DeleteProof proof = ProveDeletable(guard, ComparisonProgress(run));
+    m_bytesCompared += proof.bytesRead;
+    if (proof.reason == DeleteReason::Cancelled)
+    {
+        run.skipLine = true;
+        return wxString();
+    }
+    if (proof.reason != DeleteReason::Go)
+    {
+        ++run.errors;
+        return DeleteProofLine(proof);
+    }
+
+    const PathState from = GetPathState(source);
+    if (from.isDirectory)
+    {
+        DeleteDirectoryContents(source);
+        return wxString();
+    }
+    if (!from.exists)
+        return _("File <FromFileName> was already deleted");
+    if (from.isProtected)
+        ClearReadOnly(source);
+    const int removeError = RemoveFile(guard.known ? guard.stamp.pathBytes : std::string(source.fn_str()));
+    if (removeError != 0)
+    {
+        ++run.errors;
+        return ErrorLine(_("Error <%s> deleting file <FromFileName>"), removeError);
+    }
+    m_bytesDeleted += guard.known ? guard.stamp.size : 0;
+    if (!TwinStillThere(proof))
+    {
+        // Whatever took the kept copy with it may take the next one too.
+        run.stop = true;
+        run.stopText = TwinVanishedText(source, proof);
+        ++run.errors;
+        return _("File <FromFileName> was deleted, and the copy kept of it vanished with it");
+    }
+    return _("File <FromFileName> was deleted");
+}
+
+CopyFacts CFileOperation::FactsFor(FileOpKind operation, size_t i, const RunState& run) const
+{
+    const wxString& source = m_sources[i];
+    const wxString& destination = m_destinations[i];
+    const PathState from = GetPathState(source);
+    const PathState to = GetPathState(destination);
+    CopyFacts facts;
+    facts.sourceExists = from.exists;
+    facts.sourceIsFolder = from.isDirectory;
+    facts.destinationExists = to.exists;
+    facts.destinationProtected = to.isProtected;
+    if (to.exists)
+    {
+        facts.destinationMovedHere = operation == FileOpKind::Move && run.movedHere.count(destination);
+        facts.sameFile = SameFile(source, destination);
+        facts.destinationInKeepFolder = LiesInFolders(std::string(destination.fn_str()), m_keepFolders);
+        facts.destinationHasTrash = s_trashTest(destination);
+    }
+    return facts;
+}
+
+ReplaceAnswer CFileOperation::Ask(ReplaceQuestion question, size_t i, const CopyFacts& facts, RunState& run) const
+{
+    const wxString& source = m_sources[i];
+    const wxString& destination = m_destinations[i];
+    const FileFacts from = FileFactsOf(source), to = FileFactsOf(destination);
+    // Only files of one size can be identical; the answer is worth a read.
+    const bool identical =
+        from.size == to.size &&
+        CompareFileContents(std::string(source.fn_str()), std::string(destination.fn_str())).match ==
+            ContentMatch::Identical;
+    AllPromptDlg prompt(run.parent, ID_ALLPROMPTDLG, _("Prompt"), wxDefaultPosition, wxSize(228, 150),
+                        SYMBOL_ALLPROMPTDLG_STYLE);
+    prompt.m_caption = AppName();
+    prompt.m_message = ReplaceQuestionText(question, from, to, identical, facts.destinationHasTrash);
+    switch (prompt.ShowModal())
+    {
+    case wxID_YES:
+        return ReplaceAnswer::Yes;
+    case wxID_YESTOALL:
+        return ReplaceAnswer::YesToAll;
+    case wxID_NOTOALL:
+        return ReplaceAnswer::NoToAll;
+    case wxID_CANCEL:
+        return ReplaceAnswer::Cancel;
+    default:
+        return ReplaceAnswer::No;
+    }
+}
+
+wxString CFileOperation::CopyOne(FileOpKind operation, size_t i, RunState& run)
+{
+    const bool move = operation == FileOpKind::Move;
+    // A file moved as a duplicate must still be the file the search saw, and
+    // a copy of it must still be there; no question is asked about a file
+    // that will be left alone.
+    const GuardVerdict verdict = move ? CheckSource(i) : GuardVerdict::Go;
+    if (verdict != GuardVerdict::Go)
+    {
+        ++run.errors;
+        return GuardVerdictLine(verdict);
+    }
+
+    const CopyFacts facts = FactsFor(operation, i, run);
+    CopyStep step = PlanCopyStep(facts, run.answers);
+    if (step.action == CopyAction::Ask)
+        step = AnswerCopyStep(facts, step.question, Ask(step.question, i, facts, run), &run.answers);
+    switch (step.action)
+    {
+    case CopyAction::Stop:
+        run.skipLine = true;
+        return wxString();
+    case CopyAction::Ask: // answered above
+    case CopyAction::LeaveAlone:
+        if (CopyStepIsError(step))
+            ++run.errors;
+        return CopyStepLine(step, move);
+    case CopyAction::Write:
+    case CopyAction::ReplaceToTrash:
+    case CopyAction::ReplacePermanently:
+        break;
+    }
+
+    const wxString& source = m_sources[i];
+    const wxString& destination = m_destinations[i];
+    if (!facts.destinationExists)
+        MakeParentDirectories(destination);
+    wxString failure;
+    int error = 0;
+    MoveOutcome moved = MoveOutcome::Failed;
+    if (move)
+    {
+        // The replaced file goes to the Trash first; the move then creates
+        // the name anew and so never replaces what may appear there meanwhile.
+        if (step.action == CopyAction::ReplaceToTrash)
+            failure = TrashReplaced(destination);
+        if (failure.empty())
+        {
+            moved = MoveFileKeepingCreationTime(source, destination, step.action == CopyAction::ReplacePermanently,
+                                                run.progress.get(), run.base, &error);
+            if (moved == MoveOutcome::Failed)
+                failure = SystemErrorText(error);
+            else if (moved == MoveOutcome::SourceChanged)
+                failure = _("the file changed while it was being moved; it was left where it was");
+        }
+    }
+    else
+    {
+        failure = step.action == CopyAction::ReplaceToTrash
+                      ? CopyReplacingToTrash(source, destination, run)
+                      : CopyOver(source, destination, step.action == CopyAction::ReplacePermanently, run);
+    }
+    if (!failure.empty())
+    {
+        ++run.errors;
+        return wxString::Format(move ? _("Error <%s> moving file <FromFileName> to <ToFileName>")
+                                     : _("Error <%s> copying file <FromFileName> to <ToFileName>"),
+                                failure);
+    }
+    if (!move)
+        return _("File <FromFileName> was copied to <ToFileName>");
+    run.movedHere.insert(destination);
+    if (moved == MoveOutcome::SourceKept)
+    {
+        ++run.errors;
+        return ErrorLine(_("Error <%s> deleting file while moving <FromFileName> to <ToFileName>"), error);
+    }
+    return _("File <FromFileName> was moved to <ToFileName>");
+}
+
+wxString CFileOperation::CopyOver(const wxString& source, const wxString& destination, bool overwrite,
+                                  RunState& run)
+{
+    // A protected destination needs no unprotecting: the copy is renamed over
+    // it, so neither its mode nor that of a file a link there points to is
+    // ever touched.
+    int error = 0;
+    if (!CopyFileKeepingCreationTime(source, destination, overwrite, run.progress.get(), run.base, &error))
+        return SystemErrorText(error);
+    return wxString();
+}
+
+wxString CFileOperation::CopyReplacingToTrash(const wxString& source, const wxString& destination,
+                                              RunState& run)
+{
+    // The new content is complete beside the old file before the old file
+    // goes to the Trash, and it takes the old name only then: a failure at
+    // any point leaves the old file where it was or in the Trash.
+    const wxString staged = StagingPathFor(destination);
+    int error = 0;
+    if (!CopyFileKeepingCreationTime(source, staged, false, run.progress.get(), run.base, &error))
+        return SystemErrorText(error);
+    const wxString failure = TrashReplaced(destination);
+    if (!failure.empty())
+    {
+        ::unlink(staged.fn_str());
+        return failure;
+    }
+    if (::rename(staged.fn_str(), destination.fn_str()) != 0)
+    {
+        error = errno;
+        wxString kept = _("the new copy stays as <FILE_NAME>: <REASON>");
+        kept.Replace(wxS("<FILE_NAME>"), FileNameDisplayText(staged));
+        kept.Replace(wxS("<REASON>"), SystemErrorText(error));
+        return kept;
+    }
+    return wxString();
 }

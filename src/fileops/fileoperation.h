@@ -3,14 +3,18 @@
 
 #include "fileops/fileguard.h"
 #include "fileops/fileopkind.h"
+#include "fileops/fileplan.h"
 #include "platform/shellfileop.h"
 
 #include <wx/arrstr.h>
 #include <wx/string.h>
 
+#include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
+class wxProgressDialogEx;
 class wxWindow;
 
 // One copy, move or delete over a list of files. For every source (and its
@@ -35,7 +39,10 @@ public:
     // What each source (by index) must still be when its turn comes; a source
     // without a guard, or one whose guard is not known, is not checked. A
     // source that fails its guard is left alone and reported as an error.
+    // A delete also needs a kept copy proven identical byte for byte.
     void SetGuards(std::vector<CSourceGuard> guards) { m_guards = std::move(guards); }
+    // Folders whose files a copy or move never replaces (the system's bytes).
+    void SetKeepFolders(const std::vector<std::string>& folders) { m_keepFolders = IdentifyFolders(folders); }
 
     // False when nothing was done: no sources, a destination count that
     // differs (copy, move), a cancelled preview, a refused delete confirmation
@@ -51,17 +58,55 @@ public:
     // Whether a path lies on a removable drive; tests replace the probe.
     typedef bool (*RemovableDriveTest)(const wxString& path);
     static void SetRemovableDriveTest(RemovableDriveTest test);
+    // Whether a replaced file can go to the Trash; tests replace the probe.
+    typedef bool (*TrashTest)(const wxString& path);
+    static void SetTrashTest(TrashTest test);
+
+    // What the last run's proofs read, and what its deletes freed.
+    uint64_t GetBytesCompared() const { return m_bytesCompared; }
+    uint64_t GetBytesDeleted() const { return m_bytesDeleted; }
 
     bool m_useShell;
 
 private:
+    // What one run keeps between its sources.
+    struct RunState
+    {
+        explicit RunState(bool prompts);
+        ~RunState();
+        wxWindow* parent = nullptr;
+        std::unique_ptr<wxProgressDialogEx> progress;
+        int base = 0; // the progress value at the current source
+        int errors = 0;
+        bool stop = false;     // the run ends after this source's line
+        bool skipLine = false; // the run ends before this source's line
+        wxString stopText;     // why it stopped, for the user
+        AnswersSoFar answers;
+        // Where this run has moved files to: the source of such a file is
+        // gone, so the copy there is its only one and must not be replaced.
+        std::set<wxString> movedHere;
+    };
+
     bool RunShell(FileOpKind operation, wxWindow* parent, bool prompts);
     GuardVerdict CheckSource(size_t index) const;
+    static CompareProgress ComparisonProgress(RunState& run);
+    wxString DeleteOne(size_t i, RunState& run);
+    wxString CopyOne(FileOpKind operation, size_t i, RunState& run);
+    CopyFacts FactsFor(FileOpKind operation, size_t i, const RunState& run) const;
+    ReplaceAnswer Ask(ReplaceQuestion question, size_t i, const CopyFacts& facts, RunState& run) const;
+    static wxString CopyOver(const wxString& source, const wxString& destination, bool overwrite, RunState& run);
+    static wxString CopyReplacingToTrash(const wxString& source, const wxString& destination, RunState& run);
 
     wxArrayString m_sources;
     wxArrayString m_destinations;
     wxArrayString m_results;
     std::vector<CSourceGuard> m_guards;
+    std::vector<FolderIdentity> m_keepFolders;
+    uint64_t m_bytesCompared = 0;
+    uint64_t m_bytesDeleted = 0;
+    // The shell's run: the proof of the file last let through, checked once
+    // that file is gone.
+    std::vector<DeleteProof> m_shellProofs;
     ShellFileOpBlock m_shellOp;
     std::wstring m_shellSources; // every path closed by a NUL, then one more NUL
 };

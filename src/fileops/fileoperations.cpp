@@ -214,7 +214,7 @@ void FileOperations::OnOK(wxCommandEvent& WXUNUSED(event))
 
     CFileOperation job;
     job.m_useShell = false;
-    job.SetShowProgress(false);
+    job.SetKeepFolders(m_keepFolders);
     for (const wxString& source : sources)
     {
         if (operation == FileOpKind::Delete)

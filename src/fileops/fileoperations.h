@@ -7,6 +7,9 @@
 
 #include <wx/arrstr.h>
 
+#include <string>
+#include <vector>
+
 class wxCheckBox;
 class wxFileDataObject;
 class wxListView;
@@ -65,6 +68,8 @@ public:
     wxString m_searchPath;                     // start directories, ";"-separated
     FileOpKind m_operation = FileOpKind::Copy; // selected at start-up: copy or move
     bool m_canPreserve = true;
+    // The Keep folders (the system's bytes): their files are never replaced.
+    std::vector<std::string> m_keepFolders;
     // Set once a delete or move ran (also when cut short): files may be gone.
     bool m_filesChanged = false;
 

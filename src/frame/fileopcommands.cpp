@@ -13,8 +13,13 @@
 #include "engine/duplicates.h"
 #include "engine/filedata.h"
 
+#include "engine/longpath.h"
+
 #include <wx/statusbr.h>
 #include <wx/utils.h>
+
+#include <cerrno>
+#include <string>
 
 #include <sys/stat.h>
 
@@ -57,6 +62,8 @@ void ShowFileOperations(Kestrine* frame, FileOpKind operation)
             dialog.m_canPreserve = false;
     }
     dialog.m_operation = operation;
+    for (const wxString& folder : frame->GetReferencePaths())
+        dialog.m_keepFolders.push_back(std::string(folder.fn_str()));
     dialog.ShowModal();
     // Whatever the dialog deleted or moved is gone from the list too, so that
     // nobody trusts a row whose file is no longer there.
@@ -64,24 +71,27 @@ void ShowFileOperations(Kestrine* frame, FileOpKind operation)
         frame->RemoveRowsOfGoneFiles();
 }
 
-// Whether a file is still there (a folder does not count), by the exact
-// bytes of its name.
-bool FileExists(const CFileData& record)
+// Whether a file is gone (a folder in its place counts as gone), by the
+// exact bytes of its name, whatever their length: a file that cannot be
+// looked at is still there.
+bool FileGone(const CFileData& record)
 {
     struct stat st;
-    return ::stat(record.GetPathBytes().c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+    if (LstatLongPath(record.GetPathBytes().str(), &st) != 0)
+        return errno == ENOENT || errno == ENOTDIR;
+    return S_ISDIR(st.st_mode);
 }
 
-// Takes the files of marked rows that are gone out of their groups (a group
-// left with one member leaves too) in one pass; the selection summary then
-// counts the marked rows that remain.
+// Takes the files that are gone, whoever removed them, out of their groups
+// (a group left with one member leaves too) in one pass; the selection
+// summary then counts the marked rows that remain.
 void RemoveGoneRows(CVmListView* list, int& selectedCount, uint64_t& selectedBytes)
 {
     std::vector<size_t> gone;
     for (long row = 0; row < list->GetItemCount(); ++row)
     {
         const CFileData* record = list->GetRowData(row);
-        if (record && list->IsItemMarked(row) && !FileExists(*record))
+        if (record && FileGone(*record))
             gone.push_back(static_cast<size_t>(row));
     }
     list->RemoveFiles(gone);

@@ -160,9 +160,23 @@ void Kestrine::OnSaveAs(wxCommandEvent& WXUNUSED(event))
         wxMessageBox(error, wxTheApp->GetAppDisplayName(), wxOK | wxICON_ERROR, this);
 }
 
+void CountMarkedRows(const CVmListView* list, int* count, uint64_t* bytes)
+{
+    *count = 0;
+    *bytes = 0;
+    for (long row = list->GetPrevMarkedItem(list->GetItemCount()); row != -1; row = list->GetPrevMarkedItem(row))
+    {
+        ++*count;
+        const CFileData* record = list->GetRowData(row);
+        *bytes += record ? record->m_size : 0;
+    }
+}
+
 void Kestrine::OnSelectDuplicates(wxCommandEvent& WXUNUSED(event))
 {
     MarkAllDuplicates(m_list);
+    CountMarkedRows(m_list, &m_selectedCount, &m_selectedBytes);
+    ScheduleSelectionSummary();
 }
 
 void Kestrine::OnListItemSelected(wxListEvent& event)
@@ -205,6 +219,7 @@ void Kestrine::ScheduleSelectionSummary()
 void Kestrine::ShowSelectionSummary()
 {
     m_summaryPending = false;
+    CountMarkedRows(m_list, &m_selectedCount, &m_selectedBytes);
     ShowStatusText(FormatSelectionText(m_selectedCount, m_selectedBytes));
 }
 

@@ -20,6 +20,10 @@ class wxMenu;
 // has the focus.
 wxString FocusedRowPath(const CVmListView* list);
 
+// The marked rows and the bytes of their files, counted from the rows: the
+// toolkit reports some rows' selection more than once.
+void CountMarkedRows(const CVmListView* list, int* count, uint64_t* bytes);
+
 // Marks every row of every group except the group's first and the rows of
 // reference folders (which it unmarks); rows already in the wanted state are
 // left alone.

@@ -5,13 +5,38 @@
 
 #include <wx/log.h>
 
+#include "engine/longpath.h"
+
+#include <cerrno>
+#include <string>
+
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+namespace
+{
+// stat for a path of any length: a long path is opened in pieces.
+int StatAnyLength(const std::string& path, struct stat* st)
+{
+    if (::stat(path.c_str(), st) == 0)
+        return 0;
+    if (errno != ENAMETOOLONG)
+        return -1;
+    const int fd = OpenLongPath(AT_FDCWD, path, O_PATH | O_CLOEXEC);
+    if (fd < 0)
+        return -1;
+    const int result = ::fstat(fd, st);
+    ::close(fd);
+    return result;
+}
+} // namespace
 
 PathState GetPathState(const wxString& path)
 {
     PathState state;
     struct stat st;
-    if (path.empty() || ::stat(path.fn_str(), &st) != 0)
+    if (path.empty() || StatAnyLength(std::string(path.fn_str()), &st) != 0)
         return state;
 
     state.exists = true;

@@ -34,9 +34,9 @@ int ShellFileOperation(ShellFileOpBlock* op)
     const bool silent = (op->flags & FOF_SILENT) != 0;
     const auto progress = [&](size_t done, size_t count)
     { return silent || !op->progress || op->progress(done, count, paths[done]); };
-    const DeleteOutcome outcome = DeleteFiles(paths, toTrash, progress, op->vet);
+    const DeleteOutcome outcome = DeleteFiles(paths, toTrash, progress, op->vet, op->done);
 
-    if (outcome.cancelled)
+    if (outcome.cancelled || outcome.stopped)
         op->anyOperationsAborted = true;
     if (!outcome.leftInPlace.empty() && op->reportLeftInPlace)
         op->reportLeftInPlace(outcome, toTrash);

@@ -38,6 +38,8 @@ struct ShellFileOpBlock
     std::function<bool(size_t done, size_t count, const wxString& path)> progress;
     // Told of the files that stayed where they were, also with FOF_SILENT.
     std::function<void(const DeleteOutcome& outcome, bool toTrash)> reportLeftInPlace;
+    // Told after each file is gone: false stops the run there.
+    std::function<bool(size_t index)> done;
 };
 
 // The paths of a NUL-separated, double-NUL-terminated list.

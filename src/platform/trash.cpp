@@ -24,6 +24,18 @@ bool MoveToTrash(const wxString& path, wxString* errorText)
     return ok;
 }
 
+bool CanMoveToTrash(const wxString& path)
+{
+    GFile* file = g_file_new_for_path(path.fn_str());
+    GFileInfo* info = g_file_query_info(file, G_FILE_ATTRIBUTE_ACCESS_CAN_TRASH, G_FILE_QUERY_INFO_NOFOLLOW_SYMLINKS,
+                                        nullptr, nullptr);
+    const bool can = info && g_file_info_get_attribute_boolean(info, G_FILE_ATTRIBUTE_ACCESS_CAN_TRASH);
+    if (info)
+        g_object_unref(info);
+    g_object_unref(file);
+    return can;
+}
+
 bool RemovePermanently(const wxString& path, wxString* errorText)
 {
     struct stat st;
@@ -46,7 +58,7 @@ bool RemovePermanently(const wxString& path, wxString* errorText)
 }
 
 DeleteOutcome DeleteFiles(const wxArrayString& paths, bool toTrash, const DeleteProgressCallback& progress,
-                          const DeleteVetCallback& vet)
+                          const DeleteVetCallback& vet, const DeleteDoneCallback& done)
 {
     DeleteOutcome outcome;
     for (size_t i = 0; i < paths.size(); ++i)
@@ -70,6 +82,11 @@ DeleteOutcome DeleteFiles(const wxArrayString& paths, bool toTrash, const Delete
         {
             outcome.leftInPlace.push_back(paths[i]);
             outcome.reasons.push_back(reason);
+        }
+        else if (done && !done(i))
+        {
+            outcome.stopped = true;
+            break;
         }
     }
     return outcome;

@@ -59,15 +59,20 @@ protected:
         testutil::GuiTest::TearDown();
     }
 
-    // One file per mark, in the folder dir; sizes 1, 2, 3... bytes.
+    // One file per mark, in the folder dir. The files of a group are copies
+    // of each other (a delete proves that a copy stays); the first group's
+    // are 1 byte long, the second's 2, and so on.
     static std::vector<std::pair<CFileData*, int>> Files(const wxString& dir, const std::vector<int>& marks)
     {
         std::vector<std::pair<CFileData*, int>> rows;
+        size_t group = 0;
         for (size_t i = 0; i < marks.size(); ++i)
         {
+            if (marks[i] == 0 && i > 0)
+                ++group;
             const wxString path = wxString::Format("%s/f%zu", dir, i);
             wxFFile f(path, "wb");
-            f.Write(std::string(i + 1, 'x').data(), i + 1);
+            f.Write(std::string(group + 1, 'x').data(), group + 1);
             f.Close();
             rows.emplace_back(new CFileData(path, EntryOf(path)), marks[i]);
         }
@@ -93,7 +98,7 @@ protected:
                 continue;
             m_frame->GetList()->SetItemMarked(static_cast<long>(i), true);
             ++count;
-            bytes += i + 1;
+            bytes += m_frame->GetList()->GetRowData(static_cast<long>(i))->m_size;
         }
         testutil::PumpEvents();
         m_frame->SetSelectionSummary(count, bytes);
@@ -227,7 +232,8 @@ TEST_F(DeleteFilesTest, NativeModeUsesTheTrashUnlessShiftIsHeld)
     // told so; its row stays too.
     {
         const wxString shmFile = wxString::Format("/dev/shm/kestrine-keep-%d", static_cast<int>(::getpid()));
-        if (wxFFile(shmFile, "wb").Write("k", 1) == 1)
+        // a copy of f1, which stays
+        if (wxFFile(shmFile, "wb").Write("x", 1) == 1)
         {
             testutil::AppendMarkedRows(m_frame->GetList(),
                                        {{new CFileData(shmFile, EntryOf(shmFile)), 0},

@@ -5,14 +5,25 @@
 #include "searchfixture.h"
 #include "testutil.h"
 
+#include "fileops/allpromptdlg.h"
 #include "fileops/fileoperations.h"
 #include "fileops/fileoperationspreview.h"
 #include "frame/kestrine.h"
 #include "view/vmlistview.h"
 
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <memory>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/dir.h>
+#include <wx/filename.h>
+#include <wx/stattext.h>
 #include <wx/eventfilter.h>
 #include <wx/ffile.h>
 #include <wx/menu.h>
@@ -28,6 +39,35 @@ namespace
 using searchtest::SendCommand;
 
 using modaltest::Press;
+
+// Writes new bytes of the same length over a file and puts its modification
+// time back, as a tag editor that keeps dates does.
+void RewriteKeepingSizeAndDate(const wxString& path, const std::string& bytes)
+{
+    struct stat st;
+    ASSERT_EQ(::stat(path.fn_str(), &st), 0);
+    {
+        wxFFile f(path, "r+b");
+        ASSERT_TRUE(f.IsOpened());
+        f.Write(bytes.data(), bytes.size());
+    }
+    const struct timespec times[2] = {st.st_atim, st.st_mtim};
+    ASSERT_EQ(::utimensat(AT_FDCWD, path.fn_str(), times, 0), 0);
+}
+
+std::string ReadAll(const wxString& path)
+{
+    std::ifstream in(path.fn_str(), std::ios::binary);
+    if (!in)
+        return "<missing>";
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::string TrashRoot()
+{
+    const char* root = std::getenv("KESTRINE_TRASH_TEST_ROOT");
+    return root && *root ? std::string(root) : std::string();
+}
 
 void Append(const wxString& path, const std::string& bytes)
 {
@@ -152,7 +192,8 @@ TEST_F(KeepCopiesTest, FilesChangedSinceTheSearchAreLeftAloneAndReported)
         {"the kept copy was edited",
          {"a"},
          {"e"},
-         {{"c", "no other copy of it is still unchanged"}, {"b", "no other copy of it is still unchanged"}},
+         {{"c", "no other copy left: <A> changed since the search"},
+          {"b", "no other copy left: <A> changed since the search"}},
          {"a", "b", "c"}},
     };
     for (const auto& c : cases)
@@ -181,7 +222,9 @@ TEST_F(KeepCopiesTest, FilesChangedSinceTheSearchAreLeftAloneAndReported)
             EXPECT_TRUE(wxFileExists(PathOf(item.first))) << item.first;
             const int i = from.Index(PathOf(item.first));
             ASSERT_NE(i, wxNOT_FOUND) << item.first;
-            EXPECT_EQ(lines[i], "File " + PathOf(item.first) + " was left alone: " + item.second);
+            wxString reason = item.second;
+            reason.Replace("<A>", PathOf("a"));
+            EXPECT_EQ(lines[i], "File " + PathOf(item.first) + " was left alone: " + reason);
         }
         EXPECT_EQ(Names(), c.rowsLeft);
         m_frame->ClearResults();
@@ -307,4 +350,145 @@ TEST_F(KeepCopiesTest, ShiftDelAsksOnce)
             EXPECT_TRUE(wxFileExists(path)) << path;
         m_frame->ClearResults();
     }
+}
+
+// The kept copy rewritten with its size and date restored, then Select All
+// Duplicates and Shift+Del: its copies are the only files with the original
+// content now, so nothing is deleted from that group and the report names
+// the files left alone and the copy that changed.
+TEST_F(KeepCopiesTest, ShiftDelAfterTheKeptCopyChangedWithItsDateRestoredLosesNothing)
+{
+    for (bool native : {true, false})
+    {
+        SCOPED_TRACE(native ? "native file operations" : "own file operations");
+        SearchTree();
+        m_frame->SetUseNativeFileOps(native);
+        SendCommand(m_frame, ID_SELECT_DUPLICATES);
+        ASSERT_EQ(MarkedNames(), (std::vector<wxString>{"b", "c", "e"}));
+        RewriteKeepingSizeAndDate(PathOf("a"), "FIRST CONTENT");
+        FocusList();
+
+        wxString report;
+        bool asked = false;
+        wxUIActionSimulator sim;
+        const auto press = [&]
+        {
+            sim.Char(WXK_DELETE, wxMOD_SHIFT);
+            testutil::WaitFor([&] { return !report.empty(); }, 10000);
+        };
+        if (native)
+        {
+            wxTEST_DIALOG(press(),
+                          AnswerDialog<wxMessageDialog>(wxID_YES, [&](wxMessageDialog*) { asked = true; }),
+                          AnswerDialog<wxMessageDialog>(wxID_OK, [&](wxMessageDialog* d)
+                                                        { report = d->GetMessage() + "\n" + d->GetExtendedMessage(); }));
+        }
+        else
+        {
+            wxTEST_DIALOG(press(),
+                          AnswerDialog<FileOperationsPreview>(wxID_OK, [&](FileOperationsPreview*) { asked = true; }),
+                          AnswerDialog<FileOperationsPreview>(wxID_OK, [&](FileOperationsPreview* dlg)
+                                                              {
+                                                                  for (const wxString& line : dlg->m_resultLines)
+                                                                      report += line + "\n";
+                                                              }));
+        }
+        EXPECT_TRUE(asked);
+        for (const char* name : {"b", "c"})
+        {
+            EXPECT_EQ(ReadAll(PathOf(name)), "first content") << name;
+            EXPECT_TRUE(report.Contains(PathOf(name) + (native ? ": " : " was left alone: ") +
+                                        "no other copy left: " + PathOf("a") + " changed since the search"))
+                << report;
+        }
+        EXPECT_FALSE(wxFileExists(PathOf("e"))) << "a proven duplicate still goes";
+        EXPECT_EQ(ReadAll(PathOf("d")), "second");
+        EXPECT_EQ(Names(), (std::vector<wxString>{"a", "b", "c"}));
+        m_frame->ClearResults();
+    }
+}
+
+namespace
+{
+// Moves the marked files into target through the File Operations dialog as
+// a user does: the dialog and its questions are really shown, and answer
+// acts on the replace question from inside its modal loop.
+void MoveThroughTheDialog(Kestrine* frame, const wxString& target, std::function<void(AllPromptDlg*)> answer)
+{
+    modaltest::DialogDriver<FileOperations> dialog(
+        [&](FileOperations* d)
+        {
+            ASSERT_TRUE(d->GetMoveButton()->GetValue());
+            d->GetPathText()->SetValue(target);
+            d->GetPreserveBox()->SetValue(false);
+            Press(d, wxID_OK);
+        });
+    modaltest::DialogDriver<FileOperationsPreview> preview([](FileOperationsPreview* d) { Press(d, wxID_OK); });
+    modaltest::DialogDriver<AllPromptDlg> prompt(std::move(answer));
+    SendCommand(frame, wxID_RESET);
+    EXPECT_TRUE(dialog.Acted());
+    EXPECT_TRUE(prompt.Acted()) << "no replace question";
+}
+} // namespace
+
+// Enter at the replace question keeps the unlisted file of the same name:
+// No is the focused default.
+TEST_F(KeepCopiesTest, MoveOntoAnUnlistedFileOfTheSameNameEnterKeepsIt)
+{
+    SearchTree();
+    const wxString target = m_temp->File("out");
+    m_temp->WriteFile("out/b", "unlisted file");
+    SendCommand(m_frame, ID_SELECT_DUPLICATES);
+
+    int pressed = 0;
+    wxString question;
+    MoveThroughTheDialog(m_frame, target,
+                         [&](AllPromptDlg* d)
+                         {
+                             question = d->GetMessageText()->GetLabel();
+                             d->Bind(wxEVT_BUTTON, [&](wxCommandEvent& e) { pressed = e.GetId(); e.Skip(); });
+                             wxWindow* no = d->FindWindow(wxID_NO);
+                             ASSERT_TRUE(testutil::WaitFor([&] { return wxWindow::FindFocus() == no; }, 5000))
+                                 << "No has not the focus";
+                             wxUIActionSimulator sim;
+                             sim.Char(WXK_RETURN);
+                             testutil::WaitFor([&] { return !d->IsModal(); }, 5000);
+                         });
+    EXPECT_EQ(pressed, wxID_NO);
+    EXPECT_EQ(ReadAll(target + "/b"), "unlisted file");
+    EXPECT_EQ(ReadAll(PathOf("b")), "first content");
+    EXPECT_TRUE(question.Contains("13 bytes")) << question;
+    EXPECT_TRUE(question.Contains("deleted permanently")) << question;
+    // The others went; b's row stays, e and c's rows went.
+    EXPECT_EQ(ReadAll(target + "/c"), "first content");
+    EXPECT_EQ(ReadAll(target + "/e"), "second");
+    EXPECT_EQ(Names(), (std::vector<wxString>{"a", "b"}));
+}
+
+// Answered Yes, the replaced file goes to the Trash. Runs only where the
+// Trash is a scratch one (ctest entry fileops_trash_gui).
+TEST_F(KeepCopiesTest, TrashMoveOntoAnUnlistedFileYesPutsItInTheTrash)
+{
+    const std::string root = TrashRoot();
+    if (root.empty())
+        GTEST_SKIP() << "needs KESTRINE_TRASH_TEST_ROOT (ctest entry fileops_trash_gui)";
+    SearchTree();
+    const wxString target = wxString::FromUTF8(root) + "/out";
+    ASSERT_TRUE(wxFileName::Mkdir(target, 0755, wxPATH_MKDIR_FULL));
+    ASSERT_TRUE(wxFFile(target + "/b", "wb").Write(wxString("unlisted file")));
+    SendCommand(m_frame, ID_SELECT_DUPLICATES);
+
+    wxString question;
+    MoveThroughTheDialog(m_frame, target,
+                         [&](AllPromptDlg* d)
+                         {
+                             question = d->GetMessageText()->GetLabel();
+                             Press(d, wxID_YES);
+                         });
+    EXPECT_TRUE(question.Contains("moved to the Trash")) << question;
+    EXPECT_EQ(ReadAll(target + "/b"), "first content");
+    EXPECT_FALSE(wxFileExists(PathOf("b")));
+    EXPECT_EQ(ReadAll(wxString::FromUTF8(root) + "/data/Trash/files/b"), "unlisted file");
+    wxArrayString left; // nothing half-done stays beside it
+    EXPECT_EQ(wxDir::GetAllFiles(target, &left, wxEmptyString, wxDIR_FILES | wxDIR_HIDDEN), 3u);
 }

@@ -2,6 +2,10 @@
 // then runs every test on the GUI thread.
 #include "modaltest.h"
 
+#include "fileops/fileoperation.h"
+
+#include <cstdlib>
+
 #include <gtest/gtest.h>
 #include <wx/app.h>
 #include <wx/config.h>
@@ -40,6 +44,11 @@ int main(int argc, char** argv)
     // A toolkit assertion fails the test that caused it; the toolkit's own
     // handler would open a dialog that nobody answers and hang the run.
     wxSetAssertHandler(&modaltest::FailOnAssert);
+    // A replaced file would go to the Trash of whoever runs the tests: only
+    // the process started with a scratch Trash (fileops.cmake) may use one.
+    const char* trashRoot = std::getenv("KESTRINE_TRASH_TEST_ROOT");
+    if (!trashRoot || !*trashRoot)
+        CFileOperation::SetTrashTest([](const wxString&) { return false; });
     const int rc = RUN_ALL_TESTS();
     wxTheApp->OnExit();
     wxEntryCleanup();
