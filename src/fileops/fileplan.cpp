@@ -241,6 +241,9 @@ CopyStep PlanCopyStep(const CopyFacts& facts, const AnswersSoFar& answers)
     // No answer reaches a Keep folder's file, not even Yes to All.
     if (facts.destinationInKeepFolder)
         return Step(CopyAction::LeaveAlone, CopyReason::KeepFolder);
+    // No to All on the read-only question already answered for this file.
+    if (facts.destinationProtected && answers.readOnlySettled && !answers.readOnlyYes)
+        return Step(CopyAction::LeaveAlone, CopyReason::AnsweredNo);
     const bool askReadOnly = facts.destinationProtected && !answers.readOnlySettled;
     if (!answers.replaceSettled)
         return Step(CopyAction::Ask, CopyReason::None, askReadOnly ? ReplaceQuestion::ReadOnly : ReplaceQuestion::Replace);

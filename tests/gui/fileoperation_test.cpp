@@ -207,9 +207,9 @@ TEST_F(FileOperationTest, PromptAnswersSettleLaterQuestions)
          {PROTECTED, PROTECTED, PLAIN},
          {{'O', wxID_YESTOALL}, {'R', wxID_YES}, {'R', wxID_NO}},
          "CCA"},
-        {"read-only No to All keeps protected ones",
+        {"read-only No to All keeps protected ones without asking again",
          {PROTECTED, PROTECTED, PLAIN},
-         {{'O', wxID_NOTOALL}, {'R', wxID_YES}, {'R', wxID_YES}},
+         {{'O', wxID_NOTOALL}, {'R', wxID_YES}},
          "AAC"},
         {"Cancel leaves the loop", {PLAIN, PLAIN}, {{'R', wxID_CANCEL}}, "--"},
         {"Cancel after a Yes", {PLAIN, PLAIN, NEW}, {{'R', wxID_YES}, {'R', wxID_CANCEL}}, "C--"},
@@ -317,8 +317,9 @@ TEST_F(FileOperationTest, PromptsShowThePathsWithTheirTimesOnLinesOfTheirOwn)
                                              }));
     const wxString srcTime = wxDateTime(static_cast<time_t>(1500000000)).Format("%c");
     const wxString dstTime = wxDateTime(static_cast<time_t>(1400000000)).Format("%c");
-    EXPECT_EQ(replace, "Are you sure you want to replace file \n" + dst + "\n" + dstTime + "\n with \n" +
-                           src + "\n" + srcTime + "\n?");
+    EXPECT_EQ(replace, "Are you sure you want to replace file \n" + dst + "\n3 bytes, modified " + dstTime +
+                           "\n with \n" + src + "\n3 bytes, modified " + srcTime +
+                           "\n?\nIts volume has no Trash: the replaced file will be deleted permanently.");
     EXPECT_EQ(caption, wxTheApp->GetAppDisplayName());
 
     SetMode(dst, 0444);
@@ -328,7 +329,8 @@ TEST_F(FileOperationTest, PromptsShowThePathsWithTheirTimesOnLinesOfTheirOwn)
     wxString readOnly;
     wxTEST_DIALOG(again.Run(FileOpKind::Copy, nullptr, true, false),
                   AnswerDialog<AllPromptDlg>(wxID_NO, [&](AllPromptDlg* dlg) { readOnly = dlg->m_message; }));
-    EXPECT_EQ(readOnly, "Are you sure you want to overwrite read-only file \n" + dst + "?");
+    EXPECT_TRUE(readOnly.StartsWith("Are you sure you want to replace read-only file \n" + dst + "\n3 bytes"))
+        << readOnly;
 }
 
 TEST_F(FileOperationTest, WithoutPromptsEveryDestinationIsReplacedSilently)
@@ -776,4 +778,42 @@ TEST_F(FileOperationTest, MoveNeverReplacesAFileItMovedItself)
     EXPECT_EQ(lines[1], Line("Error <another file of this operation was moved there> moving file "
                              "<FromFileName> to <ToFileName>",
                              second, target));
+}
+
+// A file in a Keep folder is never replaced, whatever the answers: no
+// question is asked about it, it is reported, and the source stays.
+TEST_F(FileOperationTest, AFileInAKeepFolderIsNeverReplaced)
+{
+    const wxString kept = Write("keep/IMG_0001.JPG", "only copy");
+    const wxString other = Write("new/IMG_0001.JPG", "another photo");
+    const wxString fresh = Write("new/IMG_0002.JPG", "a third");
+    for (bool prompts : {true, false})
+    {
+        SCOPED_TRACE(prompts ? "with prompts" : "without prompts");
+        CFileOperation job;
+        job.m_useShell = false;
+        job.SetKeepFolders({std::string(TempPath("keep").fn_str())});
+        job.AddFile(other.wc_str(), kept.wc_str());
+        job.AddFile(fresh.wc_str(), TempPath("keep/IMG_0002.JPG").wc_str());
+        wxArrayString lines;
+        if (prompts)
+        {
+            wxTEST_DIALOG(EXPECT_TRUE(job.Run(FileOpKind::Copy, nullptr, true, false)),
+                          AnswerDialog<FileOperationsPreview>(wxID_OK, [&](FileOperationsPreview* dlg)
+                                                              { lines = dlg->m_resultLines; }));
+        }
+        else
+        {
+            EXPECT_NO_MODAL(EXPECT_TRUE(job.Run(FileOpKind::Copy, nullptr, false, false)));
+            lines = job.GetResults();
+        }
+        EXPECT_EQ(ReadAll(kept), "only copy");
+        EXPECT_EQ(ReadAll(other), "another photo");
+        EXPECT_EQ(ReadAll(TempPath("keep/IMG_0002.JPG")), "a third") << "a new file may go there";
+        ASSERT_EQ(lines.size(), 2u);
+        EXPECT_EQ(lines[0], Line("File <FromFileName> was not copied: <ToFileName> lies in a Keep folder and is "
+                                 "never replaced",
+                                 other, kept));
+        wxRemoveFile(TempPath("keep/IMG_0002.JPG"));
+    }
 }
