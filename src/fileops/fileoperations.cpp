@@ -245,7 +245,7 @@ void FileOperations::OnOK(wxCommandEvent& WXUNUSED(event))
     }
 
     const bool ran = job.Run(operation, nullptr, true, true);
-    if (ran && operation != FileOpKind::Copy)
+    if (ran)
         m_filesChanged = true;
     if (ran)
         ReportReferenceFilesKept(this, kept);

@@ -70,7 +70,8 @@ public:
     bool m_canPreserve = true;
     // The Keep folders (the system's bytes): their files are never replaced.
     std::vector<std::string> m_keepFolders;
-    // Set once a delete or move ran (also when cut short): files may be gone.
+    // Set once an operation ran (also when cut short): files may be gone,
+    // by this operation or by anything else meanwhile.
     bool m_filesChanged = false;
 
 protected:

@@ -375,7 +375,8 @@ TEST_F(FileOperationsDialogTest, PromptAnswersAndGrowth)
     }
     {
         AllPromptDlg closed(nullptr);
-        EXPECT_EQ(RunModal(closed, [&] { closed.Close(); }), wxID_CANCEL); // the close box
+        // the close box, like Escape, answers No: nothing is replaced
+        EXPECT_EQ(RunModal(closed, [&] { closed.Close(); }), wxID_NO);
     }
 
     AllPromptDlg shortOne(nullptr);
