@@ -21,14 +21,6 @@
 
 namespace
 {
-wxArrayString Strings(std::initializer_list<wxString> items)
-{
-    wxArrayString out;
-    for (const wxString& s : items)
-        out.push_back(s);
-    return out;
-}
-
 // What a search would have recorded of the file: the delete commands leave
 // alone a file that differs from its record.
 CFileEntry EntryOf(const wxString& path)
