@@ -7,7 +7,9 @@
 //   bench_proof_bench [files [bytes-per-file [folder]]]
 #include "engine/filecompare.h"
 
+#include <algorithm>
 #include <chrono>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -54,13 +56,15 @@ int main(int argc, char** argv)
         return 1;
     }
 
+    // One random buffer; each pair differs from the others in its first bytes.
     std::mt19937_64 random(42);
     std::vector<char> bytes(size);
+    for (char& c : bytes)
+        c = static_cast<char>(random());
     for (size_t i = 0; i < files; ++i)
     {
-        for (char& c : bytes)
-            c = static_cast<char>(random());
         const std::string n = std::to_string(i);
+        std::copy(n.begin(), n.begin() + static_cast<std::ptrdiff_t>(std::min(n.size(), bytes.size())), bytes.begin());
         if (!WriteFile(folder + "/a" + n, bytes) || !WriteFile(folder + "/b" + n, bytes))
         {
             std::perror("write");
