@@ -64,7 +64,8 @@ int main(int argc, char** argv)
     for (size_t i = 0; i < files; ++i)
     {
         const std::string n = std::to_string(i);
-        std::copy(n.begin(), n.begin() + static_cast<std::ptrdiff_t>(std::min(n.size(), bytes.size())), bytes.begin());
+        std::copy(n.begin(), n.begin() + static_cast<std::ptrdiff_t>(std::min(n.size(), bytes.size())),
+                  bytes.begin());
         if (!WriteFile(folder + "/a" + n, bytes) || !WriteFile(folder + "/b" + n, bytes))
         {
             std::perror("write");
