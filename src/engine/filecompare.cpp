@@ -66,8 +66,8 @@ int OpenRegular(const std::string& path, struct stat* st)
 }
 } // namespace
 
-ContentComparison CompareFileContents(const std::string& a, const std::string& b, const CompareProgress& progress,
-                                      size_t blockSize)
+ContentComparison CompareFileContents(const std::string& a, const std::string& b,
+                                      const CompareProgress& progress, size_t blockSize)
 {
     ContentComparison result;
     struct stat sa, sb;

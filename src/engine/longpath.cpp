@@ -96,7 +96,8 @@ template <typename Call> int AtParent(const std::string& path, Call call)
 
 int LstatLongPath(const std::string& path, struct stat* st)
 {
-    return AtParent(path, [st](int dir, const char* name) { return fstatat(dir, name, st, AT_SYMLINK_NOFOLLOW); });
+    return AtParent(path,
+                    [st](int dir, const char* name) { return fstatat(dir, name, st, AT_SYMLINK_NOFOLLOW); });
 }
 
 int UnlinkLongPath(const std::string& path)

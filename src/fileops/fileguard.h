@@ -30,7 +30,7 @@ struct CFileStamp
     wxDateTime modTime;
     int64_t modTimeNs = 0;    // 0: not known, modTime is compared instead
     int64_t changeTimeNs = 0; // 0: not known, not compared
-    bool reference = false; // found in a reference folder: never moved or deleted
+    bool reference = false;   // found in a reference folder: never moved or deleted
 };
 
 CFileStamp StampOf(const CFileData& record);
@@ -60,11 +60,11 @@ struct CSourceGuard
 enum class GuardVerdict
 {
     Go,
-    Changed,    // "changed since the search"
-    Missing,    // "no longer exists"
+    Changed,     // "changed since the search"
+    Missing,     // "no longer exists"
     Unreachable, // "cannot be looked at"
-    NoKeptCopy, // no kept copy of its content is still there unchanged
-    Reference   // it lies in a reference folder
+    NoKeptCopy,  // no kept copy of its content is still there unchanged
+    Reference    // it lies in a reference folder
 };
 
 GuardVerdict CheckGuard(const CSourceGuard& guard);

@@ -122,8 +122,8 @@ wxString StagingPathFor(const wxString& destination)
     const wxString folder = slash == wxString::npos ? wxString() : destination.Left(slash + 1);
     for (;;)
     {
-        const wxString staged =
-            folder + wxString::Format(wxS(".kestrine-replacing-%ld-%u"), static_cast<long>(::getpid()), ++counter);
+        const wxString staged = folder + wxString::Format(wxS(".kestrine-replacing-%ld-%u"),
+                                                          static_cast<long>(::getpid()), ++counter);
         struct stat st;
         if (::lstat(staged.fn_str(), &st) != 0 && errno == ENOENT)
             return staged;
@@ -312,9 +312,9 @@ bool CFileOperation::RunShell(FileOpKind operation, wxWindow* parent, bool promp
         const CompareProgress progress = [&](uint64_t compared, uint64_t total)
         {
             if (!window && watch.Time() >= 500)
-                window.reset(new wxGenericProgressDialog(_("Comparing files"),
-                                                         _("Checking that a copy of each file stays..."), 100,
-                                                         parent, wxPD_CAN_ABORT | wxPD_APP_MODAL | wxPD_AUTO_HIDE));
+                window.reset(new wxGenericProgressDialog(
+                    _("Comparing files"), _("Checking that a copy of each file stays..."), 100, parent,
+                    wxPD_CAN_ABORT | wxPD_APP_MODAL | wxPD_AUTO_HIDE));
             return !window ||
                    window->Update(total == 0 ? 0 : static_cast<int>(99 * std::min(compared, total) / total));
         };
@@ -451,7 +451,8 @@ CompareProgress CFileOperation::ComparisonProgress(RunState& run)
     {
         if (!run.progress)
             return true;
-        const int value = run.base + (total == 0 ? 0 : static_cast<int>(100 * std::min(compared, total) / total));
+        const int value =
+            run.base + (total == 0 ? 0 : static_cast<int>(100 * std::min(compared, total) / total));
         return run.progress->Update(value) && !run.progress->WasCancelled();
     };
 }
@@ -522,7 +523,8 @@ CopyFacts CFileOperation::FactsFor(FileOpKind operation, size_t i, const RunStat
     return facts;
 }
 
-ReplaceAnswer CFileOperation::Ask(ReplaceQuestion question, size_t i, const CopyFacts& facts, RunState& run) const
+ReplaceAnswer CFileOperation::Ask(ReplaceQuestion question, size_t i, const CopyFacts& facts,
+                                  RunState& run) const
 {
     const wxString& source = m_sources[i];
     const wxString& destination = m_destinations[i];
@@ -599,7 +601,8 @@ wxString CFileOperation::CopyOne(FileOpKind operation, size_t i, RunState& run)
             failure = TrashReplaced(destination);
         if (failure.empty())
         {
-            moved = MoveFileKeepingCreationTime(source, destination, step.action == CopyAction::ReplacePermanently,
+            moved = MoveFileKeepingCreationTime(source, destination,
+                                                step.action == CopyAction::ReplacePermanently,
                                                 run.progress.get(), run.base, &error);
             if (moved == MoveOutcome::Failed)
                 failure = SystemErrorText(error);

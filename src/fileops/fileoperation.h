@@ -94,7 +94,8 @@ private:
     wxString CopyOne(FileOpKind operation, size_t i, RunState& run);
     CopyFacts FactsFor(FileOpKind operation, size_t i, const RunState& run) const;
     ReplaceAnswer Ask(ReplaceQuestion question, size_t i, const CopyFacts& facts, RunState& run) const;
-    static wxString CopyOver(const wxString& source, const wxString& destination, bool overwrite, RunState& run);
+    static wxString CopyOver(const wxString& source, const wxString& destination, bool overwrite,
+                             RunState& run);
     static wxString CopyReplacingToTrash(const wxString& source, const wxString& destination, RunState& run);
 
     wxArrayString m_sources;

@@ -41,7 +41,8 @@ DeleteReason ReasonOf(FileState state)
     return DeleteReason::Go;
 }
 
-CopyStep Step(CopyAction action, CopyReason reason = CopyReason::None, ReplaceQuestion question = ReplaceQuestion::None)
+CopyStep Step(CopyAction action, CopyReason reason = CopyReason::None,
+              ReplaceQuestion question = ReplaceQuestion::None)
 {
     CopyStep step;
     step.action = action;
@@ -246,7 +247,8 @@ CopyStep PlanCopyStep(const CopyFacts& facts, const AnswersSoFar& answers)
         return Step(CopyAction::LeaveAlone, CopyReason::AnsweredNo);
     const bool askReadOnly = facts.destinationProtected && !answers.readOnlySettled;
     if (!answers.replaceSettled)
-        return Step(CopyAction::Ask, CopyReason::None, askReadOnly ? ReplaceQuestion::ReadOnly : ReplaceQuestion::Replace);
+        return Step(CopyAction::Ask, CopyReason::None,
+                    askReadOnly ? ReplaceQuestion::ReadOnly : ReplaceQuestion::Replace);
     if (!answers.replaceYes)
         return Step(CopyAction::LeaveAlone, CopyReason::AnsweredNo);
     if (askReadOnly)
@@ -256,7 +258,8 @@ CopyStep PlanCopyStep(const CopyFacts& facts, const AnswersSoFar& answers)
     return Replace(facts);
 }
 
-CopyStep AnswerCopyStep(const CopyFacts& facts, ReplaceQuestion question, ReplaceAnswer answer, AnswersSoFar* answers)
+CopyStep AnswerCopyStep(const CopyFacts& facts, ReplaceQuestion question, ReplaceAnswer answer,
+                        AnswersSoFar* answers)
 {
     if (answer == ReplaceAnswer::Cancel)
         return Step(CopyAction::Stop, CopyReason::Cancelled);
@@ -315,9 +318,10 @@ wxString CopyStepLine(const CopyStep& step, bool move)
 wxString ReplaceQuestionText(ReplaceQuestion question, const FileFacts& source, const FileFacts& destination,
                              bool identical, bool toTrash)
 {
-    wxString text = question == ReplaceQuestion::ReadOnly
-                        ? _("Are you sure you want to replace read-only file <ToFileName> with <FromFileName>?")
-                        : _("Are you sure you want to replace file <ToFileName> with <FromFileName>?");
+    wxString text =
+        question == ReplaceQuestion::ReadOnly
+            ? _("Are you sure you want to replace read-only file <ToFileName> with <FromFileName>?")
+            : _("Are you sure you want to replace file <ToFileName> with <FromFileName>?");
     text.Replace(wxS("<FromFileName>"), Described(source));
     text.Replace(wxS("<ToFileName>"), Described(destination));
     if (identical)

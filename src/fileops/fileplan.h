@@ -127,13 +127,13 @@ enum class CopyAction
 enum class CopyReason
 {
     None,
-    SourceFolder,        // folders are not copied
-    SourceMissing,       // the source is gone
-    MovedHere,           // another file of this run was moved there
-    SameFile,            // source and destination are one file
-    KeepFolder,          // the destination lies in a Keep folder
-    AnsweredNo,          // the user said No
-    Cancelled            // the user said Cancel
+    SourceFolder,  // folders are not copied
+    SourceMissing, // the source is gone
+    MovedHere,     // another file of this run was moved there
+    SameFile,      // source and destination are one file
+    KeepFolder,    // the destination lies in a Keep folder
+    AnsweredNo,    // the user said No
+    Cancelled      // the user said Cancel
 };
 
 struct CopyStep
@@ -147,7 +147,8 @@ struct CopyStep
 CopyStep PlanCopyStep(const CopyFacts& facts, const AnswersSoFar& answers);
 // The step once the question of an Ask step was answered; records the answer
 // (and a "to All") in answers.
-CopyStep AnswerCopyStep(const CopyFacts& facts, ReplaceQuestion question, ReplaceAnswer answer, AnswersSoFar* answers);
+CopyStep AnswerCopyStep(const CopyFacts& facts, ReplaceQuestion question, ReplaceAnswer answer,
+                        AnswersSoFar* answers);
 
 // Whether a step that leaves both files alone is one the report must show.
 bool CopyStepIsError(const CopyStep& step);

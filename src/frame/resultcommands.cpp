@@ -164,7 +164,8 @@ void CountMarkedRows(const CVmListView* list, int* count, uint64_t* bytes)
 {
     *count = 0;
     *bytes = 0;
-    for (long row = list->GetPrevMarkedItem(list->GetItemCount()); row != -1; row = list->GetPrevMarkedItem(row))
+    for (long row = list->GetPrevMarkedItem(list->GetItemCount()); row != -1;
+         row = list->GetPrevMarkedItem(row))
     {
         ++*count;
         const CFileData* record = list->GetRowData(row);

@@ -27,8 +27,8 @@ bool MoveToTrash(const wxString& path, wxString* errorText)
 bool CanMoveToTrash(const wxString& path)
 {
     GFile* file = g_file_new_for_path(path.fn_str());
-    GFileInfo* info = g_file_query_info(file, G_FILE_ATTRIBUTE_ACCESS_CAN_TRASH, G_FILE_QUERY_INFO_NOFOLLOW_SYMLINKS,
-                                        nullptr, nullptr);
+    GFileInfo* info = g_file_query_info(file, G_FILE_ATTRIBUTE_ACCESS_CAN_TRASH,
+                                        G_FILE_QUERY_INFO_NOFOLLOW_SYMLINKS, nullptr, nullptr);
     const bool can = info && g_file_info_get_attribute_boolean(info, G_FILE_ATTRIBUTE_ACCESS_CAN_TRASH);
     if (info)
         g_object_unref(info);

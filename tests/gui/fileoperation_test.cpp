@@ -811,9 +811,10 @@ TEST_F(FileOperationTest, AFileInAKeepFolderIsNeverReplaced)
         EXPECT_EQ(ReadAll(other), "another photo");
         EXPECT_EQ(ReadAll(TempPath("keep/IMG_0002.JPG")), "a third") << "a new file may go there";
         ASSERT_EQ(lines.size(), 2u);
-        EXPECT_EQ(lines[0], Line("File <FromFileName> was not copied: <ToFileName> lies in a Keep folder and is "
-                                 "never replaced",
-                                 other, kept));
+        EXPECT_EQ(lines[0],
+                  Line("File <FromFileName> was not copied: <ToFileName> lies in a Keep folder and is "
+                       "never replaced",
+                       other, kept));
         wxRemoveFile(TempPath("keep/IMG_0002.JPG"));
     }
 }

@@ -380,18 +380,21 @@ TEST_F(KeepCopiesTest, ShiftDelAfterTheKeptCopyChangedWithItsDateRestoredLosesNo
         {
             wxTEST_DIALOG(press(),
                           AnswerDialog<wxMessageDialog>(wxID_YES, [&](wxMessageDialog*) { asked = true; }),
-                          AnswerDialog<wxMessageDialog>(wxID_OK, [&](wxMessageDialog* d)
-                                                        { report = d->GetMessage() + "\n" + d->GetExtendedMessage(); }));
+                          AnswerDialog<wxMessageDialog>(
+                              wxID_OK, [&](wxMessageDialog* d)
+                              { report = d->GetMessage() + "\n" + d->GetExtendedMessage(); }));
         }
         else
         {
-            wxTEST_DIALOG(press(),
-                          AnswerDialog<FileOperationsPreview>(wxID_OK, [&](FileOperationsPreview*) { asked = true; }),
-                          AnswerDialog<FileOperationsPreview>(wxID_OK, [&](FileOperationsPreview* dlg)
-                                                              {
-                                                                  for (const wxString& line : dlg->m_resultLines)
-                                                                      report += line + "\n";
-                                                              }));
+            wxTEST_DIALOG(
+                press(),
+                AnswerDialog<FileOperationsPreview>(wxID_OK, [&](FileOperationsPreview*) { asked = true; }),
+                AnswerDialog<FileOperationsPreview>(wxID_OK,
+                                                    [&](FileOperationsPreview* dlg)
+                                                    {
+                                                        for (const wxString& line : dlg->m_resultLines)
+                                                            report += line + "\n";
+                                                    }));
         }
         EXPECT_TRUE(asked);
         for (const char* name : {"b", "c"})
@@ -423,7 +426,8 @@ void MoveThroughTheDialog(Kestrine* frame, const wxString& target, std::function
             d->GetPreserveBox()->SetValue(false);
             Press(d, wxID_OK);
         });
-    modaltest::DialogDriver<FileOperationsPreview> preview([](FileOperationsPreview* d) { Press(d, wxID_OK); });
+    modaltest::DialogDriver<FileOperationsPreview> preview([](FileOperationsPreview* d)
+                                                           { Press(d, wxID_OK); });
     modaltest::DialogDriver<AllPromptDlg> prompt(std::move(answer));
     SendCommand(frame, wxID_RESET);
     EXPECT_TRUE(dialog.Acted());
@@ -446,7 +450,12 @@ TEST_F(KeepCopiesTest, MoveOntoAnUnlistedFileOfTheSameNameEnterKeepsIt)
                          [&](AllPromptDlg* d)
                          {
                              question = d->GetMessageText()->GetLabel();
-                             d->Bind(wxEVT_BUTTON, [&](wxCommandEvent& e) { pressed = e.GetId(); e.Skip(); });
+                             d->Bind(wxEVT_BUTTON,
+                                     [&](wxCommandEvent& e)
+                                     {
+                                         pressed = e.GetId();
+                                         e.Skip();
+                                     });
                              wxWindow* no = d->FindWindow(wxID_NO);
                              ASSERT_TRUE(testutil::WaitFor([&] { return wxWindow::FindFocus() == no; }, 5000))
                                  << "No has not the focus";

@@ -76,7 +76,8 @@ TEST(FilePlan, ADuplicateIsDeletedOnlyWhileACopyOfItsBytesStays)
     } cases[] = {
         {"identical copy stays", nullptr, nullptr, B, true, DeleteReason::Go, "b"},
         {"edited twin (the file to delete), date restored", nullptr,
-         [](ScratchDir& d) { RewriteKeepingSizeAndDate(d / "a", kEdited); }, B, true, DeleteReason::Changed, ""},
+         [](ScratchDir& d) { RewriteKeepingSizeAndDate(d / "a", kEdited); }, B, true, DeleteReason::Changed,
+         ""},
         {"edited kept copy, date restored", nullptr,
          [](ScratchDir& d) { RewriteKeepingSizeAndDate(d / "b", kEdited); }, B, true,
          DeleteReason::NoCopyLeft, "b"},
@@ -93,9 +94,13 @@ TEST(FilePlan, ADuplicateIsDeletedOnlyWhileACopyOfItsBytesStays)
          DeleteReason::Go, "c"},
         {"kept twin gone", nullptr, [](ScratchDir& d) { ::unlink((d / "b").c_str()); }, B, true,
          DeleteReason::NoCopyLeft, "b"},
-        {"kept twin unreadable",
-         nullptr, [](ScratchDir& d) { ::unlink((d / "b").c_str()); ::mkfifo((d / "b").c_str(), 0600); }, B, true,
-         DeleteReason::NoCopyLeft, "b"},
+        {"kept twin unreadable", nullptr,
+         [](ScratchDir& d)
+         {
+             ::unlink((d / "b").c_str());
+             ::mkfifo((d / "b").c_str(), 0600);
+         },
+         B, true, DeleteReason::NoCopyLeft, "b"},
         {"file to delete gone", nullptr, [](ScratchDir& d) { ::unlink((d / "a").c_str()); }, B, true,
          DeleteReason::Missing, ""},
         {"the whole group chosen: nothing to prove", nullptr, nullptr, NONE, true, DeleteReason::Go, ""},
@@ -141,9 +146,11 @@ TEST(FilePlan, ADuplicateIsDeletedOnlyWhileACopyOfItsBytesStays)
         }
         if (c.expected == DeleteReason::NoCopyLeft)
         {
-            const wxString expected = !*c.twin                    ? wxString("no other copy left")
-                                      : proof.twinState == FileState::Missing ? "no other copy left: " + d.wx(c.twin) + " is gone"
-                                      : "no other copy left: " + d.wx(c.twin) + " changed since the search";
+            const wxString expected =
+                !*c.twin ? wxString("no other copy left")
+                : proof.twinState == FileState::Missing
+                    ? "no other copy left: " + d.wx(c.twin) + " is gone"
+                    : "no other copy left: " + d.wx(c.twin) + " changed since the search";
             EXPECT_EQ(DeleteProofReason(proof), expected);
         }
     }
@@ -160,7 +167,8 @@ TEST(FilePlan, AComparisonCanBeCancelledAndTheKeptTwinIsCheckedAfterTheDelete)
     guard.stamp = StampNow(d / "a");
     guard.keptCopies.push_back(StampNow(d / "b"));
 
-    EXPECT_EQ(ProveDeletable(guard, [](uint64_t, uint64_t) { return false; }).reason, DeleteReason::Cancelled);
+    EXPECT_EQ(ProveDeletable(guard, [](uint64_t, uint64_t) { return false; }).reason,
+              DeleteReason::Cancelled);
 
     const DeleteProof proof = ProveDeletable(guard);
     ASSERT_EQ(proof.reason, DeleteReason::Go);
@@ -414,20 +422,55 @@ TEST(FilePlan, WithoutPromptsTheSafetyRulesStillHold)
         CopyAction action;
         CopyReason reason;
     } cases[] = {
-        {"Keep folder", [] { CopyFacts f; f.destinationExists = f.destinationInKeepFolder = true; return f; }(),
+        {"Keep folder",
+         []
+         {
+             CopyFacts f;
+             f.destinationExists = f.destinationInKeepFolder = true;
+             return f;
+         }(),
          CopyAction::LeaveAlone, CopyReason::KeepFolder},
         {"moved there by this run",
-         [] { CopyFacts f; f.destinationExists = f.destinationMovedHere = true; return f; }(),
+         []
+         {
+             CopyFacts f;
+             f.destinationExists = f.destinationMovedHere = true;
+             return f;
+         }(),
          CopyAction::LeaveAlone, CopyReason::MovedHere},
-        {"the same file", [] { CopyFacts f; f.destinationExists = f.sameFile = true; return f; }(),
+        {"the same file",
+         []
+         {
+             CopyFacts f;
+             f.destinationExists = f.sameFile = true;
+             return f;
+         }(),
          CopyAction::LeaveAlone, CopyReason::SameFile},
         {"read-only, with a Trash",
-         [] { CopyFacts f; f.destinationExists = f.destinationProtected = f.destinationHasTrash = true; return f; }(),
+         []
+         {
+             CopyFacts f;
+             f.destinationExists = f.destinationProtected = f.destinationHasTrash = true;
+             return f;
+         }(),
          CopyAction::ReplaceToTrash, CopyReason::None},
-        {"source gone", [] { CopyFacts f; f.sourceExists = false; f.destinationExists = true; return f; }(),
+        {"source gone",
+         []
+         {
+             CopyFacts f;
+             f.sourceExists = false;
+             f.destinationExists = true;
+             return f;
+         }(),
          CopyAction::LeaveAlone, CopyReason::SourceMissing},
-        {"folder", [] { CopyFacts f; f.sourceIsFolder = true; return f; }(), CopyAction::LeaveAlone,
-         CopyReason::SourceFolder},
+        {"folder",
+         []
+         {
+             CopyFacts f;
+             f.sourceIsFolder = true;
+             return f;
+         }(),
+         CopyAction::LeaveAlone, CopyReason::SourceFolder},
     };
     for (const auto& c : cases)
     {
@@ -442,9 +485,10 @@ TEST(FilePlan, TheReplaceQuestionShowsBothFilesAndWhereTheOldOneGoes)
     FileFacts source{"/new/IMG_0001.JPG", 2048, "2024-05-01 10:00"};
     FileFacts destination{"/keep/IMG_0001.JPG", 1024, "2019-01-02 03:04"};
     const wxString toTrash = ReplaceQuestionText(ReplaceQuestion::Replace, source, destination, false, true);
-    EXPECT_EQ(toTrash, "Are you sure you want to replace file \n/keep/IMG_0001.JPG\n1.00 KB, modified 2019-01-02 "
-                       "03:04\n with \n/new/IMG_0001.JPG\n2.00 KB, modified 2024-05-01 10:00\n?\nThe replaced "
-                       "file will be moved to the Trash.");
+    EXPECT_EQ(toTrash,
+              "Are you sure you want to replace file \n/keep/IMG_0001.JPG\n1.00 KB, modified 2019-01-02 "
+              "03:04\n with \n/new/IMG_0001.JPG\n2.00 KB, modified 2024-05-01 10:00\n?\nThe replaced "
+              "file will be moved to the Trash.");
     const wxString forGood = ReplaceQuestionText(ReplaceQuestion::ReadOnly, source, source, true, false);
     EXPECT_TRUE(forGood.StartsWith("Are you sure you want to replace read-only file")) << forGood;
     EXPECT_TRUE(forGood.Contains("\nThe two files are identical.\n")) << forGood;
@@ -466,8 +510,9 @@ TEST(FilePlan, KeepFoldersAreKnownByWhatTheyAreNotHowTheyAreSpelled)
         std::string path;
         bool inKeep;
     } cases[] = {
-        {d / "keep/IMG.JPG", true},         {d / "keep/sub/new/IMG.JPG", true}, {d / "link/sub/IMG.JPG", true},
-        {d / "keep/../keep/IMG.JPG", true}, {d / "keep2/IMG.JPG", false},       {d / "IMG.JPG", false},
+        {d / "keep/IMG.JPG", true},     {d / "keep/sub/new/IMG.JPG", true},
+        {d / "link/sub/IMG.JPG", true}, {d / "keep/../keep/IMG.JPG", true},
+        {d / "keep2/IMG.JPG", false},   {d / "IMG.JPG", false},
     };
     for (const auto& c : cases)
         EXPECT_EQ(LiesInFolders(c.path, keep), c.inKeep) << c.path;
