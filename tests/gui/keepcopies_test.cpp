@@ -429,7 +429,7 @@ void MoveThroughTheDialog(Kestrine* frame, const wxString& target, std::function
     modaltest::DialogDriver<FileOperationsPreview> preview([](FileOperationsPreview* d)
                                                            { Press(d, wxID_OK); });
     modaltest::DialogDriver<AllPromptDlg> prompt(std::move(answer));
-    SendCommand(frame, wxID_RESET);
+    SendCommand(frame, ID_MOVE_FILES);
     EXPECT_TRUE(dialog.Acted());
     EXPECT_TRUE(prompt.Acted()) << "no replace question";
 }
