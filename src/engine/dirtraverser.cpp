@@ -25,6 +25,7 @@
 #include "engine/filenames.h"
 #include "engine/formatting.h"
 #include "engine/listingprefetch.h"
+#include "engine/longpath.h"
 #include "engine/pseudofs.h"
 #include "engine/progress.h"
 
@@ -97,8 +98,6 @@ CDirFileDataTraverser::CDirFileDataTraverser(CFileDataArray& files, const wxStri
 {
     InstallLosslessFileNameConversion();
     m_hasHomeTrash = HomeTrash(&m_homeTrashDevice, &m_homeTrashInode);
-    m_uidName = std::to_string(geteuid());
-    m_volumeTrashName = ".Trash-" + m_uidName;
 }
 
 CDirFileDataTraverser::~CDirFileDataTraverser() = default;
@@ -126,29 +125,83 @@ uint64_t CDirFileDataTraverser::TraverseDir(const wxString& startDir)
     if (last == '/' || last == '\\')
         m_startDir.RemoveLast();
     m_curDir = m_startDir;
+    m_relDirOf.clear(); // the same folder is another relative one in this walk
     // Helpers read the folders ahead only for a recursive scan: a single
     // folder is one listing anyway.
     const unsigned helpers = m_recursive ? CDirListingPrefetcher::DefaultHelpers() : 0;
     m_keepLimit = m_recursive ? HeldFolderLimit() : 0;
     if (helpers > 0)
         m_listings.reset(new CDirListingPrefetcher(m_recursive, helpers, m_keepLimit));
-    const uint64_t count = GetFileNames(m_startDir + "/");
+    CDirPlace place;
+    place.path = FileNameToBytes(m_startDir + "/");
+    const uint64_t count = Walk(m_startDir + "/", place, StartsBelowReference(place.path));
     m_listings.reset();
     return count;
+}
+
+void CDirFileDataTraverser::SetReferenceFolders(const std::vector<wxString>& paths)
+{
+    m_referenceFolders.clear();
+    for (const wxString& path : paths)
+    {
+        struct stat st;
+        if (stat(FileNameToBytes(path).c_str(), &st) == 0 && S_ISDIR(st.st_mode))
+            m_referenceFolders.emplace_back(st.st_dev, st.st_ino);
+    }
+}
+
+bool CDirFileDataTraverser::IsReferenceFolder(uint64_t device, uint64_t inode) const
+{
+    for (const auto& folder : m_referenceFolders)
+    {
+        if (folder.first == device && folder.second == inode)
+            return true;
+    }
+    return false;
+}
+
+bool CDirFileDataTraverser::StartsBelowReference(const std::string& path) const
+{
+    if (m_referenceFolders.empty())
+        return false;
+    // Up the real parent chain with "..", which no link or spelling of the
+    // path can mislead, to the root (its own parent).
+    int fd = OpenLongPath(AT_FDCWD, path, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    struct stat st;
+    bool below = false;
+    while (fd >= 0 && !below && fstat(fd, &st) == 0)
+    {
+        below = IsReferenceFolder(st.st_dev, st.st_ino);
+        const int parent = openat(fd, "..", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        struct stat up;
+        const bool top =
+            parent < 0 || fstat(parent, &up) != 0 || (up.st_dev == st.st_dev && up.st_ino == st.st_ino);
+        close(fd);
+        fd = parent;
+        if (top)
+            break;
+    }
+    if (fd >= 0)
+        close(fd);
+    return below;
 }
 
 bool CDirFileDataTraverser::IsTrashFolder(const CDirListing::Entry& entry, const std::string& dirBytes) const
 {
     if (m_hasHomeTrash && entry.inode == m_homeTrashInode && entry.device == m_homeTrashDevice)
         return true;
-    // A volume's Trash: ".Trash-UID", or "UID" inside a shared ".Trash".
-    // They are passed over wherever they lie, not only at the top of a
-    // mount: a copy of a volume holds trashed files just the same.
-    if (entry.name == m_volumeTrashName)
+    // Anyone's Trash, not only this user's: a volume's ".Trash-UID" or
+    // shared ".Trash", and a home's ".local/share/Trash". They are passed
+    // over wherever they lie, not only at the top of a mount or a home: a
+    // copy of a volume or a home holds trashed files just the same, and a
+    // trashed copy met first would be kept while the live file was offered.
+    static const std::string kTrashPrefix = ".Trash-";
+    if (entry.name == ".Trash" || entry.name.compare(0, kTrashPrefix.size(), kTrashPrefix) == 0)
         return true;
-    static const std::string kShared = "/.Trash/";
-    return entry.name == m_uidName && dirBytes.size() >= kShared.size() &&
-           dirBytes.compare(dirBytes.size() - kShared.size(), kShared.size(), kShared) == 0;
+    static const std::string kShare = ".local/share/";
+    return entry.name == "Trash" && dirBytes.size() >= kShare.size() &&
+           dirBytes.compare(dirBytes.size() - kShare.size(), kShare.size(), kShare) == 0 &&
+           (dirBytes.size() == kShare.size() || dirBytes[dirBytes.size() - kShare.size() - 1] == '/');
 }
 
 void CDirFileDataTraverser::Skip(CSkippedItem item)
@@ -183,10 +236,10 @@ uint64_t CDirFileDataTraverser::GetFileNames(const wxString& directory)
 {
     CDirPlace place;
     place.path = FileNameToBytes(directory);
-    return Walk(directory, place);
+    return Walk(directory, place, StartsBelowReference(place.path));
 }
 
-uint64_t CDirFileDataTraverser::Walk(const wxString& directory, const CDirPlace& place)
+uint64_t CDirFileDataTraverser::Walk(const wxString& directory, const CDirPlace& place, bool reference)
 {
     const std::string& dirBytes = place.path;
     const std::unique_ptr<CDirListing> listing =
@@ -260,7 +313,8 @@ uint64_t CDirFileDataTraverser::Walk(const wxString& directory, const CDirPlace&
                 const wxDirTraverseResult result = OnDir(subs[i]);
                 if (result == wxDIR_CONTINUE)
                 {
-                    count += Walk(subs[i] + "/", places[placeOf[i]]);
+                    count += Walk(subs[i] + "/", places[placeOf[i]],
+                                  reference || IsReferenceFolder(e.device, e.inode));
                     m_curDir = dirNoSep;
                 }
                 else
@@ -283,6 +337,7 @@ uint64_t CDirFileDataTraverser::Walk(const wxString& directory, const CDirPlace&
                 const std::string pathBytes = dirBytes + e.name;
                 m_entry = &entry;
                 m_entryBytes = &pathBytes;
+                m_entryReference = reference;
                 const wxDirTraverseResult result = OnFile(directory + name);
                 m_entry = nullptr;
                 m_entryBytes = nullptr;
@@ -361,6 +416,7 @@ wxDirTraverseResult CDirFileDataTraverser::OnFile(const wxString& path)
         delete record;
         return wxDIR_CONTINUE;
     }
+    record->m_reference = m_entryReference;
     record->m_startDirLen = static_cast<int32_t>(m_startDir.length());
     record->m_lastSepPos = lastSep == wxString::npos ? 0 : static_cast<int32_t>(lastSep);
     m_files.Add(record);

@@ -38,6 +38,12 @@ public:
     virtual wxDirTraverseResult OnDir(const wxString& path) wxOVERRIDE;
     virtual wxDirTraverseResult OnOpenError(const wxString& path) wxOVERRIDE;
 
+    // The Keep folders: a record is a reference when one of them lies on
+    // its folder chain (by device and inode, so a link, a bind mount or a
+    // path that does not name it reaches it too), whichever walk found it.
+    // Folders that cannot be examined are left out.
+    void SetReferenceFolders(const std::vector<wxString>& paths);
+
     // Number of files met below the start directory.
     uint64_t TraverseDir(const wxString& startDir);
     // directory ends with a separator.
@@ -60,7 +66,10 @@ private:
                    const wxString& directory, wxString* sub);
     void Skip(CSkippedItem item);
     bool IsTrashFolder(const CDirListing::Entry& entry, const std::string& dirBytes) const;
-    uint64_t Walk(const wxString& directory, const CDirPlace& place);
+    bool IsReferenceFolder(uint64_t device, uint64_t inode) const;
+    // True when the folder at path, or one above it, is a Keep folder.
+    bool StartsBelowReference(const std::string& path) const;
+    uint64_t Walk(const wxString& directory, const CDirPlace& place, bool reference);
     void UpdateRelativeDir();
 
     bool m_recursive;
@@ -75,7 +84,9 @@ private:
     CProgressSink* m_progress;
     bool* m_cancel;
     const CFileEntry* m_entry;
-    const std::string* m_entryBytes; // the path of m_entry as bytes
+    const std::string* m_entryBytes;                               // the path of m_entry as bytes
+    bool m_entryReference = false;                                 // m_entry lies below a Keep folder
+    std::vector<std::pair<uint64_t, uint64_t>> m_referenceFolders; // device, inode
 
     // Linux specifics: who runs the scan, which devices are pseudo file
     // systems, and the relative directory of m_curDir in rule form.
@@ -90,8 +101,6 @@ private:
     bool m_hasHomeTrash = false;
     uint64_t m_homeTrashDevice = 0;
     uint64_t m_homeTrashInode = 0;
-    std::string m_uidName;         // the user's id in decimal
-    std::string m_volumeTrashName; // ".Trash-" and the id
 
     // Reads folders ahead during a recursive TraverseDir.
     std::unique_ptr<CDirListingPrefetcher> m_listings;

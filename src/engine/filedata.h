@@ -210,7 +210,9 @@ public:
     uint64_t m_inode;
     // Both times to the nanosecond since the epoch (0: not known): the file
     // must still be the one the search saw when it is deleted, and no
-    // program can set the change time back after writing to a file.
+    // program can set the change time back after writing to a file. One file
+    // seen through two mounts has two device numbers but the same inode,
+    // size and times.
     int64_t m_modTimeNs;
     int64_t m_changeTimeNs;
 

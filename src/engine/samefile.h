@@ -19,7 +19,10 @@ std::vector<wxString> NormalizeStartPaths(const std::vector<wxString>& paths);
 
 // Keeps one record per file: of records with the same device and inode (one
 // folder reached twice, through nested start paths, a bind mount or hard
-// links) the first in list order stays and the later ones are deleted. Two
+// links), or with the same inode, size, modification and change times to
+// the nanosecond on another device (one file through two mounts, such as a
+// FUSE bind or a network share of a local folder), the first in list order
+// stays and the later ones are deleted. Two
 // names of one file are not two copies: deleting one frees nothing, and
 // listing both would let a user delete "every duplicate" of the only copy.
 // Records of unknown inode (0) are all kept. The record that stays is a

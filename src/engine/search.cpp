@@ -17,20 +17,13 @@ bool ScanAndMatch(const CSearchRequest& request, CFileArray& files, CSearchProgr
                                         progress ? progress->BeginScan() : nullptr, cancel);
         std::vector<wxString> paths = request.startPaths;
         paths.insert(paths.end(), request.referencePaths.begin(), request.referencePaths.end());
-        const std::vector<wxString> reference = NormalizeStartPaths(request.referencePaths);
+        // A record is a reference by where it lies, not by which walk met
+        // it: the mask's folder rules differ from one start path to another.
+        traverser.SetReferenceFolders(request.referencePaths);
         // A cancelled traverser ends every later walk at once, so the paths
         // need no cancel test of their own.
         for (const wxString& path : NormalizeStartPaths(paths))
-        {
-            const size_t before = files.GetCount();
             traverser.TraverseDir(path);
-            // A record is a reference by the start path it was found under.
-            if (std::find(reference.begin(), reference.end(), path) != reference.end())
-            {
-                for (size_t i = before; i < files.GetCount(); ++i)
-                    files[i]->m_reference = true;
-            }
-        }
         skipped = traverser.TakeSkipped();
     }
     // One file reached by two paths is one row, not a group of itself.

@@ -101,6 +101,18 @@ summary=$("$CLI" --summary --reference "$T" "$T/backup")
 listing=$("$CLI" --reference "$T" "$T/backup")
 [ -z "$listing" ] || fail "everything a reference still lists groups: $listing"
 
+# A Keep folder inside the start folder stays kept when the mask's folder
+# rules, which are relative to each start folder, let only the outer walk
+# find its files.
+mkdir -p "$WORK/top/docs" "$WORK/top/aaa"
+printf 'keep me' >"$WORK/top/docs/only.txt"
+printf 'keep me' >"$WORK/top/aaa/copy.txt"
+ln -s top/docs "$WORK/docs-link"
+for keep in "$WORK/top/docs" "$WORK/docs-link"; do
+    listing=$("$CLI" --reference "$keep" -m '\docs\*.*;\aaa\*.*' "$WORK/top" --omit-first)
+    [ "$listing" = "$WORK/top/aaa/copy.txt" ] || fail "--omit-first with folder rules, Keep folder $keep, offers: $listing"
+done
+
 # The CSV keeps its columns: a reference row looks like any other.
 "$CLI" --csv - --reference "$T/lib" "$T/backup" | iconv -f UTF-16 -t UTF-8 >"$WORK/csv" || fail "--csv failed"
 grep -q "^\"$T/lib/photo.jpg\",\"[^\"]*\",\"5\"," "$WORK/csv" || fail "--csv row of a reference file: $(cat "$WORK/csv")"

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # kestrine-cli passes over Trash folders (the user's, with XDG_DATA_HOME
-# pointing into the tree, and a volume's .Trash-UID and .Trash/UID) but
+# pointing into the tree, any volume's .Trash-* and .Trash, another home's
+# .local/share/Trash) but
 # searches a start path inside one, and finds a file below a path longer than
 # PATH_MAX together with its copy.
 # Usage: trash_and_depth.sh path/to/kestrine-cli
@@ -10,16 +11,20 @@ source "$(dirname "$0")/testlib.sh" "$@"
 uid=$(id -u)
 
 T=$WORK/tree
-mkdir -p "$T/.local/share/Trash/files" "$T/.Trash-$uid/files" "$T/vol/.Trash/$uid" "$T/data"
+other=$((uid + 1))
+mkdir -p "$T/.local/share/Trash/files" "$T/.Trash-$uid/files" "$T/vol/.Trash/$uid" "$T/vol/.Trash/files" \
+    "$T/.Trash-$other/files" "$T/backup/home/ann/.local/share/Trash/files" "$T/data"
 for f in "$T/data/keep.txt" "$T/data/copy.txt" "$T/.local/share/Trash/files/keep.txt" \
-    "$T/.Trash-$uid/files/keep.txt" "$T/vol/.Trash/$uid/keep.txt"; do
+    "$T/.Trash-$uid/files/keep.txt" "$T/vol/.Trash/$uid/keep.txt" "$T/vol/.Trash/files/keep.txt" \
+    "$T/.Trash-$other/files/keep.txt" "$T/backup/home/ann/.local/share/Trash/files/keep.txt"; do
     printf 'same content\n' >"$f"
 done
 expected=$(printf '%s\n' "$T/data/copy.txt" "$T/data/keep.txt")
 got=$(XDG_DATA_HOME=$T/.local/share "$CLI" "$T")
 [ "$got" = "$expected" ] || fail "Trash folders searched: $got"
-got=$(XDG_DATA_HOME=$T/.local/share "$CLI" "$T/.local/share/Trash" "$T/data" | grep -c Trash)
-[ "$got" = 1 ] || fail "a start path inside the Trash was not searched ($got Trash lines)"
+got=$(XDG_DATA_HOME=$T/.local/share "$CLI" "$T/.local/share/Trash" "$T/.Trash-$other/files" "$T/data" |
+    grep -c Trash)
+[ "$got" = 2 ] || fail "a start path inside a Trash was not searched ($got Trash lines)"
 
 # A chain of folders longer than PATH_MAX, made step by step with cd.
 D=$WORK/deep

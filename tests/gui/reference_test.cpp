@@ -13,6 +13,7 @@
 #include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/settings.h>
+#include <wx/textctrl.h>
 #include <wx/uiaction.h>
 
 using namespace searchtest;
@@ -232,4 +233,28 @@ TEST_F(ReferenceTest, DeleteFilesLeavesAReferenceFileAloneAndNamesIt)
     // Groups left with one file leave the list; the library's photo stays
     // with the backup copy that was not selected.
     EXPECT_EQ(Rows(), (std::vector<wxString>{"*lib/photo.jpg", "backup/b/photo.jpg"}));
+}
+
+// A Keep folder inside the start folder, with a mask whose folder rules let
+// only the start folder's walk find the Keep folder's files: they are still
+// reference rows, and Select All Duplicates leaves them alone.
+TEST_F(ReferenceTest, KeepFolderInsideTheStartFolderStaysKeptUnderFolderRules)
+{
+    WriteFiles();
+    ASSERT_TRUE(Search(
+        [&](wxWindow* sheet)
+        {
+            SetSheetPaths(sheet, One(TempPath("t")));
+            SetSheetReferencePaths(sheet, One(Path("lib")));
+            Control<wxChoice>(sheet, 10012)->SetSelection(0); // path ascending
+            auto* form = dynamic_cast<SearchSheet*>(sheet);
+            ASSERT_TRUE(form);
+            form->m_fileMaskText->SetValue("\\lib\\*.*;\\backup\\*.*");
+        }));
+    // backup/b and backup/.cache lie below what the rules name.
+    ASSERT_EQ(Rows(),
+              (std::vector<wxString>{"backup/x1", "backup/x2", "*lib/photo.jpg", "backup/photo (copy).jpg"}));
+    SendCommand(m_frame, ID_SELECT_DUPLICATES);
+    testutil::PumpEvents();
+    EXPECT_EQ(Marked(), (std::vector<long>{1, 3}));
 }

@@ -120,6 +120,7 @@ TEST(ReferenceSearch, NestedAndOverlappingStartPaths)
         Groups groups; // in the groups' path order
         uint64_t count;
         uint64_t referenceOnly;
+        const char* mask = "*.*";
     } cases[] = {
         {"reference inside a start path", {""}, {"lib"}, libReference, 3, 0},
         {"disjoint", {"other"}, {"lib"}, libReference, 3, 0},
@@ -139,6 +140,37 @@ TEST(ReferenceSearch, NestedAndOverlappingStartPaths)
          {{"lib/x", "lib/inner/x2", "other/x"}, {"lib/y", "other/y"}, {"*other/deep/z", "lib/z"}},
          4,
          0},
+        // Folder rules are relative to each start path, so the Keep folder's
+        // own walk and the enclosing one's see different files; where a file
+        // lies decides, not which walk found it.
+        {"folder rules name the Keep folder from the top only",
+         {""},
+         {"lib"},
+         {{"*lib/x", "other/x"}, {"*lib/y", "other/y"}},
+         2,
+         0,
+         "\\lib\\*.*;\\other\\*.*"},
+        {"the same, the Keep folder named through a link",
+         {""},
+         {"liblink"},
+         {{"*lib/x", "other/x"}, {"*lib/y", "other/y"}},
+         2,
+         0,
+         "\\lib\\*.*;\\other\\*.*"},
+        {"an exclusion applies in the Keep folder's own walk only",
+         {""},
+         {"lib"},
+         libReference,
+         3,
+         0,
+         "*.*;~\\inner\\*.*"},
+        {"folder rules and a start path inside the Keep folder",
+         {"lib/inner", "other"},
+         {"lib"},
+         {{"*lib/inner/x2", "*lib/x", "other/x"}, {"*lib/y", "other/y"}},
+         2,
+         0,
+         "\\*.*"},
     };
     for (const auto& c : cases)
     {
@@ -147,7 +179,7 @@ TEST(ReferenceSearch, NestedAndOverlappingStartPaths)
             request.startPaths.push_back(FileNameFromBytes(p.empty() ? root : root + "/" + p));
         for (const std::string& p : c.reference)
             request.referencePaths.push_back(FileNameFromBytes(p.empty() ? root : root + "/" + p));
-        request.fileMask = "*.*";
+        request.fileMask = c.mask;
         request.sortOrder = SORT_PATH_ASC;
         CFileArray found;
         CMatchResult result;

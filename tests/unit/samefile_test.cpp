@@ -200,12 +200,63 @@ TEST(KeepOneRecordPerFile, RecordsOfUnknownInodeAreKept)
     files.Add(new CFileData("/b", unknown));
     files.Add(new CFileData("/c", known));
     files.Add(new CFileData("/d", unknown));
+    // Another device and another change time: another file.
     CFileEntry otherDevice = known;
     otherDevice.device = 8;
+    otherDevice.changeTime.tv_nsec = 1;
     files.Add(new CFileData("/e", otherDevice));
     EXPECT_EQ(KeepOneRecordPerFile(files), 1u);
     std::vector<wxString> left;
     for (const CFileData* r : files)
         left.push_back(r->GetFullPath());
     EXPECT_EQ(left, (std::vector<wxString>{"/a", "/b", "/d", "/e"}));
+}
+
+// One file through two mounts (a FUSE bind, a network share of a local
+// folder) has two device numbers but the same inode, size and times: one
+// row, the first met, a reference when either name was. Any difference in
+// those makes them two files.
+TEST(KeepOneRecordPerFile, SameStampOnAnotherDeviceIsOneFile)
+{
+    CFileEntry first;
+    first.device = 7;
+    first.inode = 42;
+    first.size = 1000;
+    first.modTime = {1600000000, 123456789};
+    first.changeTime = {1600000100, 987654321};
+    const struct
+    {
+        const char* what;
+        void (*change)(CFileEntry&);
+        bool oneFile;
+    } cases[] = {
+        {"only the device differs", [](CFileEntry&) {}, true},
+        {"another inode", [](CFileEntry& e) { e.inode = 43; }, false},
+        {"another size", [](CFileEntry& e) { e.size = 1001; }, false},
+        {"modified a second apart", [](CFileEntry& e) { e.modTime.tv_sec += 1; }, false},
+        {"modified a nanosecond apart", [](CFileEntry& e) { e.modTime.tv_nsec += 1; }, false},
+        {"changed a second apart", [](CFileEntry& e) { e.changeTime.tv_sec += 1; }, false},
+        {"changed a nanosecond apart", [](CFileEntry& e) { e.changeTime.tv_nsec += 1; }, false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        CFileEntry mirror = first;
+        mirror.device = 8;
+        c.change(mirror);
+        CFileArray files;
+        files.Add(new CFileData("/real/f", first));
+        files.Add(new CFileData("/other", CFileEntry{}));
+        CFileData* mirrored = new CFileData("/mnt/f", mirror);
+        mirrored->m_reference = true;
+        files.Add(mirrored);
+        // A second name of the mirrored file on its own mount.
+        files.Add(new CFileData("/mnt/link-to-f", mirror));
+        EXPECT_EQ(KeepOneRecordPerFile(files), c.oneFile ? 2u : 1u);
+        std::vector<wxString> left;
+        for (const CFileData* r : files)
+            left.push_back((r->m_reference ? "*" : "") + r->GetFullPath());
+        EXPECT_EQ(left, c.oneFile ? (std::vector<wxString>{"*/real/f", "/other"})
+                                  : (std::vector<wxString>{"/real/f", "/other", "*/mnt/f"}));
+    }
 }

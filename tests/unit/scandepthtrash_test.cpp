@@ -71,48 +71,75 @@ Searched Search(const std::vector<wxString>& startPaths)
     return out;
 }
 
-// The user's Trash and a volume's Trash folders hold trashed copies: a search
-// passes over them like kernel file systems and says so, but a start path
-// inside a Trash is searched, because the user chose it.
+// Trash folders hold trashed copies, this user's and anyone else's (a
+// volume's Trash of another user when running as root, another home's Trash
+// in a backup): a search passes over them like kernel file systems and says
+// so, at any depth, but a start path inside a Trash is searched, because the
+// user chose it.
 TEST(ScanTrash, TrashFoldersAreNotSearchedUnlessStartedIn)
 {
     TempDir dir;
     const std::string uid = std::to_string(geteuid());
-    for (const char* d : {".local", ".local/share", ".local/share/Trash", ".local/share/Trash/files", "data",
-                          "vol", "vol/.Trash", "vol/.Trash/files"})
-        dir.MakeDir(d);
-    dir.MakeDir(".Trash-" + uid);
-    dir.MakeDir(".Trash-" + uid + "/files");
-    dir.MakeDir("vol/.Trash/" + uid);
-    ASSERT_TRUE(dir.Write("data/keep.txt", "content"));
-    ASSERT_TRUE(dir.Write("data/copy.txt", "content"));
-    ASSERT_TRUE(dir.Write(".local/share/Trash/files/keep.txt", "content"));
-    ASSERT_TRUE(dir.Write(".Trash-" + uid + "/files/keep.txt", "content"));
-    ASSERT_TRUE(dir.Write("vol/.Trash/" + uid + "/keep.txt", "content"));
-    // Another user's folder of the shared Trash is not this user's Trash.
-    dir.MakeDir("vol/.Trash/files");
-    ASSERT_TRUE(dir.Write("vol/.Trash/files/other.txt", "content"));
+    const std::string otherUid = std::to_string(geteuid() + 1);
+    const std::vector<std::string> trashed = {
+        ".local/share/Trash/files/keep.txt",           // this user's, by XDG_DATA_HOME
+        ".Trash-" + uid + "/files/keep.txt",           // a volume's, this user's
+        ".Trash-" + otherUid + "/files/keep.txt",      // a volume's, another user's
+        "vol/.Trash/" + uid + "/keep.txt",             // a shared one, this user's part
+        "vol/.Trash/files/other.txt",                  // and any other part of it
+        "backup/home/ann/.local/share/Trash/files/a",  // another home's, in a backup
+        "backup/disk/.Trash-" + otherUid + "/files/b", // a copied volume's
+    };
+    // Writes a file of the same content, with its folders.
+    auto put = [&](const std::string& rel)
+    {
+        for (size_t sep = rel.find('/'); sep != std::string::npos; sep = rel.find('/', sep + 1))
+            dir.MakeDir(rel.substr(0, sep));
+        return dir.Write(rel, "content");
+    };
+    for (const std::string& path : trashed)
+        ASSERT_TRUE(put(path));
+    ASSERT_TRUE(put("data/keep.txt"));
+    ASSERT_TRUE(put("data/copy.txt"));
+    // Names that only look alike are searched.
+    ASSERT_TRUE(put("data/Trash/c.txt"));
+    ASSERT_TRUE(put("data/share/Trash/d.txt"));
+    ASSERT_TRUE(put("data/x.local/share/Trash/e.txt"));
+    ASSERT_TRUE(put("data/.Trash.old/f.txt"));
+    const std::set<std::string> searched = {dir.Bytes("data/keep.txt"),
+                                            dir.Bytes("data/copy.txt"),
+                                            dir.Bytes("data/Trash/c.txt"),
+                                            dir.Bytes("data/share/Trash/d.txt"),
+                                            dir.Bytes("data/x.local/share/Trash/e.txt"),
+                                            dir.Bytes("data/.Trash.old/f.txt")};
 
     ScopedEnv dataHome("XDG_DATA_HOME", dir.Bytes(".local/share"));
     for (int helpers : {0, 1})
     {
         HelperThreads threads(helpers);
         const Searched all = Search({dir.Path()});
-        EXPECT_EQ(all.grouped, (std::set<std::string>{dir.Bytes("data/keep.txt"), dir.Bytes("data/copy.txt"),
-                                                      dir.Bytes("vol/.Trash/files/other.txt")}))
-            << "helpers " << helpers;
-        EXPECT_EQ(all.skipped, (std::set<std::string>{
-                                   dir.Bytes(".local/share/Trash") + " | Trash folder | on purpose",
-                                   dir.Bytes(".Trash-" + uid) + " | Trash folder | on purpose",
-                                   dir.Bytes("vol/.Trash/" + uid) + " | Trash folder | on purpose",
-                               }))
+        EXPECT_EQ(all.grouped, searched) << "helpers " << helpers;
+        EXPECT_EQ(all.skipped,
+                  (std::set<std::string>{
+                      dir.Bytes(".local/share/Trash") + " | Trash folder | on purpose",
+                      dir.Bytes(".Trash-" + uid) + " | Trash folder | on purpose",
+                      dir.Bytes(".Trash-" + otherUid) + " | Trash folder | on purpose",
+                      dir.Bytes("vol/.Trash") + " | Trash folder | on purpose",
+                      dir.Bytes("backup/home/ann/.local/share/Trash") + " | Trash folder | on purpose",
+                      dir.Bytes("backup/disk/.Trash-" + otherUid) + " | Trash folder | on purpose",
+                  }))
             << "helpers " << helpers;
 
-        const Searched inside = Search({dir.Path(".local/share/Trash"), dir.Path("data")});
-        EXPECT_EQ(inside.grouped,
-                  (std::set<std::string>{dir.Bytes(".local/share/Trash/files/keep.txt"),
-                                         dir.Bytes("data/keep.txt"), dir.Bytes("data/copy.txt")}));
-        EXPECT_TRUE(inside.skipped.empty());
+        // Start paths inside a Trash, this user's and another's.
+        const Searched inside =
+            Search({dir.Path(".local/share/Trash"), dir.Path(".Trash-" + otherUid + "/files"),
+                    dir.Path("backup/home/ann/.local/share"), dir.Path("data")});
+        std::set<std::string> expected = searched;
+        expected.insert(dir.Bytes(".local/share/Trash/files/keep.txt"));
+        expected.insert(dir.Bytes(".Trash-" + otherUid + "/files/keep.txt"));
+        EXPECT_EQ(inside.grouped, expected);
+        EXPECT_EQ(inside.skipped, (std::set<std::string>{dir.Bytes("backup/home/ann/.local/share/Trash") +
+                                                         " | Trash folder | on purpose"}));
     }
 }
 
