@@ -58,13 +58,13 @@ void AppendFileEntry(std::string& out, const CFileData& record)
 {
     const CPathBytes& path = record.GetPathBytes();
     out += "{\"path\":";
+    // Text with replacement characters could name another file, one that
+    // is really called so: a path that is not UTF-8 has no "path" text at
+    // all, only its exact bytes.
     if (IsValidUtf8(path.data(), path.size()))
         out += JsonString(path.str());
     else
-    {
-        out += JsonString(LossyUtf8(path.data(), path.size()));
-        out += ",\"path_base64\":\"" + Base64(path.data(), path.size()) + "\"";
-    }
+        out += "null,\"path_base64\":\"" + Base64(path.data(), path.size()) + "\"";
     const std::string modified = IsoLocalTime(record.m_modTime);
     out += ",\"modified\":" + (modified.empty() ? std::string("null") : "\"" + modified + "\"");
     if (record.m_reference)
@@ -85,26 +85,6 @@ bool IsValidUtf8(const char* bytes, size_t size)
         i += len;
     }
     return true;
-}
-
-std::string LossyUtf8(const char* bytes, size_t size)
-{
-    const unsigned char* s = reinterpret_cast<const unsigned char*>(bytes);
-    std::string out;
-    out.reserve(size);
-    for (size_t i = 0; i < size;)
-    {
-        const size_t len = SequenceLength(s, size, i);
-        if (len == 0)
-        {
-            out += "\xEF\xBF\xBD";
-            ++i;
-            continue;
-        }
-        out.append(bytes + i, len);
-        i += len;
-    }
-    return out;
 }
 
 std::string Base64(const char* bytes, size_t size)

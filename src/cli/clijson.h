@@ -26,8 +26,6 @@ std::string FormatJson(const CMatchResult& result, MatchAlgorithm matchAlgorithm
 // Strict UTF-8: no overlong forms, no encoded surrogates, nothing above
 // U+10FFFF.
 bool IsValidUtf8(const char* bytes, size_t size);
-// The bytes as UTF-8 text, each byte of an invalid sequence as U+FFFD.
-std::string LossyUtf8(const char* bytes, size_t size);
 std::string Base64(const char* bytes, size_t size);
 // A JSON string literal (quotes included) for UTF-8 text.
 std::string JsonString(const std::string& utf8);

@@ -185,18 +185,24 @@ CMatchResult RunSearch(const CCliOptions& options, CFileArray& files, CCliProgre
     return result;
 }
 
-bool AppendListingPath(std::string& out, const char* bytes, size_t len)
+namespace
 {
-    bool control = false;
+// Writes bytes with C-style escapes for control bytes and backslashes. With
+// onlyWhenNeeded, text without a control byte is written as it is. True when
+// anything was escaped.
+bool AppendEscaped(std::string& out, const char* bytes, size_t len, bool onlyWhenNeeded)
+{
+    bool control = false, backslash = false;
     for (size_t i = 0; i < len && !control; ++i)
+    {
         control = static_cast<unsigned char>(bytes[i]) < 0x20;
-    if (!control)
+        backslash = backslash || bytes[i] == '\\';
+    }
+    if (!control && (onlyWhenNeeded || !backslash))
     {
         out.append(bytes, len);
         return false;
     }
-    // A line break inside a name would make one path look like two; every
-    // control byte is escaped, and so is the backslash that starts an escape.
     static const char hex[] = "0123456789ABCDEF";
     for (size_t i = 0; i < len; ++i)
     {
@@ -228,13 +234,40 @@ bool AppendListingPath(std::string& out, const char* bytes, size_t len)
     }
     return true;
 }
+} // namespace
+
+bool AppendListingPath(std::string& out, const char* bytes, size_t len)
+{
+    // A line break inside a name would make one path look like two, and a
+    // backslash left as it is would make "tab\tname" read as the escaped form
+    // of a name holding a tab: both are always escaped.
+    return AppendEscaped(out, bytes, len, false);
+}
 
 std::string CliErrorLine(const wxString& message)
 {
     const std::string bytes = FileNameToBytes(message);
     std::string line = "kestrine-cli: ";
-    AppendListingPath(line, bytes.data(), bytes.size());
+    AppendEscaped(line, bytes.data(), bytes.size(), true);
     return line + '\n';
+}
+
+bool CheckReferenceFolders(const std::vector<wxString>& folders, wxString& error)
+{
+    for (const wxString& folder : folders)
+    {
+        const std::string bytes = FileNameToBytes(folder);
+        const int fd = ::open(bytes.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd < 0)
+        {
+            error = wxString::Format(wxS("--reference '%s': %s"), folder,
+                                     errno == ENOTDIR ? wxString(wxS("not a folder"))
+                                                      : wxString(std::strerror(errno), wxConvLibc));
+            return false;
+        }
+        ::close(fd);
+    }
+    return true;
 }
 
 std::string FormatGroupListing(const CMatchResult& result, bool omitFirst, char terminator, bool* escaped)

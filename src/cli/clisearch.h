@@ -53,14 +53,21 @@ double ProcessCpuSeconds();
 CMatchResult RunSearch(const CCliOptions& options, CFileArray& files, CCliProgress* progress, bool& cancelled,
                        CCliTimings* timings = nullptr);
 
-// Appends one path of the plain listing: its bytes as they are, unless it holds
-// a control byte (below 0x20); then every control byte is written as \n, \r,
-// \t or \xHH and every backslash as \\, and the result is true.
+// Appends one path of the plain listing: its bytes as they are, except that
+// every control byte (below 0x20) is written as \n, \r, \t or \xHH and every
+// backslash, always, as \\, so that no two paths print the same text. True
+// when anything was escaped.
 bool AppendListingPath(std::string& out, const char* bytes, size_t len);
 
 // "kestrine-cli: MESSAGE" and a line feed, the message's control characters
-// escaped as in the listing (an argument quoted in it may hold a line break).
+// escaped as in the listing (an argument quoted in it may hold a line break);
+// its backslashes are escaped only when a control character was.
 std::string CliErrorLine(const wxString& message);
+
+// Each --reference folder must be a folder that can be read: keeping files
+// of a mistyped one would silently keep nothing. False with a one-line
+// message naming the first that is not.
+bool CheckReferenceFolders(const std::vector<wxString>& folders, wxString& error);
 
 // The default output: each group's paths one per line (AppendListingPath), a
 // blank line after each group. With terminator '\0' (-0) every path ends in a

@@ -74,6 +74,14 @@ int main(int argc, char** argv)
         return CLI_EXIT_OK;
     }
 
+    // Files meant to be kept must not be listed for deletion because their
+    // folder was mistyped: that is a usage error, with nothing listed.
+    if (!CheckReferenceFolders(options.referenceDirs, error))
+    {
+        PrintError(error);
+        return CLI_EXIT_USAGE;
+    }
+
     // A list that cannot be written is found out before the search, not after.
     bool csvCreated = false;
     const bool csvFile = options.csv && options.csvPath != wxS("-");
@@ -157,8 +165,8 @@ int main(int argc, char** argv)
         status = CLI_EXIT_UNREADABLE;
     }
     if (escaped)
-        PrintError(wxS("some paths hold control characters and are shown with C-style escapes "
-                       "(\\n, \\t, \\xHH, \\\\); -0 or --json give them exactly"));
+        PrintError(wxS("some paths hold control characters or backslashes and are shown with C-style "
+                       "escapes (\\n, \\t, \\xHH, \\\\); -0 or --json give them exactly"));
 
     if (timesWanted)
     {

@@ -49,6 +49,11 @@ usage_error 1 "cannot read $WORK/missing: No such file or directory" "$WORK/tree
 : >"$WORK/plainfile"
 usage_error 1 "cannot read $WORK/plainfile: Not a directory" "$WORK/plainfile"
 usage_error 1 "cannot create '$WORK/no/dir/out.csv'" --csv "$WORK/no/dir/out.csv" "$WORK/tree"
+# A Keep folder that cannot be used: nothing is listed, since the files meant
+# to be kept would be listed as duplicates.
+usage_error 2 "--reference '$WORK/typo': No such file or directory" --reference "$WORK/typo" "$WORK/tree"
+usage_error 2 "--reference '~/tree': No such file or directory" --reference=~/tree "$WORK/tree"
+usage_error 2 "--reference '$WORK/plainfile': not a folder" --reference "$WORK/plainfile" "$WORK/tree"
 
 run 0 --help && case "$out" in "Usage: kestrine-cli [OPTIONS] DIR..."*) ;; *) fail "--help: $out" ;; esac
 run 0 --version && [ "$out" = "kestrine-cli 3.7

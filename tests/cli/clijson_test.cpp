@@ -34,34 +34,28 @@ struct TimeZone
 
 } // namespace
 
-// The byte sequences that trip conversions: only real UTF-8 passes, and the
-// readable form replaces each offending byte, keeping the valid ones.
-TEST(CliJson, Utf8CheckAndReadableForm)
+// The byte sequences that trip conversions: only real UTF-8 passes.
+TEST(CliJson, Utf8Check)
 {
     const struct
     {
         std::string bytes;
         bool valid;
-        std::string lossy;
     } cases[] = {
-        {"plain.txt", true, "plain.txt"},
-        {"caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80", true, "caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80"},
-        {"\xF4\x8F\xBF\xBF", true, "\xF4\x8F\xBF\xBF"}, // U+10FFFF, the last code point
-        {"\xC3\x28", false, "\xEF\xBF\xBD("},
-        {"\x80", false, "\xEF\xBF\xBD"},
-        {"\xFF\xFE", false, "\xEF\xBF\xBD\xEF\xBF\xBD"},
-        {"\xED\xA0\x80", false, "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"}, // an encoded surrogate
-        {"\xF4\x90\x80\x80", false, "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"}, // beyond U+10FFFF
-        {"\xC0\xAF", false, "\xEF\xBF\xBD\xEF\xBF\xBD"},                                 // overlong "/"
-        {"a\xE2\x82", false, "a\xEF\xBF\xBD\xEF\xBF\xBD"},                               // cut short
-        {"\xFE\xB3\xB4\xB4\xB4\xB4\x96\x7FV", false,
-         "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\x7FV"},
+        {"plain.txt", true},
+        {"caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80", true},
+        {"\xF4\x8F\xBF\xBF", true}, // U+10FFFF, the last code point
+        {"\xC3\x28", false},
+        {"\x80", false},
+        {"\xFF\xFE", false},
+        {"\xED\xA0\x80", false},     // an encoded surrogate
+        {"\xF4\x90\x80\x80", false}, // beyond U+10FFFF
+        {"\xC0\xAF", false},         // overlong "/"
+        {"a\xE2\x82", false},        // cut short
+        {"\xFE\xB3\xB4\xB4\xB4\xB4\x96\x7FV", false},
     };
     for (const auto& c : cases)
-    {
         EXPECT_EQ(IsValidUtf8(c.bytes.data(), c.bytes.size()), c.valid) << c.bytes;
-        EXPECT_EQ(LossyUtf8(c.bytes.data(), c.bytes.size()), c.lossy) << c.bytes;
-    }
 }
 
 TEST(CliJson, Base64OfTheExactBytes)
@@ -139,8 +133,8 @@ CDuplicateGroup Group(std::initializer_list<CFileData*> records)
 } // namespace
 
 // The whole object for a hand-made result: the digests as the first row shows
-// them, every file with its time, an undecodable path both readable and
-// exact, and --omit-first dropping each group's first file only.
+// them, every file with its time, an undecodable path as its exact bytes
+// only, and --omit-first dropping each group's first file only.
 TEST(CliJson, ObjectHoldsTheGroups)
 {
     TimeZone zone("UTC0");
@@ -162,7 +156,7 @@ TEST(CliJson, ObjectHoldsTheGroups)
               "{\"algorithm\":\"md5\",\"duplicates\":3,\"duplicate_bytes\":5,\"groups\":[\n"
               "{\"size\":5,\"md5\":\"5d41402abc4b2a76b9719d911017c592\",\"files\":["
               "{\"path\":\"/t/a \\\"1\\\"\",\"modified\":\"2024-01-02T03:04:05+00:00\"},"
-              "{\"path\":\"/t/\xEF\xBF\xBD\\n.txt\",\"path_base64\":\"L3Qv/woudHh0\","
+              "{\"path\":null,\"path_base64\":\"L3Qv/woudHh0\","
               "\"modified\":\"1970-01-01T00:00:00+00:00\"}]},\n"
               "{\"size\":0,\"md5\":\"00000000000000000000000000000000\",\"files\":["
               "{\"path\":\"/t/e1\",\"modified\":\"1970-01-02T00:00:00+00:00\"},"
@@ -172,7 +166,7 @@ TEST(CliJson, ObjectHoldsTheGroups)
     EXPECT_EQ(FormatJson(result, MATCH_CRC32, true),
               "{\"algorithm\":\"crc\",\"duplicates\":3,\"duplicate_bytes\":5,\"groups\":[\n"
               "{\"size\":5,\"crc32\":\"3610a686\",\"checksum\":\"214\",\"files\":["
-              "{\"path\":\"/t/\xEF\xBF\xBD\\n.txt\",\"path_base64\":\"L3Qv/woudHh0\","
+              "{\"path\":null,\"path_base64\":\"L3Qv/woudHh0\","
               "\"modified\":\"1970-01-01T00:00:00+00:00\"}]},\n"
               "{\"size\":0,\"crc32\":\"0\",\"checksum\":\"0\",\"files\":["
               "{\"path\":\"/t/e2\",\"modified\":\"1970-01-02T00:00:00+00:00\"},"

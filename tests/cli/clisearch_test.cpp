@@ -237,8 +237,8 @@ TEST(CliSearch, SkippedItemLines)
     EXPECT_FALSE(failures);
 }
 
-// A name with a line break must not read as two paths; only paths that hold a
-// control byte are escaped, and in those the backslash is escaped too.
+// A name with a line break must not read as two paths, and no two paths may
+// print the same text: control bytes and backslashes are always escaped.
 TEST(CliSearch, ListingEscapesPathsWithControlBytes)
 {
     const struct
@@ -248,7 +248,9 @@ TEST(CliSearch, ListingEscapesPathsWithControlBytes)
         bool escaped;
     } cases[] = {
         {"/t/plain name.txt", "/t/plain name.txt", false},
-        {"/t/back\\slash", "/t/back\\slash", false},
+        {"/t/back\\slash", "/t/back\\\\slash", true},
+        {"/t/tab\tname", "/t/tab\\tname", true},
+        {"/t/tab\\tname", "/t/tab\\\\tname", true},
         {"/t/\xFF\xFE high bytes", "/t/\xFF\xFE high bytes", false},
         {"/t/evil\n/etc/important/passwd", "/t/evil\\n/etc/important/passwd", true},
         {"/t/cr\rtab\there", "/t/cr\\rtab\\there", true},
@@ -291,4 +293,6 @@ TEST(CliSearch, ErrorLinesAreOneLine)
     EXPECT_EQ(CliErrorLine(wxS("unknown option '--x'")), "kestrine-cli: unknown option '--x'\n");
     EXPECT_EQ(CliErrorLine(wxS("unknown option '--x\nkestrine-cli: forged'")),
               "kestrine-cli: unknown option '--x\\nkestrine-cli: forged'\n");
+    // A message without a line break is not escaped.
+    EXPECT_EQ(CliErrorLine(wxS("mask rules: \\docs\\*.*")), "kestrine-cli: mask rules: \\docs\\*.*\n");
 }

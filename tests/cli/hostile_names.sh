@@ -23,12 +23,20 @@ done <"$WORK/out"
 [ "$(grep -c 'escapes' "$WORK/err")" = 1 ] || fail "standard error does not say once that paths are escaped: $(cat "$WORK/err")"
 grep -q -- '-0 or --json' "$WORK/err" || fail "standard error does not point to -0 or --json: $(cat "$WORK/err")"
 
-# Without control characters nothing changes and nothing is said.
+# A backslash alone is escaped as well, so that no other name prints the
+# same line; without control characters or backslashes nothing changes and
+# nothing is said.
 rm -rf "$T/evil"$'\n' "$T/tab"$'\t'"dir"
 printf 'secret' >"$T/back\\slash"
 "$CLI" "$T" >"$WORK/out" 2>"$WORK/err" || fail "exit status $?"
-[ "$(cat "$WORK/out")" = "$T/back\\slash
+[ "$(cat "$WORK/out")" = "$T/back\\\\slash
 $T/keep" ] || fail "plain listing: $(cat "$WORK/out")"
+[ "$(grep -c 'escapes' "$WORK/err")" = 1 ] || fail "standard error for a backslash: $(cat "$WORK/err")"
+rm "$T/back\\slash"
+printf 'secret' >"$T/plain"
+"$CLI" "$T" >"$WORK/out" 2>"$WORK/err" || fail "exit status $?"
+[ "$(cat "$WORK/out")" = "$T/keep
+$T/plain" ] || fail "plain listing: $(cat "$WORK/out")"
 [ ! -s "$WORK/err" ] || fail "standard error for a plain tree: $(cat "$WORK/err")"
 
 finish

@@ -14,8 +14,16 @@ command -v python3 >/dev/null || { echo "python3 is missing (scripts/deps.sh ins
 # group's paths as a Python list of byte strings, so that outputs compare as text.
 groups() {
     python3 - "$1" "$2" <<'PY'
-import base64, json, sys
+import base64, json, re, sys
 form, name = sys.argv[1], sys.argv[2]
+def unescape(line):
+    # The listing's escapes: \\, \n, \r, \t, \xHH; a lone backslash is an error.
+    table = {b"\\": b"\\", b"n": b"\n", b"r": b"\r", b"t": b"\t"}
+    def one(m):
+        e = m.group(1)
+        return bytes([int(e[1:], 16)]) if e.startswith(b"x") else table[e]
+    assert re.sub(rb"\\(\\|n|r|t|x[0-9A-F]{2})", b"", line).count(b"\\") == 0, line
+    return re.sub(rb"\\(\\|n|r|t|x[0-9A-F]{2})", one, line)
 data = open(name, "rb").read()
 if form == "json":
     obj = json.loads(data.decode("utf-8"))  # strict: the output must be UTF-8 JSON
@@ -24,13 +32,13 @@ if form == "json":
         paths = []
         for f in g["files"]:
             p = base64.b64decode(f["path_base64"]) if "path_base64" in f else f["path"].encode("utf-8")
-            if "path_base64" in f and f["path"].encode("utf-8", "surrogateescape") == p:
-                sys.exit("path_base64 given for a valid UTF-8 path")
+            if "path_base64" in f and f["path"] is not None:
+                sys.exit("a path with path_base64 has a text as well: %r" % f["path"])
             paths.append(p)
         groups.append(paths)
 elif form == "plain":
     assert data == b"" or data.endswith(b"\n\n"), "listing does not end with a blank line"
-    groups = [g.split(b"\n") for g in data[:-2].split(b"\n\n")] if data else []
+    groups = [[unescape(p) for p in g.split(b"\n")] for g in data[:-2].split(b"\n\n")] if data else []
 else:
     assert data == b"" or data.endswith(b"\0\0"), "-0 listing does not end with two NULs"
     groups = [g.split(b"\0") for g in data[:-2].split(b"\0\0")] if data else []
@@ -97,6 +105,34 @@ $(diff "$WORK/null.groups" "$WORK/json.groups")"
 grep -qF "two\\nlines.txt" "$WORK/null.groups" || fail "-0 lost the name with a newline: $(cat "$WORK/null.groups")"
 [ "$(head -1 "$WORK/null.groups" | python3 -c 'import ast,sys; print(len(ast.literal_eval(sys.stdin.read())))')" = 4 ] ||
     fail "-0: the group of hello is not 4 files: $(cat "$WORK/null.groups")"
+
+# No two paths print the same line: a name holding a tab and one holding a
+# backslash and a "t"; in --json a name that is not UTF-8 has no "path" text
+# that could name the decoy called by its replacement-character form.
+N="$WORK/names"
+mkdir "$N"
+printf 'lookalike' >"$N/tab$(printf '\t')name"
+printf 'lookalike' >"$N/tab\\tname"
+"$CLI" "$N" >"$WORK/names-plain" || fail "listing of look-alike names failed"
+[ "$(sort -u "$WORK/names-plain" | grep -c .)" = 2 ] || fail "two names print one line: $(cat "$WORK/names-plain")"
+groups plain "$WORK/names-plain" >"$WORK/names.groups" || fail "listing of look-alike names unreadable"
+python3 - "$WORK/names.groups" "$N" <<'PY' || fail "escaped names do not read back as the files"
+import ast, sys
+paths = ast.literal_eval(open(sys.argv[1]).read())
+assert sorted(paths) == sorted([sys.argv[2].encode() + b"/tab\tname", sys.argv[2].encode() + b"/tab\\tname"]), paths
+PY
+rm "$N"/*
+printf 'decoy!' >"$N/$(printf 'x\xff.txt')"
+printf 'decoy!' >"$N/x$(printf '\xef\xbf\xbd').txt"
+"$CLI" --json "$N" >"$WORK/names-json" || fail "--json of a non-UTF-8 name failed"
+python3 - "$WORK/names-json" "$N" <<'PY' || fail "--json names the decoy: $(cat "$WORK/names-json")"
+import base64, json, sys
+files = json.load(open(sys.argv[1], encoding="utf-8"))["groups"][0]["files"]
+root = sys.argv[2].encode()
+by_bytes = {(base64.b64decode(f["path_base64"]) if "path_base64" in f else f["path"].encode()): f for f in files}
+assert set(by_bytes) == {root + b"/x\xff.txt", root + "/x\ufffd.txt".encode()}, by_bytes
+assert by_bytes[root + b"/x\xff.txt"]["path"] is None, files
+PY
 
 # --omit-first: every group without its first file, in each output.
 without_firsts() { # FULL-GROUPS OMITTED-GROUPS
