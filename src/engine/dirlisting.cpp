@@ -106,6 +106,7 @@ std::unique_ptr<CDirListing> ReadDirListingAt(const CDirPlace& place, bool withD
     }
     listing->opened = true;
     listing->device = dirStat.st_dev;
+    listing->inode = dirStat.st_ino;
     ReadEntries(fd, *listing, withDirs, stop);
     if (keepLimit > 0 && CDirHandle::OpenCount() < keepLimit)
         listing->handle = std::make_shared<CDirHandle>(fd);

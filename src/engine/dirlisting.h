@@ -70,6 +70,7 @@ struct CDirListing
     bool opened = false;        // the folder could be opened and read
     int error = 0;              // why it could not be opened, or why reading it ended early
     uint64_t device = 0;        // the folder's own device
+    uint64_t inode = 0;         // and inode
     std::vector<Entry> entries; // in the order the file system lists them
     std::vector<Failed> failed; // entries that vanished or could not be examined
     // The folder itself, kept open for opening its subfolders; null when it

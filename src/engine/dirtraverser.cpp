@@ -88,13 +88,54 @@ bool NameRoundTrips(const char* bytes, const wxString& name)
 }
 } // namespace
 
+// One folder of the walk: its listing and how far the loop has got in it.
+// No path is kept per folder: the walk's one path grows and shrinks with the
+// stack, so a level costs its listing and a few numbers, however deep.
+struct CDirFileDataTraverser::Frame
+{
+    std::unique_ptr<CDirListing> listing;
+    // The folder held open for opening its subfolders; null while a deep
+    // walk has let it go (it is opened again through ".." on the way back).
+    std::shared_ptr<const CDirHandle> handle;
+    std::vector<bool> enter; // per entry: a subfolder the walk may enter
+    size_t next = 0;         // the next entry to look at
+    size_t bytesLen = 0;     // m_pathBytes of this folder (ending with "/")
+    size_t dirLen = 0;       // m_curDir of this folder
+    size_t relLen = 0;       // m_relDir of this folder
+    bool reference = false;  // below a Keep folder
+};
+
+namespace
+{
+const int kDirFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOCTTY;
+
+// Folders deeper than this are read by the walk's own thread: reading ahead
+// needs each queued folder's whole path, which would make a deep chain cost
+// the square of its depth.
+const size_t kReadAheadDepth = 64;
+
+// fd as a handle when it is still the folder the listing read; closes it
+// otherwise.
+std::shared_ptr<const CDirHandle> CheckedHandle(int fd, const CDirListing& listing)
+{
+    if (fd < 0)
+        return nullptr;
+    struct stat st;
+    if (fstat(fd, &st) != 0 || st.st_dev != listing.device || st.st_ino != listing.inode)
+    {
+        close(fd);
+        return nullptr;
+    }
+    return std::make_shared<CDirHandle>(fd);
+}
+} // namespace
+
 CDirFileDataTraverser::CDirFileDataTraverser(CFileDataArray& files, const wxString& fileMask,
                                              const CScanFilter& filter, bool recursive,
                                              CProgressSink* progress, bool* cancel)
     : m_recursive(recursive), m_filesSeen(0), m_dirCount(0), m_files(files), m_filter(filter),
       m_filterActive(filter.IsActive()), m_rules(ParseMaskRules(fileMask)), m_progress(progress),
-      m_cancel(cancel), m_entry(nullptr), m_entryBytes(nullptr), m_identity(CurrentIdentity()),
-      m_deviceKinds(PseudoDevicesFromMountTable()), m_curDevice(0)
+      m_cancel(cancel), m_identity(CurrentIdentity()), m_deviceKinds(PseudoDevicesFromMountTable())
 {
     InstallLosslessFileNameConversion();
     m_hasHomeTrash = HomeTrash(&m_homeTrashDevice, &m_homeTrashInode);
@@ -125,16 +166,19 @@ uint64_t CDirFileDataTraverser::TraverseDir(const wxString& startDir)
     if (last == '/' || last == '\\')
         m_startDir.RemoveLast();
     m_curDir = m_startDir;
-    m_relDirOf.clear(); // the same folder is another relative one in this walk
+    m_relDir = "\\";
+    m_pathBytes = FileNameToBytes(m_startDir + "/");
     // Helpers read the folders ahead only for a recursive scan: a single
     // folder is one listing anyway.
     const unsigned helpers = m_recursive ? CDirListingPrefetcher::DefaultHelpers() : 0;
     m_keepLimit = m_recursive ? HeldFolderLimit() : 0;
+    // The walk itself always holds the folder it is in and its parent.
+    m_frameLimit = std::max(m_keepLimit, 2u);
+    m_firstHeld = 0;
+    m_heldFrames = 0;
     if (helpers > 0)
         m_listings.reset(new CDirListingPrefetcher(m_recursive, helpers, m_keepLimit));
-    CDirPlace place;
-    place.path = FileNameToBytes(m_startDir + "/");
-    const uint64_t count = Walk(m_startDir + "/", place, StartsBelowReference(place.path));
+    const uint64_t count = Walk(StartsBelowReference(m_pathBytes));
     m_listings.reset();
     return count;
 }
@@ -210,10 +254,10 @@ void CDirFileDataTraverser::Skip(CSkippedItem item)
 }
 
 bool CDirFileDataTraverser::WillEnter(const CDirListing::Entry& entry, const std::string& dirBytes,
-                                      uint64_t dirDevice, const wxString& directory, wxString* sub)
+                                      uint64_t dirDevice, wxString* name)
 {
-    const wxString name = FileNameFromBytes(entry.name);
-    if (!NameRoundTrips(entry.name.c_str(), name))
+    *name = FileNameFromBytes(entry.name);
+    if (!NameRoundTrips(entry.name.c_str(), *name))
     {
         Skip(CSkippedItem::Failure(dirBytes + entry.name, EILSEQ, true));
         return false;
@@ -228,131 +272,199 @@ bool CDirFileDataTraverser::WillEnter(const CDirListing::Entry& entry, const std
         Skip(CSkippedItem::OnPurpose(dirBytes + entry.name, _("Trash folder"), true));
         return false;
     }
-    *sub = directory + name;
     return true;
 }
 
-uint64_t CDirFileDataTraverser::GetFileNames(const wxString& directory)
+bool CDirFileDataTraverser::PushFolder(std::unique_ptr<CDirListing> listing, const CDirPlace& place,
+                                       bool reference)
 {
-    CDirPlace place;
-    place.path = FileNameToBytes(directory);
-    return Walk(directory, place, StartsBelowReference(place.path));
-}
-
-uint64_t CDirFileDataTraverser::Walk(const wxString& directory, const CDirPlace& place, bool reference)
-{
-    const std::string& dirBytes = place.path;
-    const std::unique_ptr<CDirListing> listing =
-        m_listings ? m_listings->Take(place) : ReadDirListingAt(place, m_recursive, m_keepLimit);
-    // The start folder is the only one whose trouble is not already known
-    // from its parent's listing.
-    const bool isStart = directory.length() == m_startDir.length() + 1;
-    const std::string dirPath = dirBytes.substr(0, dirBytes.size() - 1);
+    const std::string dirPath = m_pathBytes.substr(0, m_pathBytes.size() - 1);
+    const bool isStart = m_frames.empty();
     if (!listing->opened)
     {
+        // The start folder is the only one whose trouble is not already
+        // known from its parent's listing.
         CSkippedItem item = !isStart && listing->error == ENOENT
                                 ? CSkippedItem::Vanished(dirPath, true)
                                 : CSkippedItem::Failure(dirPath, listing->error, true);
         item.startPath = isStart;
         Skip(std::move(item));
-        return 0;
+        return false;
     }
-    if (isStart && IsPseudoDevice(listing->device, dirBytes))
+    if (isStart && IsPseudoDevice(listing->device, m_pathBytes))
     {
         CSkippedItem item = CSkippedItem::OnPurpose(dirPath, _("kernel file system"), true);
         item.startPath = true;
         Skip(std::move(item));
-        return 0;
+        return false;
     }
     if (listing->error != 0)
         Skip(CSkippedItem::Failure(dirPath, listing->error, true)); // read in part
     for (const CDirListing::Failed& failed : listing->failed)
         Skip(failed.error == ENOENT
-                 ? CSkippedItem::Vanished(dirBytes + failed.name, failed.isDir)
-                 : CSkippedItem::Failure(dirBytes + failed.name, failed.error, failed.isDir));
-    const uint64_t device = listing->device;
-    const wxString dirNoSep = directory.Left(directory.length() - 1);
-    uint64_t count = 0;
+                 ? CSkippedItem::Vanished(m_pathBytes + failed.name, failed.isDir)
+                 : CSkippedItem::Failure(m_pathBytes + failed.name, failed.error, failed.isDir));
 
-    // The paths of the subfolders the loop may enter ("" for every other
-    // entry). With helpers, those folders are queued to be read meanwhile,
-    // except the ones the rules exclude whole, which are not read at all.
-    // Each is opened relative to this folder while it is held open, so that
-    // neither the length of the path nor the depth limits the walk.
-    std::vector<wxString> subs(listing->entries.size());
-    std::vector<CDirPlace> places;
-    std::vector<size_t> placeOf(m_recursive ? subs.size() : 0);
+    m_frames.emplace_back();
+    Frame& frame = m_frames.back();
+    frame.bytesLen = m_pathBytes.size();
+    frame.dirLen = m_curDir.length();
+    frame.relLen = m_relDir.length();
+    frame.reference = reference;
+    frame.enter.assign(m_recursive ? listing->entries.size() : 0, false);
     if (m_recursive)
     {
-        std::vector<CDirPlace> ahead;
-        for (size_t i = 0; i < subs.size(); ++i)
+        frame.handle = std::move(listing->handle);
+        if (!frame.handle)
+        {
+            // The listing did not keep the folder open (too many are): the
+            // walk opens it again, checked to be the folder listed.
+            const int fd = place.parent
+                               ? openat(place.parent->fd(), place.name.c_str(), kDirFlags | O_NOFOLLOW)
+                               : OpenLongPath(AT_FDCWD, m_pathBytes, kDirFlags);
+            const int error = fd < 0 ? errno : ESTALE;
+            frame.handle = CheckedHandle(fd, *listing);
+            if (!frame.handle)
+                Skip(CSkippedItem::Failure(dirPath, error, true));
+        }
+        // The subfolders the loop may enter, decided (and the others
+        // reported) before any is entered. Near the top, the helpers read
+        // them meanwhile, except the ones the rules exclude whole, which
+        // are not read at all.
+        const bool ahead = m_listings && frame.handle && m_frames.size() < kReadAheadDepth;
+        std::vector<CDirPlace> places;
+        for (size_t i = 0; frame.handle && i < listing->entries.size(); ++i)
         {
             const CDirListing::Entry& e = listing->entries[i];
-            if (!e.isDir || !WillEnter(e, dirBytes, device, directory, &subs[i]))
+            wxString name;
+            if (!e.isDir || !WillEnter(e, m_pathBytes, listing->device, &name))
                 continue;
-            placeOf[i] = places.size();
-            places.emplace_back();
-            CDirPlace& sub = places.back();
-            sub.parent = listing->handle;
-            sub.name = e.name;
-            sub.path = dirBytes + e.name + "/";
-            if (m_listings && !DirExcludedWhole(subs[i], m_rules, m_startDir.length()))
-                ahead.push_back(sub);
+            frame.enter[i] = true;
+            if (ahead && !DirExcludedWhole(name, m_frames.size() == 1, m_rules))
+            {
+                places.emplace_back();
+                places.back().parent = frame.handle;
+                places.back().name = e.name;
+                places.back().path = m_pathBytes + e.name + "/";
+            }
         }
-        if (m_listings)
-            m_listings->Enqueue(ahead);
+        if (!places.empty())
+            m_listings->Enqueue(places);
     }
-
-    for (size_t i = 0; i < subs.size(); ++i)
+    frame.listing = std::move(listing);
+    ++m_heldFrames;
+    // Deep down, the folders far above let go of their handles: the walk
+    // holds no more than it may, and opens them again on the way back.
+    while (m_heldFrames > m_frameLimit && m_firstHeld + 1 < m_frames.size())
     {
-        const CDirListing::Entry& e = listing->entries[i];
-        if (e.isDir)
-        {
-            if (!subs[i].empty())
-            {
-                const wxDirTraverseResult result = OnDir(subs[i]);
-                if (result == wxDIR_CONTINUE)
-                {
-                    count += Walk(subs[i] + "/", places[placeOf[i]],
-                                  reference || IsReferenceFolder(e.device, e.inode));
-                    m_curDir = dirNoSep;
-                }
-                else
-                    wxASSERT_MSG(result == wxDIR_STOP || result == wxDIR_IGNORE,
-                                 "unexpected OnDir() return value");
-            }
-        }
-        else
-        {
-            const wxString name = FileNameFromBytes(e.name);
-            if (NameRoundTrips(e.name.c_str(), name))
-            {
-                CFileEntry entry;
-                entry.attributes = DeriveAttributes(e.mode, e.owner, e.group, name, m_identity);
-                entry.modTime = e.modTime;
-                entry.changeTime = e.changeTime;
-                entry.size = e.size;
-                entry.device = e.device;
-                entry.inode = e.inode;
-                const std::string pathBytes = dirBytes + e.name;
-                m_entry = &entry;
-                m_entryBytes = &pathBytes;
-                m_entryReference = reference;
-                const wxDirTraverseResult result = OnFile(directory + name);
-                m_entry = nullptr;
-                m_entryBytes = nullptr;
-                if (result == wxDIR_STOP)
-                    break;
-                wxASSERT_MSG(result == wxDIR_CONTINUE, "unexpected OnFile() return value");
-                ++count;
-            }
-            else
-                Skip(CSkippedItem::Failure(dirBytes + e.name, EILSEQ, false));
-        }
+        m_frames[m_firstHeld++].handle.reset();
+        --m_heldFrames;
+    }
+    return true;
+}
 
+void CDirFileDataTraverser::PopFolder()
+{
+    std::shared_ptr<const CDirHandle> child = std::move(m_frames.back().handle);
+    m_frames.pop_back();
+    --m_heldFrames;
+    if (m_frames.empty())
+        return;
+    Frame& parent = m_frames.back();
+    m_pathBytes.resize(parent.bytesLen);
+    m_curDir.Truncate(parent.dirLen);
+    m_relDir.Truncate(parent.relLen);
+    if (m_frames.size() - 1 >= m_firstHeld)
+        return;
+    // Opened again through "..", checked to be the folder listed: it may
+    // have been moved meanwhile. Then by its path, checked the same way.
+    m_firstHeld = m_frames.size() - 1;
+    ++m_heldFrames;
+    if (child)
+        parent.handle = CheckedHandle(openat(child->fd(), "..", kDirFlags), *parent.listing);
+    if (!parent.handle)
+        parent.handle = CheckedHandle(OpenLongPath(AT_FDCWD, m_pathBytes, kDirFlags), *parent.listing);
+    if (!parent.handle)
+    {
+        // Its remaining subfolders cannot be reached safely; its files are
+        // known from the listing and still recorded.
+        Skip(CSkippedItem::Failure(m_pathBytes.substr(0, m_pathBytes.size() - 1), ESTALE, true));
+        std::fill(parent.enter.begin(), parent.enter.end(), false);
+    }
+}
+
+uint64_t CDirFileDataTraverser::Walk(bool reference)
+{
+    uint64_t count = 0;
+    CDirPlace start;
+    start.path = m_pathBytes;
+    std::unique_ptr<CDirListing> listing =
+        m_listings ? m_listings->Take(start) : ReadDirListingAt(start, m_recursive, m_keepLimit);
+    if (!PushFolder(std::move(listing), start, reference))
+        return 0;
+    while (!m_frames.empty())
+    {
         if (m_cancel && *m_cancel)
             break;
+        Frame& frame = m_frames.back();
+        if (frame.next == frame.listing->entries.size())
+        {
+            PopFolder();
+            continue;
+        }
+        const size_t index = frame.next++;
+        const CDirListing::Entry& e = frame.listing->entries[index];
+        if (e.isDir)
+        {
+            if (!m_recursive || !frame.enter[index])
+                continue;
+            const wxString name = FileNameFromBytes(e.name);
+            if (DirExcludedWhole(name, m_frames.size() == 1, m_rules))
+                continue;
+            ++m_dirCount;
+            m_curDir << '/' << name;
+            if (!ReportProgress())
+                break;
+            CDirPlace place;
+            place.parent = frame.handle;
+            place.name = e.name;
+            m_pathBytes.append(e.name).push_back('/');
+            // The rules separate folders with "\": a backslash inside a name
+            // is shown to them as "/", which no rule can hold, so that a
+            // folder named "a\b" is not taken for "b" inside "a".
+            wxString ruleName = name;
+            ruleName.Replace("\\", "/");
+            m_relDir << ruleName << '\\';
+            const bool sub = frame.reference || IsReferenceFolder(e.device, e.inode);
+            std::unique_ptr<CDirListing> subListing;
+            if (m_listings && m_frames.size() < kReadAheadDepth)
+            {
+                place.path = m_pathBytes;
+                subListing = m_listings->Take(place);
+            }
+            else
+                subListing = ReadDirListingAt(place, true, m_keepLimit);
+            // frame may move as the stack grows: nothing below uses it.
+            if (!PushFolder(std::move(subListing), place, sub))
+            {
+                m_pathBytes.resize(m_frames.back().bytesLen);
+                m_curDir.Truncate(m_frames.back().dirLen);
+                m_relDir.Truncate(m_frames.back().relLen);
+            }
+            continue;
+        }
+        const wxString name = FileNameFromBytes(e.name);
+        if (!NameRoundTrips(e.name.c_str(), name))
+        {
+            Skip(CSkippedItem::Failure(m_pathBytes + e.name, EILSEQ, false));
+            continue;
+        }
+        if (!AddFile(e, name, frame.reference))
+            break;
+        ++count;
     }
+    // Cancelled: let go of every folder at once.
+    m_frames.clear();
     return count;
 }
 
@@ -373,21 +485,8 @@ bool CDirFileDataTraverser::ReportProgress()
     return !(m_cancel && *m_cancel);
 }
 
-void CDirFileDataTraverser::UpdateRelativeDir()
+bool CDirFileDataTraverser::AddFile(const CDirListing::Entry& e, const wxString& name, bool reference)
 {
-    if (m_relDirOf == m_curDir && !m_relDir.empty())
-        return;
-    m_relDirOf = m_curDir;
-    m_relDir = m_curDir.Mid(m_startDir.length());
-    m_relDir.Replace("/", "\\");
-    m_relDir += '\\';
-}
-
-wxDirTraverseResult CDirFileDataTraverser::OnFile(const wxString& path)
-{
-    if (m_cancel && *m_cancel)
-        return wxDIR_STOP;
-
     ++m_filesSeen;
     bool report = false;
     if (m_dirCount == 0)
@@ -398,47 +497,26 @@ wxDirTraverseResult CDirFileDataTraverser::OnFile(const wxString& path)
     else
         report = m_filesSeen % kFilesPerProgressReport == 0;
     if (report && !ReportProgress())
-        return wxDIR_STOP;
+        return false;
 
-    UpdateRelativeDir();
-    const size_t lastSep = path.find_last_of('/');
-    wxString name = lastSep == wxString::npos ? path : path.Mid(lastSep + 1);
-    if (name.find('.') == wxString::npos)
-        name += '.';
-    if (!FileMatchesRules(name, m_relDir, m_rules))
-        return wxDIR_CONTINUE;
-
-    // The listing that calls this supplies the file's entry and path bytes.
-    wxCHECK_MSG(m_entry && m_entryBytes, wxDIR_CONTINUE, "OnFile() outside a listing");
-    CFileData* record = new CFileData(CFileData::FromBytes(), *m_entryBytes, *m_entry);
+    // The rules test names without a dot with one appended.
+    if (!FileMatchesRules(name.find('.') == wxString::npos ? name + '.' : name, m_relDir, m_rules))
+        return true;
+    CFileEntry entry;
+    entry.attributes = DeriveAttributes(e.mode, e.owner, e.group, name, m_identity);
+    entry.modTime = e.modTime;
+    entry.changeTime = e.changeTime;
+    entry.size = e.size;
+    entry.device = e.device;
+    entry.inode = e.inode;
+    std::unique_ptr<CFileData> record(new CFileData(CFileData::FromBytes(), m_pathBytes + e.name, entry));
     if (m_filterActive && m_filter.IsExcluded(*record))
-    {
-        delete record;
-        return wxDIR_CONTINUE;
-    }
-    record->m_reference = m_entryReference;
+        return true;
+    record->m_reference = reference;
     record->m_startDirLen = static_cast<int32_t>(m_startDir.length());
-    record->m_lastSepPos = lastSep == wxString::npos ? 0 : static_cast<int32_t>(lastSep);
-    m_files.Add(record);
-    return wxDIR_CONTINUE;
-}
-
-wxDirTraverseResult CDirFileDataTraverser::OnDir(const wxString& path)
-{
-    if (!m_recursive || (m_cancel && *m_cancel))
-        return wxDIR_STOP;
-    if (DirExcludedWhole(path, m_rules, m_startDir.length()))
-        return wxDIR_STOP;
-    ++m_dirCount;
-    m_curDir = path;
-    if (!ReportProgress())
-        return wxDIR_STOP;
-    return wxDIR_CONTINUE;
-}
-
-wxDirTraverseResult CDirFileDataTraverser::OnOpenError(const wxString&)
-{
-    return wxDIR_IGNORE;
+    record->m_lastSepPos = static_cast<int32_t>(m_curDir.length());
+    m_files.Add(record.release());
+    return true;
 }
 
 wxString CDirFileDataTraverser::GetProgressText() const

@@ -1,7 +1,6 @@
 #ifndef KESTRINE_ENGINE_DIRTRAVERSER_H
 #define KESTRINE_ENGINE_DIRTRAVERSER_H
 
-#include <wx/dir.h>
 #include <wx/string.h>
 
 #include <cstdint>
@@ -27,16 +26,18 @@ class CProgressSink;
 // files become records, and folders of pseudo file systems and Trash folders
 // are not entered (a start path is searched wherever it lies). What it could
 // not read or passed over is listed in GetSkipped.
-class CDirFileDataTraverser : public wxDirTraverser
+//
+// The walk is a loop over a stack of open folders, each subfolder opened
+// relative to its parent: its depth is limited by memory only, and its cost
+// grows with the number of folders, not with the square of the depth.
+class CDirFileDataTraverser
 {
 public:
     CDirFileDataTraverser(CFileDataArray& files, const wxString& fileMask, const CScanFilter& filter,
                           bool recursive, CProgressSink* progress, bool* cancel);
-    virtual ~CDirFileDataTraverser();
-
-    virtual wxDirTraverseResult OnFile(const wxString& path) wxOVERRIDE;
-    virtual wxDirTraverseResult OnDir(const wxString& path) wxOVERRIDE;
-    virtual wxDirTraverseResult OnOpenError(const wxString& path) wxOVERRIDE;
+    ~CDirFileDataTraverser();
+    CDirFileDataTraverser(const CDirFileDataTraverser&) = delete;
+    CDirFileDataTraverser& operator=(const CDirFileDataTraverser&) = delete;
 
     // The Keep folders: a record is a reference when one of them lies on
     // its folder chain (by device and inode, so a link, a bind mount or a
@@ -46,8 +47,6 @@ public:
 
     // Number of files met below the start directory.
     uint64_t TraverseDir(const wxString& startDir);
-    // directory ends with a separator.
-    uint64_t GetFileNames(const wxString& directory);
     wxString GetProgressText() const;
 
     uint64_t GetFilesSeen() const { return m_filesSeen; }
@@ -57,23 +56,34 @@ public:
     CSkippedItems TakeSkipped() { return std::move(m_skipped); }
 
 private:
+    struct Frame;
+
     bool ReportProgress();
     bool IsPseudoDevice(uint64_t device, const std::string& bytePath);
     // A subfolder of a listing that the scan may enter: its name converts
-    // back to the same bytes and it is not on a pseudo file system. sub
-    // receives its path (and stays empty otherwise).
+    // back to the same bytes (name receives it), it is not on a pseudo file
+    // system and it is no Trash folder. The others are reported.
     bool WillEnter(const CDirListing::Entry& entry, const std::string& dirBytes, uint64_t dirDevice,
-                   const wxString& directory, wxString* sub);
+                   wxString* name);
     void Skip(CSkippedItem item);
     bool IsTrashFolder(const CDirListing::Entry& entry, const std::string& dirBytes) const;
     bool IsReferenceFolder(uint64_t device, uint64_t inode) const;
     // True when the folder at path, or one above it, is a Keep folder.
     bool StartsBelowReference(const std::string& path) const;
-    uint64_t Walk(const wxString& directory, const CDirPlace& place, bool reference);
-    void UpdateRelativeDir();
+
+    // The walk of the folder at m_pathBytes.
+    uint64_t Walk(bool reference);
+    // Enters the folder whose listing this is (read at place, which lies at
+    // m_pathBytes, m_curDir and m_relDir); false, with the reason reported,
+    // when it cannot be searched.
+    bool PushFolder(std::unique_ptr<CDirListing> listing, const CDirPlace& place, bool reference);
+    // Leaves the innermost folder for its parent.
+    void PopFolder();
+    // Records a file of the current folder when the rules and the filter let
+    // it in; false when the scan was cancelled.
+    bool AddFile(const CDirListing::Entry& entry, const wxString& name, bool reference);
 
     bool m_recursive;
-    wxString m_curDir;
     wxString m_startDir;
     uint64_t m_filesSeen;
     uint64_t m_dirCount;
@@ -83,24 +93,29 @@ private:
     CMaskRules m_rules;
     CProgressSink* m_progress;
     bool* m_cancel;
-    const CFileEntry* m_entry;
-    const std::string* m_entryBytes;                               // the path of m_entry as bytes
-    bool m_entryReference = false;                                 // m_entry lies below a Keep folder
-    std::vector<std::pair<uint64_t, uint64_t>> m_referenceFolders; // device, inode
 
-    // Linux specifics: who runs the scan, which devices are pseudo file
-    // systems, and the relative directory of m_curDir in rule form.
+    // Where the walk is, grown and shrunk as it enters and leaves folders:
+    // the path as bytes (ending with "/"), as text (without the last "/"),
+    // and relative to the start in rule form ("\" or "\sub\dir\").
+    std::string m_pathBytes;
+    wxString m_curDir;
+    wxString m_relDir;
+    std::vector<Frame> m_frames;
+    size_t m_firstHeld = 0;  // the first frame that holds its folder open
+    size_t m_heldFrames = 0; // frames that hold theirs
+    size_t m_frameLimit = 2; // the most the walk holds at once
+
+    // Linux specifics: who runs the scan and which devices are pseudo file
+    // systems.
     CUserIdentity m_identity;
     std::vector<std::pair<uint64_t, bool>> m_deviceKinds;
-    wxString m_relDir;
-    wxString m_relDirOf;
-    uint64_t m_curDevice;
     CSkippedItems m_skipped;
-    unsigned m_keepLimit = 0; // folders the walk may hold open
+    unsigned m_keepLimit = 0; // folders the listings may hold open
     // Trash folders, passed over like kernel file systems.
     bool m_hasHomeTrash = false;
     uint64_t m_homeTrashDevice = 0;
     uint64_t m_homeTrashInode = 0;
+    std::vector<std::pair<uint64_t, uint64_t>> m_referenceFolders; // device, inode
 
     // Reads folders ahead during a recursive TraverseDir.
     std::unique_ptr<CDirListingPrefetcher> m_listings;

@@ -199,8 +199,12 @@ bool DirExcludedWhole(const wxString& dirPath, const CMaskRules& rules, size_t s
 {
     const size_t lastSep = dirPath.find_last_of('/');
     const wxString lastComponent = lastSep == wxString::npos ? dirPath : dirPath.Mid(lastSep + 1);
-    const bool directlyInStart = dirPath.length() == startDirLen + 1 + lastComponent.length();
+    return DirExcludedWhole(lastComponent, dirPath.length() == startDirLen + 1 + lastComponent.length(),
+                            rules);
+}
 
+bool DirExcludedWhole(const wxString& lastComponent, bool directlyInStart, const CMaskRules& rules)
+{
     for (size_t i = rules.GetCount(); i-- > 0;)
     {
         const CMaskRule& rule = rules.m_rules[i];

@@ -34,6 +34,9 @@ bool FileMatchesRules(const wxString& name, const wxString& relDir, const CMaskR
 // True when a rule excludes the whole directory dirPath (a path with the
 // platform's separators), so that it need not be listed at all.
 bool DirExcludedWhole(const wxString& dirPath, const CMaskRules& rules, size_t startDirLen);
+// The same for a folder known by its name; directlyInStart: its parent is
+// the start folder.
+bool DirExcludedWhole(const wxString& name, bool directlyInStart, const CMaskRules& rules);
 
 bool MatchRule(const wxString& name, const wxString& fileMask, const wxString& relDir,
                const wxString& dirMask, bool anyDepth);

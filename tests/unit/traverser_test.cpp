@@ -424,3 +424,73 @@ TEST(ScanDeep, TreeDeeperThanTheOpenFileLimitIsWalkedToTheBottom)
     }
 }
 } // namespace
+
+namespace
+{
+// The relative paths of a walk's records, in the order found.
+std::vector<std::string> WalkOrder(const wxString& start, const wxString& mask)
+{
+    CFileArray files;
+    CDirFileDataTraverser walker(files, mask, CScanFilter(), true, nullptr, nullptr);
+    walker.TraverseDir(start);
+    std::vector<std::string> rel;
+    for (const CFileData* r : files)
+        rel.push_back(FileNameToBytes(r->GetRelativePath()).substr(1)); // without the leading "/"
+    return rel;
+}
+} // namespace
+
+// A chain deeper than the folders the walk holds open: the ones far above are
+// let go and opened again through ".." on the way back, so a branch met after
+// the deep part is still searched, every path is whole, and nothing stays
+// open afterwards.
+TEST(ScanDeep, ChainDeeperThanTheHeldFoldersIsWalkedWhole)
+{
+    TempDir dir;
+    const int levels = 700;
+    std::string rel;
+    std::vector<std::string> expected;
+    for (int level = 1; level <= levels; ++level)
+    {
+        rel += level == 1 ? "d" : "/d";
+        dir.MakeDir(rel);
+        if (level % 100 == 0)
+        {
+            ASSERT_TRUE(dir.Write(rel + "/f" + std::to_string(level), "x"));
+            expected.push_back(rel + "/f" + std::to_string(level));
+        }
+    }
+    // A second branch halfway down, met only once the deep part is done
+    // (its name sorts after "d" in no listing order that matters here).
+    std::string half;
+    for (int level = 1; level <= 350; ++level)
+        half += level == 1 ? "d" : "/d";
+    dir.MakeDir(half + "/e");
+    ASSERT_TRUE(dir.Write(half + "/e/g", "y"));
+    expected.push_back(half + "/e/g");
+
+    for (int helpers : {0, 1})
+    {
+        enginetest::HelperThreads threads(helpers);
+        std::vector<std::string> found = WalkOrder(dir.Path(), "*.*");
+        std::sort(found.begin(), found.end());
+        std::vector<std::string> want = expected;
+        std::sort(want.begin(), want.end());
+        EXPECT_EQ(found, want) << "helpers " << helpers;
+        EXPECT_EQ(CDirHandle::OpenCount(), 0u) << "helpers " << helpers;
+    }
+}
+
+// The rules separate folders with "\": a folder whose own name holds a
+// backslash is one folder to them, so a rule for "b" inside "a" leaves it in.
+TEST(ScanRules, BackslashInAFolderNameIsNotASeparator)
+{
+    TempDir dir;
+    dir.MakeDir("a");
+    dir.MakeDir("a/b");
+    dir.MakeDir("a\\b");
+    ASSERT_TRUE(dir.Write("a/b/inner.txt", "1"));
+    ASSERT_TRUE(dir.Write("a\\b/lookalike.txt", "2"));
+    EXPECT_EQ(WalkOrder(dir.Path(), "*.*;~\\a\\b\\*.*"), (std::vector<std::string>{"a\\b/lookalike.txt"}));
+    EXPECT_EQ(WalkOrder(dir.Path(), "\\a\\b\\*.*"), (std::vector<std::string>{"a/b/inner.txt"}));
+}
