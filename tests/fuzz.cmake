@@ -4,7 +4,7 @@
 # With KESTRINE_FUZZ (clang only) the libFuzzer programs are built as well;
 # scripts/fuzz.sh builds and runs them.
 set(FUZZ_DIR ${CMAKE_CURRENT_SOURCE_DIR}/fuzz)
-set(FUZZ_HARNESSES rules settings clioptions csvdates)
+set(FUZZ_HARNESSES rules settings clioptions csvdates outputs)
 add_library(kestrine_fuzzsupport STATIC ${FUZZ_DIR}/fuzzsupport.cpp)
 target_link_libraries(kestrine_fuzzsupport PUBLIC kestrine_gui)
 target_include_directories(kestrine_fuzzsupport PUBLIC ${FUZZ_DIR})
@@ -14,7 +14,7 @@ list(FILTER FUZZ_CLI_SOURCES EXCLUDE REGEX "/cli/main\\.cpp$")
 
 foreach(harness IN LISTS FUZZ_HARNESSES)
     set(extra "")
-    if(harness STREQUAL "clioptions")
+    if(harness STREQUAL "clioptions" OR harness STREQUAL "outputs")
         set(extra ${FUZZ_CLI_SOURCES})
     endif()
     add_executable(fuzzreplay_${harness} ${FUZZ_DIR}/fuzz_${harness}.cpp ${FUZZ_DIR}/replay_main.cpp ${extra})

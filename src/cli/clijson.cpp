@@ -65,7 +65,9 @@ void AppendFileEntry(std::string& out, const CFileData& record)
         out += JsonString(path.str());
     else
         out += "null,\"path_base64\":\"" + Base64(path.data(), path.size()) + "\"";
-    const std::string modified = IsoLocalTime(record.m_modTime);
+    // From the time as the file system gave it: one beyond what the record's
+    // milliseconds hold would show its saturated value as if it were real.
+    const std::string modified = IsoLocalTime(static_cast<int64_t>(record.m_modTimeExact.tv_sec));
     out += ",\"modified\":" + (modified.empty() ? std::string("null") : "\"" + modified + "\"");
     if (record.m_reference)
         out += ",\"reference\":true";
@@ -145,9 +147,14 @@ std::string IsoLocalTime(const wxDateTime& time)
 {
     if (!time.IsValid())
         return std::string();
-    // Whole seconds, rounded down also before 1970.
+    // Whole seconds, rounded down also before 1970 (without negating ms,
+    // which has no positive counterpart at the lowest value).
     const long long ms = time.GetValue().GetValue();
-    const long long seconds = ms >= 0 ? ms / 1000 : -((-ms + 999) / 1000);
+    return IsoLocalTime(static_cast<int64_t>(ms / 1000 - (ms % 1000 < 0 ? 1 : 0)));
+}
+
+std::string IsoLocalTime(int64_t seconds)
+{
     const time_t t = static_cast<time_t>(seconds);
     struct tm tm;
     if (static_cast<long long>(t) != seconds || !localtime_r(&t, &tm))

@@ -6,6 +6,7 @@
 #include <wx/datetime.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 // --json: one UTF-8 object, one group per line:
@@ -32,5 +33,7 @@ std::string JsonString(const std::string& utf8);
 // "2024-01-02T03:04:05+01:00" in the local time zone; empty when the time
 // is not valid or the system cannot convert it.
 std::string IsoLocalTime(const wxDateTime& time);
+// The same for whole seconds since 1970 (a file time as stat gives it).
+std::string IsoLocalTime(int64_t seconds);
 
 #endif

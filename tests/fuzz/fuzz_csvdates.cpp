@@ -12,32 +12,6 @@
 
 #include <cstring>
 
-namespace
-{
-void CheckStrictUtf16(const std::string& bytes)
-{
-    if (bytes.size() < 2 || bytes.size() % 2 != 0 || bytes.compare(0, 2, "\xFF\xFE") != 0)
-        FuzzFail("the CSV does not start with the byte-order mark or has half a code unit");
-    for (size_t i = 2; i < bytes.size(); i += 2)
-    {
-        const unsigned u =
-            static_cast<unsigned char>(bytes[i]) | (static_cast<unsigned char>(bytes[i + 1]) << 8);
-        if (u >= 0xDC00 && u <= 0xDFFF)
-            FuzzFail("a lone low surrogate in the CSV");
-        if (u >= 0xD800 && u <= 0xDBFF)
-        {
-            if (i + 3 >= bytes.size())
-                FuzzFail("a high surrogate at the end of the CSV");
-            const unsigned low =
-                static_cast<unsigned char>(bytes[i + 2]) | (static_cast<unsigned char>(bytes[i + 3]) << 8);
-            if (low < 0xDC00 || low > 0xDFFF)
-                FuzzFail("a lone high surrogate in the CSV");
-            i += 2;
-        }
-    }
-}
-} // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     FuzzInit();

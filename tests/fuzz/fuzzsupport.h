@@ -38,4 +38,8 @@ private:
 // Stops the process with a message: a broken promise of the code under test.
 [[noreturn]] void FuzzFail(const char* what);
 
+// Fails unless bytes are strict UTF-16LE with its byte-order mark: whole code
+// units, every surrogate in a pair (as the CSV file must be).
+void CheckStrictUtf16(const std::string& bytes);
+
 #endif
