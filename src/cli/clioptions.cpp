@@ -84,12 +84,11 @@ template <size_t N> bool LookUp(const NamedValue (&table)[N], const wxString& te
     return false;
 }
 
+// An option's value decoded as file names are, byte for byte, whatever the
+// locale: a pattern must meet the names it was typed for.
 wxString ArgText(const char* arg)
 {
-    wxString s(arg, wxConvLibc);
-    if (s.empty() && arg && *arg)
-        s = wxString::From8BitData(arg);
-    return s;
+    return arg ? FileNameFromBytes(arg, std::strlen(arg)) : wxString();
 }
 
 // The option as the user wrote it, for messages: "--name" or "-x".
@@ -525,7 +524,15 @@ bool ParseCliArguments(int argc, char** argv, CCliOptions& options, wxString& er
     }
 
     for (int i = optind; i < argc; ++i)
+    {
+        // An empty name would search nothing and say nothing.
+        if (argv[i][0] == '\0')
+        {
+            error = wxS("a start folder cannot be an empty name");
+            return false;
+        }
         options.dirs.push_back(CliPathFromArgument(argv[i]));
+    }
     options.mask = MaskWithBackslashes(options.mask) + fileExcludes + folderExcludes;
 
     if (options.help || options.version)
@@ -631,7 +638,9 @@ wxString CliUsageText()
                "                          (every --reference file, and the first file of a\n"
                "                          group without one) from the listing and from --json\n"
                "      --csv FILE          write the results as CSV (UTF-16, as the window's\n"
-               "                          Save As writes them); FILE - is standard output\n"
+               "                          Save As writes them), as a whole at the end: an\n"
+               "                          older FILE stays as it was until then, and after\n"
+               "                          any failure; FILE - is standard output\n"
                "      --summary           print \"Found N duplicate files, SIZE\"\n"
                "  -v, --verbose           also name what is passed over on purpose (kernel\n"
                "                          file systems, Trash folders) and the mask rules\n"
@@ -644,5 +653,6 @@ wxString CliUsageText()
                "\n"
                "Exit status: 0 everything was searched; 1 the results are complete for what\n"
                "could be read, but something could not be read or a start path is bad (or\n"
-               "the results could not be written); 2 bad usage; 130 interrupted (Ctrl+C).\n");
+               "the results could not be written); 2 bad usage; 130 interrupted (Ctrl+C),\n"
+               "or 128 + N when stopped by signal N (SIGTERM 143, SIGHUP 129).\n");
 }

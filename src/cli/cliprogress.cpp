@@ -43,9 +43,9 @@ CCliProgress::~CCliProgress()
     Clear();
 }
 
-void CCliProgress::OnInterrupt(int)
+void CCliProgress::OnInterrupt(int signal)
 {
-    s_interrupted = 1;
+    s_interrupted = signal;
     // Every thread's digest stops between two chunks.
     RequestDigestCancel();
 }
@@ -56,7 +56,9 @@ void CCliProgress::InstallInterruptHandler()
     sa.sa_handler = &CCliProgress::OnInterrupt;
     sigemptyset(&sa.sa_mask);
     sa.sa_flags = SA_RESETHAND | SA_RESTART;
-    sigaction(SIGINT, &sa, nullptr);
+    // Ending the session or the service stops the search just as cleanly.
+    for (int signal : {SIGINT, SIGTERM, SIGHUP})
+        sigaction(signal, &sa, nullptr);
 }
 
 wxString CCliProgress::ScanLine(const wxString& message, int width)

@@ -28,9 +28,12 @@ public:
     // Erases the line, so that whatever is printed next starts clean.
     void Clear();
 
-    // Installs the Ctrl+C handler; a second Ctrl+C ends the program at once.
+    // Installs the handler of Ctrl+C (SIGINT), SIGTERM and SIGHUP; a second
+    // one ends the program at once.
     static void InstallInterruptHandler();
     static bool Interrupted() { return s_interrupted != 0; }
+    // The signal that interrupted the search, 0 when none did.
+    static int InterruptSignal() { return s_interrupted; }
 
     // The line drawn for a scan message ("Found ... directories" and, on its
     // second line, the folder being listed) or a matching step, cut to width

@@ -1,6 +1,7 @@
 #include "cli/clisearch.h"
 
 #include "cli/cliprogress.h"
+#include "engine/atomicfile.h"
 #include "engine/csvwriter.h"
 #include "engine/search.h"
 #include "engine/filenames.h"
@@ -54,37 +55,9 @@ long ProcessMemoryKb(bool peak)
     return kb;
 }
 
-bool PrepareCsvTarget(const wxString& path, bool& created, wxString& error)
+bool PrepareCsvTarget(const wxString& path, wxString& error)
 {
-    const std::string name = FileNameToBytes(path);
-    created = false;
-    int err = name.empty() ? ENOENT : 0;
-    struct stat st;
-    if (err == 0 && ::stat(name.c_str(), &st) == 0)
-    {
-        // An existing file is opened without being changed; anything else (a
-        // named pipe, a device) is not opened at all, since opening and closing
-        // a pipe would end its reader.
-        if (S_ISREG(st.st_mode))
-        {
-            const int fd = ::open(name.c_str(), O_WRONLY | O_CLOEXEC);
-            err = fd < 0 ? errno : 0;
-            if (fd >= 0)
-                ::close(fd);
-        }
-        else if (::access(name.c_str(), W_OK) != 0)
-            err = errno;
-    }
-    else if (err == 0)
-    {
-        const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        err = fd < 0 ? errno : 0;
-        if (fd >= 0)
-        {
-            ::close(fd);
-            created = true;
-        }
-    }
+    const int err = CheckWritableTarget(FileNameToBytes(path));
     if (err != 0)
     {
         error =

@@ -20,11 +20,11 @@ class CFileArray;
 // given) tells whether any item could not be read.
 std::vector<std::string> SkippedItemLines(const CSkippedItems& items, bool verbose, bool* failures);
 
-// Makes sure before a search that the --csv file can be written: creates it
-// when missing (created is then true, so that a search that writes no list
-// can remove it again), otherwise opens it for writing without changing it.
-// False with a one-line reason ("cannot create 'X': ...") when it cannot be.
-bool PrepareCsvTarget(const wxString& path, bool& created, wxString& error);
+// Makes sure before a search that the --csv file can be written, leaving
+// nothing behind: the file is written only at the end, as a whole (see
+// WriteFileAtomically). False with a one-line reason ("cannot create 'X':
+// ...") when it cannot be.
+bool PrepareCsvTarget(const wxString& path, wxString& error);
 
 // Seconds spent in each phase of a search, for KESTRINE_CLI_TIMES: wall
 // clock, and processor time (user plus system) of the process.

@@ -83,9 +83,8 @@ int main(int argc, char** argv)
     }
 
     // A list that cannot be written is found out before the search, not after.
-    bool csvCreated = false;
     const bool csvFile = options.csv && options.csvPath != wxS("-");
-    if (csvFile && !PrepareCsvTarget(options.csvPath, csvCreated, error))
+    if (csvFile && !PrepareCsvTarget(options.csvPath, error))
     {
         PrintError(error);
         return CLI_EXIT_UNREADABLE;
@@ -107,10 +106,10 @@ int main(int argc, char** argv)
     if (cancelled || CCliProgress::Interrupted())
     {
         result.DeleteRecords();
-        if (csvCreated)
-            ::unlink(FileNameToBytes(options.csvPath).c_str());
         PrintError(wxS("interrupted"));
-        return CLI_EXIT_INTERRUPTED;
+        // As a shell reports a program ended by a signal: 130 for Ctrl+C.
+        const int signal = CCliProgress::InterruptSignal();
+        return signal > 0 ? 128 + signal : CLI_EXIT_INTERRUPTED;
     }
 
     const auto outputStart = std::chrono::steady_clock::now();

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -16,6 +17,54 @@ std::string FolderOf(const std::string& path)
     if (slash == std::string::npos)
         return ".";
     return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// Holds back the signals that end a program while it lives.
+class HeldSignals
+{
+public:
+    HeldSignals()
+    {
+        sigset_t held;
+        sigemptyset(&held);
+        sigaddset(&held, SIGINT);
+        sigaddset(&held, SIGTERM);
+        sigaddset(&held, SIGHUP);
+        pthread_sigmask(SIG_BLOCK, &held, &m_old);
+    }
+    ~HeldSignals() { pthread_sigmask(SIG_SETMASK, &m_old, nullptr); }
+    HeldSignals(const HeldSignals&) = delete;
+    HeldSignals& operator=(const HeldSignals&) = delete;
+
+private:
+    sigset_t m_old;
+};
+
+int WriteInPlace(const std::string& target, const std::string& bytes)
+{
+    const int fd = ::open(target.c_str(), O_WRONLY | O_CLOEXEC);
+    if (fd < 0)
+        return errno;
+    int err = 0;
+    size_t done = 0;
+    while (done < bytes.size() && err == 0)
+    {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n >= 0)
+            done += static_cast<size_t>(n);
+        else if (errno != EINTR)
+            err = errno;
+    }
+    if (::close(fd) != 0 && err == 0)
+        err = errno;
+    return err;
+}
+
+unsigned NewFileMode()
+{
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return 0666 & ~mask;
 }
 } // namespace
 
@@ -149,4 +198,43 @@ void CAtomicFile::Discard()
         ::unlink(m_temp.c_str());
         m_temp.clear();
     }
+}
+
+int CheckWritableTarget(const std::string& path)
+{
+    if (path.empty())
+        return ENOENT;
+    const std::string target = ResolveLinkTarget(path);
+    if (target.empty())
+        return ELOOP;
+    struct stat st;
+    if (::stat(target.c_str(), &st) == 0)
+    {
+        if (!S_ISREG(st.st_mode))
+            return ::access(target.c_str(), W_OK) == 0 ? 0 : errno;
+        const int fd = ::open(target.c_str(), O_WRONLY | O_CLOEXEC);
+        if (fd < 0)
+            return errno;
+        ::close(fd);
+    }
+    else if (errno != ENOENT)
+        return errno;
+    HeldSignals held;
+    CAtomicFile probe(target);
+    return probe.Error(); // the destructor removes the temporary file
+}
+
+int WriteFileAtomically(const std::string& path, const std::string& bytes)
+{
+    if (path.empty())
+        return ENOENT;
+    const std::string target = ResolveLinkTarget(path);
+    struct stat st;
+    if (!target.empty() && ::stat(target.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode))
+        return WriteInPlace(target, bytes);
+    HeldSignals held;
+    CAtomicFile file(path, NewFileMode());
+    if (file.Write(bytes.data(), bytes.size()))
+        file.Commit();
+    return file.Error();
 }

@@ -55,4 +55,21 @@ private:
 // link loops or cannot be read.
 std::string ResolveLinkTarget(const std::string& path);
 
+// Writes bytes as a whole through a CAtomicFile: a failure (a full disk, a
+// signal, a crash) never leaves the old file truncated or a new one half
+// written. A new file gets the usual mode (0666 less the umask). Anything
+// other than a regular file at the path (a pipe, a device such as
+// /dev/stdout) is written to in place, since it cannot be replaced.
+//
+// Returns 0, or the errno of what failed (the old file then is as it was and
+// no temporary file is left). The signals SIGINT, SIGTERM and SIGHUP are held
+// back while the temporary file exists, so that a program that ends on them
+// cannot leave it behind; they are delivered when the call returns.
+int WriteFileAtomically(const std::string& path, const std::string& bytes);
+
+// Whether WriteFileAtomically could write at path: an existing file can be
+// opened for writing (without being changed) and, for a regular file, its
+// folder takes a new file. Returns 0 or the errno. Nothing is left behind.
+int CheckWritableTarget(const std::string& path);
+
 #endif

@@ -1,5 +1,6 @@
 #include "engine/csvwriter.h"
 
+#include "engine/atomicfile.h"
 #include "engine/duplicates.h"
 #include "engine/filedata.h"
 #include "engine/filenames.h"
@@ -117,7 +118,6 @@ static wxString ErrorText(const char* what, const wxString& path, int err)
 
 bool WriteCsvFile(const wxString& path, const std::vector<wxArrayString>& rows, wxString* errorText)
 {
-    const std::string bytes = FormatCsvBytes(rows);
     const wxCharBuffer name = path.fn_str();
     if (!name.data() || path.empty())
     {
@@ -125,55 +125,9 @@ bool WriteCsvFile(const wxString& path, const std::vector<wxArrayString>& rows, 
             *errorText = wxString::Format(wxS("cannot create '%s': invalid file name"), path);
         return false;
     }
-
-    // Try to create the file first, so that a failure knows whether the file
-    // was ours to remove.
-    bool created = true;
-    int fd = ::open(name.data(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0 && errno == EEXIST)
-    {
-        created = false;
-        fd = ::open(name.data(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    }
-    if (fd < 0)
-    {
-        if (errorText)
-            *errorText = ErrorText("cannot create", path, errno);
-        return false;
-    }
-    struct stat st;
-    const bool regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
-
-    size_t done = 0;
-    int err = 0;
-    while (done < bytes.size())
-    {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0)
-        {
-            if (errno == EINTR)
-                continue;
-            err = errno;
-            break;
-        }
-        done += static_cast<size_t>(n);
-    }
-    if (err != 0 && regular && !created)
-    {
-        // Leave an empty file rather than a truncated list; a device or pipe
-        // is left alone.
-        if (::ftruncate(fd, 0) != 0)
-        {
-            // Nothing more can be done about it; the write error is reported.
-        }
-    }
-    if (::close(fd) != 0 && err == 0)
-        err = errno;
-
+    const int err = WriteFileAtomically(name.data(), FormatCsvBytes(rows));
     if (err != 0)
     {
-        if (regular && created)
-            ::unlink(name.data());
         if (errorText)
             *errorText = ErrorText("cannot write", path, err);
         return false;

@@ -41,12 +41,12 @@ void AppendUtf16Le(std::string& out, const wxString& text);
 // The whole file: byte-order mark FF FE, then every row's line.
 std::string FormatCsvBytes(const std::vector<wxArrayString>& rows);
 
-// Creates (or replaces) the file at path with permissions 0666 less the umask
-// and writes FormatCsvBytes(rows) into it. On failure returns false, logs
-// nothing and sets errorText (when given) to a one-line reason naming the path.
-// A regular file that could not be completely written never keeps a truncated
-// list: a file this call created is removed, an existing one is left empty.
-// Anything else at the path (a device, a pipe) is written to and left alone.
+// Writes FormatCsvBytes(rows) as the file at path, as a whole
+// (WriteFileAtomically): a new file gets permissions 0666 less the umask, an
+// existing one keeps its own, and a failure leaves an existing file as it was
+// and no new one. On failure returns false, logs nothing and sets errorText
+// (when given) to a one-line reason naming the path. Anything else at the
+// path (a device, a pipe) is written to and left alone.
 bool WriteCsvFile(const wxString& path, const std::vector<wxArrayString>& rows,
                   wxString* errorText = nullptr);
 

@@ -129,7 +129,9 @@ bool CScanFilter::IsExcluded(const wxDateTime& modTime, uint64_t size, uint32_t 
     {
         if (m_minDate.IsValid() && m_minDate.IsLaterThan(modTime))
             return true;
-        if (m_maxDate.IsValid() && m_maxDate.IsEarlierThan(modTime))
+        // The upper bound is the midnight that ends the chosen day: that
+        // midnight belongs to the next day.
+        if (m_maxDate.IsValid() && !modTime.IsEarlierThan(m_maxDate))
             return true;
         if (m_minSize != 0 && m_minSize > size)
             return true;
@@ -140,7 +142,7 @@ bool CScanFilter::IsExcluded(const wxDateTime& modTime, uint64_t size, uint32_t 
 
     if (m_minDate.IsValid())
     {
-        if (modTime.IsLaterThan(m_minDate) && (!m_maxDate.IsValid() || m_maxDate.IsLaterThan(modTime)))
+        if (!modTime.IsEarlierThan(m_minDate) && (!m_maxDate.IsValid() || m_maxDate.IsLaterThan(modTime)))
             return true;
     }
     else if (m_maxDate.IsValid() && m_maxDate.IsLaterThan(modTime))

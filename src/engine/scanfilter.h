@@ -31,7 +31,7 @@ public:
     void Reset();
 
     wxDateTime m_minDate;   // excluded when modified before it; invalid = no bound
-    wxDateTime m_maxDate;   // excluded when modified after it (midnight after the chosen day)
+    wxDateTime m_maxDate;   // excluded when modified at or after it (midnight after the chosen day)
     uint64_t m_minSize;     // excluded when smaller; 0 = no bound
     uint64_t m_maxSize;     // excluded when larger; 0 = no bound
     bool m_reverse;         // exclude what lies inside the bounds instead

@@ -45,6 +45,8 @@ usage_error 2 "invalid size '-1' for --max-size" --max-size -1 "$WORK/tree"
 usage_error 2 "invalid algorithm 'sha1'" --algorithm sha1 "$WORK/tree"
 usage_error 2 "option '--mask' needs a value" "$WORK/tree" --mask
 usage_error 2 "no folder given"
+usage_error 2 "a start folder cannot be an empty name" ""
+usage_error 2 "a start folder cannot be an empty name" "$WORK/tree" ""
 usage_error 1 "cannot read $WORK/missing: No such file or directory" "$WORK/tree" "$WORK/missing"
 : >"$WORK/plainfile"
 usage_error 1 "cannot read $WORK/plainfile: Not a directory" "$WORK/plainfile"

@@ -46,6 +46,17 @@ for want in "a100000000000000000\",\"@9223372036854775\"" "a-100000000000000000\
     grep -qF "$want" "$WORK/out.txt" || fail "no cell $want in: $(cat "$WORK/out.txt")"
 done
 
+# --json: a time beyond what the program's dates hold is null, never a
+# made-up date; the others are real dates, before year 0 in the expanded form.
+"$CLI" --json "$M" >"$WORK/out.json" 2>"$WORK/err" || fail "--json exit status $?"
+python3 - "$WORK/out.json" <<'PY' || fail "--json times: $(head -c 1500 "$WORK/out.json")"
+import json, sys
+files = {f["path"].rsplit("/", 1)[1]: f["modified"] for g in json.load(open(sys.argv[1]))["groups"] for f in g["files"]}
+assert files["a100000000000000000"] is None and files["a-100000000000000000"] is None, files
+assert files["a0"] == "1970-01-01T00:00:00+00:00", files
+assert files["a-210000000000"].startswith("-0"), files
+PY
+
 # Many files with such a time: the time of the old assertions was about
 # 0.2 s per file.
 mkdir "$M/many"

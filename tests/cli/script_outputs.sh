@@ -134,6 +134,33 @@ assert set(by_bytes) == {root + b"/x\xff.txt", root + "/x\ufffd.txt".encode()}, 
 assert by_bytes[root + b"/x\xff.txt"]["path"] is None, files
 PY
 
+# --after DATE leaves out what was modified after that day, from the midnight
+# that ends it; the day's own last second stays.
+D="$WORK/days"
+mkdir "$D"
+for stamp in "2020-01-01 12:00:00" "2020-01-01 23:59:59" "2020-01-02 00:00:00"; do
+    printf 'same day' >"$D/${stamp// /_}"
+    touch -d "$stamp" "$D/${stamp// /_}"
+done
+expected="$D/2020-01-01_12:00:00
+$D/2020-01-01_23:59:59"
+[ "$("$CLI" --after 2020-01-01 "$D")" = "$expected" ] || fail "--after 2020-01-01 kept: $("$CLI" --after 2020-01-01 "$D")"
+[ "$("$CLI" --before 2020-01-02 "$D")" = "" ] || fail "--before 2020-01-02 kept a group"
+
+# Option values are read byte for byte, as names are, whatever the locale;
+# a folder whose own name holds a backslash is not two folders.
+E="$WORK/bytes"
+mkdir -p "$E/a/b" "$E/a\\b"
+for f in "$(printf '\xff')1.txt" "$(printf '\xc3\xbf')1.txt" keep.txt a/b/inner.txt "a\\b/lookalike.txt"; do
+    printf 'bytes' >"$E/$f"
+done
+got=$("$CLI" -0 --exclude "$(printf '\xff')1.txt" --exclude 'a/b/' "$E" | tr '\0' '\n' | sed -e "s|^$E/||" -e "/^$/d" | sort)
+expected=$(printf '%s\n' "$(printf '\xc3\xbf')1.txt" "a\\b/lookalike.txt" keep.txt | sort)
+[ "$got" = "$expected" ] || fail "--exclude of a byte name and of a/b/ (UTF-8 locale) left: $got"
+got=$(LC_ALL=C "$CLI" -0 --exclude "$(printf '\xc3\xbf')1.txt" "$E" | tr '\0' '\n' | sed -e "s|^$E/||" -e "/^$/d" | sort)
+expected=$(printf '%s\n' "$(printf '\xff')1.txt" a/b/inner.txt "a\\b/lookalike.txt" keep.txt | sort)
+[ "$got" = "$expected" ] || fail "--exclude of a UTF-8 name in the C locale left: $got"
+
 # --omit-first: every group without its first file, in each output.
 without_firsts() { # FULL-GROUPS OMITTED-GROUPS
     python3 - "$1" "$2" <<'PY'

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <wx/file.h>
 #include <wx/filefn.h>
+#include <wx/dir.h>
 #include <wx/filename.h>
 
 #include <cstring>
@@ -188,8 +189,8 @@ TEST(CsvWriter, WriteCsvFileReportsAFullDevice)
     EXPECT_TRUE(S_ISCHR(st.st_mode));
 }
 
-// A write cut short (here by a file-size limit) leaves no partial list: a new
-// file is removed, an existing one is emptied.
+// A write cut short (here by a file-size limit, as by a full disk) leaves no
+// partial list: no new file, an existing one as it was, no temporary file.
 TEST(CsvWriter, ShortWriteLeavesNoPartialList)
 {
     TempDir dir;
@@ -220,7 +221,33 @@ TEST(CsvWriter, ShortWriteLeavesNoPartialList)
     EXPECT_FALSE(wxFileExists(fresh));
     EXPECT_FALSE(existingOk);
     EXPECT_TRUE(wxFileExists(existing));
-    EXPECT_EQ(ReadAll(existing), "");
+    EXPECT_EQ(ReadAll(existing), "old");
+    wxArrayString left;
+    wxDir::GetAllFiles(dir.path, &left, wxEmptyString, wxDIR_FILES | wxDIR_HIDDEN);
+    EXPECT_EQ(left, wxArrayString(1, &existing));
+}
+
+// A symbolic link to the list stays a link; the file it names is replaced,
+// keeping its permissions.
+TEST(CsvWriter, ALinkedListKeepsItsLinkAndPermissions)
+{
+    TempDir dir;
+    const wxString real = dir.path + wxS("/real.csv");
+    const wxString link = dir.path + wxS("/link.csv");
+    {
+        std::ofstream old(real.fn_str(), std::ios::binary);
+        old << "old";
+    }
+    ASSERT_EQ(chmod(real.fn_str(), 0604), 0);
+    ASSERT_EQ(symlink("real.csv", link.fn_str()), 0);
+    const std::vector<wxArrayString> rows = {Row({"/a", "d", "1", "x"})};
+    ASSERT_TRUE(WriteCsvFile(link, rows));
+    struct stat st;
+    ASSERT_EQ(lstat(link.fn_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+    EXPECT_EQ(ReadAll(real), FormatCsvBytes(rows));
+    ASSERT_EQ(stat(real.fn_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0604u);
 }
 
 namespace
