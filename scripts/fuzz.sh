@@ -11,7 +11,7 @@ cd "$(dirname "$0")/.."
 EACH=${1:-60}
 shift || true
 HARNESSES=("$@")
-[ ${#HARNESSES[@]} -gt 0 ] || HARNESSES=(rules settings clioptions csvdates)
+[ ${#HARNESSES[@]} -gt 0 ] || HARNESSES=(rules settings clioptions csvdates outputs)
 BUILD_DIR=${FUZZ_BUILD_DIR:-build-fuzz}
 
 bash scripts/deps.sh
