@@ -54,6 +54,22 @@ size_t SequenceLength(const unsigned char* s, size_t n, size_t i)
     return len;
 }
 
+// The record's time to the second, from its nanoseconds or, beyond the
+// years they hold, its milliseconds; a saturated value is shown as no time
+// (null) rather than as if it were real.
+std::string ModifiedText(const CFileData& record)
+{
+    const int64_t ns = record.m_modTimeNs;
+    if (ns != INT64_MAX && ns != INT64_MIN)
+        return IsoLocalTime(ns / 1000000000 - (ns % 1000000000 < 0 ? 1 : 0));
+    if (!record.m_modTime.IsValid())
+        return std::string();
+    const long long ms = record.m_modTime.GetValue().GetValue();
+    if (ms == INT64_MAX || ms == INT64_MIN + 1)
+        return std::string();
+    return IsoLocalTime(record.m_modTime);
+}
+
 void AppendFileEntry(std::string& out, const CFileData& record)
 {
     const CPathBytes& path = record.GetPathBytes();
@@ -65,9 +81,7 @@ void AppendFileEntry(std::string& out, const CFileData& record)
         out += JsonString(path.str());
     else
         out += "null,\"path_base64\":\"" + Base64(path.data(), path.size()) + "\"";
-    // From the time as the file system gave it: one beyond what the record's
-    // milliseconds hold would show its saturated value as if it were real.
-    const std::string modified = IsoLocalTime(static_cast<int64_t>(record.m_modTimeExact.tv_sec));
+    const std::string modified = ModifiedText(record);
     out += ",\"modified\":" + (modified.empty() ? std::string("null") : "\"" + modified + "\"");
     if (record.m_reference)
         out += ",\"reference\":true";

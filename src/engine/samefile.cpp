@@ -32,7 +32,8 @@ struct FileStamp
     int64_t changeTimeNs;
     bool operator==(const FileStamp& o) const
     {
-        return inode == o.inode && size == o.size && modTimeNs == o.modTimeNs && changeTimeNs == o.changeTimeNs;
+        return inode == o.inode && size == o.size && modTimeNs == o.modTimeNs &&
+               changeTimeNs == o.changeTimeNs;
     }
 };
 
@@ -41,7 +42,8 @@ struct FileStampHash
     size_t operator()(const FileStamp& s) const
     {
         uint64_t h = s.inode;
-        for (uint64_t part : {s.size, static_cast<uint64_t>(s.modTimeNs), static_cast<uint64_t>(s.changeTimeNs)})
+        for (uint64_t part :
+             {s.size, static_cast<uint64_t>(s.modTimeNs), static_cast<uint64_t>(s.changeTimeNs)})
             h = (h ^ part) * 0x9e3779b97f4a7c15ULL;
         return static_cast<size_t>(h ^ (h >> 29));
     }
@@ -102,7 +104,8 @@ size_t KeepOneRecordPerFile(CFileArray& files)
                 // mount. Later names of it there lead to the first record.
                 // A record without a known change time proves nothing.
                 const auto byStamp = stamps.emplace(
-                    FileStamp{record->m_inode, record->m_size, record->m_modTimeNs, record->m_changeTimeNs}, record);
+                    FileStamp{record->m_inode, record->m_size, record->m_modTimeNs, record->m_changeTimeNs},
+                    record);
                 if (!byStamp.second)
                     first = byId.first->second = byStamp.first->second;
             }
