@@ -34,8 +34,10 @@ if(TARGET kestrine-cli)
         COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/cli/interrupt.sh $<TARGET_FILE:kestrine-cli>)
     add_test(NAME cli_deep_tree
         COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/cli/deep_tree.sh $<TARGET_FILE:kestrine-cli>)
+    add_test(NAME cli_crafted_collision
+        COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/cli/crafted_collision.sh $<TARGET_FILE:kestrine-cli>)
     set_tests_properties(cli_matches_jdupes cli_behaviour cli_script_outputs cli_reference cli_skipped_items
-        cli_interrupt cli_deep_tree
+        cli_interrupt cli_deep_tree cli_crafted_collision
         PROPERTIES
         SKIP_RETURN_CODE 77 TIMEOUT 300 ENVIRONMENT "LC_ALL=C.UTF-8;TZ=UTC")
 endif()

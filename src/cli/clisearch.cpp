@@ -151,6 +151,8 @@ CMatchResult RunSearch(const CCliOptions& options, CFileArray& files, CCliProgre
     request.filter = options.filter;
     request.matchAlgorithm = options.matchAlgorithm;
     request.sortOrder = options.sortField;
+    // The plain listing and -0 show no digest: matching by bytes needs none.
+    request.digests = options.csv || options.json;
     CCliSearchPhases phases(progress, timings);
     CMatchResult result;
     ScanAndMatch(request, files, &phases, &cancelled, result);

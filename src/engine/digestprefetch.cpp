@@ -29,8 +29,8 @@ void CDigestPrefetcher::SetHelperOverride(int helpers)
 }
 
 CDigestPrefetcher::CDigestPrefetcher(const std::vector<CFileData*>& items, std::vector<Run> runs,
-                                     unsigned helpers)
-    : m_items(items), m_runs(std::move(runs)), m_helperCount(m_runs.empty() ? 0 : helpers),
+                                     unsigned helpers, ContentDigest digest)
+    : m_items(items), m_runs(std::move(runs)), m_helperCount(m_runs.empty() ? 0 : helpers), m_digest(digest),
       m_state(new std::atomic<unsigned char>[items.size()]),
       m_blockState(new std::atomic<unsigned char>[items.size()]),
       m_missing(new std::atomic<size_t>[m_runs.size()]), m_planned(new std::atomic<bool>[m_runs.size()])
@@ -45,9 +45,9 @@ CDigestPrefetcher::CDigestPrefetcher(const std::vector<CFileData*>& items, std::
     for (size_t r = 0; r < m_runs.size(); ++r)
     {
         m_missing[r].store(m_runs[r].hi - m_runs[r].lo, std::memory_order_relaxed);
-        // A run without the check needs no plan.
-        m_planned[r].store(!m_runs[r].blockCheck, std::memory_order_relaxed);
-        if (m_runs[r].blockCheck)
+        // A run not by bytes needs no plan.
+        m_planned[r].store(!m_runs[r].byBytes, std::memory_order_relaxed);
+        if (m_runs[r].byBytes)
         {
             anyCheck = true;
             ++m_unplanned;
@@ -57,7 +57,9 @@ CDigestPrefetcher::CDigestPrefetcher(const std::vector<CFileData*>& items, std::
     if (anyCheck)
     {
         m_keys.assign(items.size(), 0);
-        m_candidate.assign(items.size(), 0);
+        m_kept.resize(items.size());
+        m_bucketOf.assign(items.size(), kNoRun);
+        m_classOf.assign(items.size(), kNoRun);
     }
     m_firstJobs.reserve(jobs);
     for (const Run& run : m_runs)
@@ -144,7 +146,7 @@ void CDigestPrefetcher::Compute(size_t index)
 void CDigestPrefetcher::ComputeFirst(size_t index)
 {
     const size_t r = RunOf(index);
-    if (r == kNoRun || !m_runs[r].blockCheck)
+    if (r == kNoRun || !m_runs[r].byBytes)
     {
         if (Claim(m_state[index]))
             Compute(index);
@@ -152,14 +154,12 @@ void CDigestPrefetcher::ComputeFirst(size_t index)
     }
     const CFileData& record = *m_items[index];
     uint64_t key = 0;
-    const bool readable = ReadBlockKey(record.GetPathBytes().c_str(), record.m_size, &key);
-    if (!readable)
+    const int error = ReadBlocks(record.GetPathBytes().c_str(), record.m_size, true, &key, &m_kept[index]);
+    const bool readable = error == 0;
+    if (error > 0)
     {
-        if (const int error = LastDigestError())
-        {
-            std::lock_guard<std::mutex> lock(m_mutex);
-            m_failures.emplace_back(index, error);
-        }
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_failures.emplace_back(index, error);
     }
     m_keys[index] = key;
     m_blockState[index].store(readable ? STATE_READABLE : STATE_UNREADABLE, std::memory_order_release);
@@ -182,26 +182,97 @@ void CDigestPrefetcher::PlanRun(size_t r)
             keyed.emplace_back(m_keys[i], i);
     }
     std::sort(keyed.begin(), keyed.end());
-    std::vector<size_t> candidates;
-    for (size_t k = 0; k < keyed.size(); ++k)
+    std::vector<std::vector<size_t>> buckets;
+    for (size_t k = 0; k < keyed.size();)
     {
-        const bool meets = (k > 0 && keyed[k - 1].first == keyed[k].first) ||
-                           (k + 1 < keyed.size() && keyed[k + 1].first == keyed[k].first);
-        if (meets)
+        size_t end = k + 1;
+        while (end < keyed.size() && keyed[end].first == keyed[k].first)
+            ++end;
+        if (end - k >= 2)
         {
-            m_candidate[keyed[k].second] = 1;
-            candidates.push_back(keyed[k].second);
+            buckets.emplace_back();
+            for (size_t j = k; j < end; ++j)
+                buckets.back().push_back(keyed[j].second); // in list order: the keys are equal
         }
+        else
+            m_kept[keyed[k].second].reset(); // no duplicate possible: nothing more to read
+        k = end;
     }
-    // In list order: the order the matcher will ask for them.
-    std::sort(candidates.begin(), candidates.end());
+    // By their first records: the order the matcher will ask for them.
+    std::sort(buckets.begin(), buckets.end(),
+              [](const std::vector<size_t>& a, const std::vector<size_t>& b) { return a[0] < b[0]; });
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        m_wholeJobs.insert(m_wholeJobs.end(), candidates.begin(), candidates.end());
+        for (std::vector<size_t>& members : buckets)
+        {
+            const size_t id = m_buckets.size();
+            for (size_t i : members)
+                m_bucketOf[i] = id;
+            m_buckets.emplace_back();
+            m_buckets.back().members = std::move(members);
+            m_wholeJobs.push_back(id);
+        }
         m_planned[r].store(true, std::memory_order_release);
         --m_unplanned;
     }
     m_changed.notify_all();
+}
+
+void CDigestPrefetcher::CompareBucket(size_t id)
+{
+    const Bucket* bucket;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        bucket = &m_buckets[id];
+    }
+    const std::vector<size_t>& members = bucket->members;
+    std::vector<CByteFile> files;
+    files.reserve(members.size());
+    for (size_t i : members)
+        files.push_back({m_items[i]->GetPathBytes().c_str(), m_kept[i].get()});
+    CByteMatchOutcome outcome;
+    try
+    {
+        outcome = MatchBytes(files, m_items[members[0]]->m_size, m_digest);
+    }
+    catch (...)
+    {
+        // Out of memory for the comparison: its files cannot take part.
+        outcome = CByteMatchOutcome();
+    }
+    std::vector<char> matched(members.size(), 0);
+    if (!outcome.stopped)
+    {
+        for (const CByteClass& c : outcome.classes)
+        {
+            const size_t first = members[c.members[0]];
+            for (size_t k : c.members)
+            {
+                CFileData& record = *m_items[members[k]];
+                m_classOf[members[k]] = first;
+                matched[k] = 1;
+                if (m_digest == ContentDigest::Md5)
+                    record.m_md5.reset(new CMd5Digest(c.md5));
+                else if (m_digest == ContentDigest::CrcAndSum)
+                {
+                    record.m_crc32 = c.crc32;
+                    record.m_byteSum = c.byteSum;
+                }
+            }
+        }
+        if (!outcome.failures.empty())
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            for (const auto& failure : outcome.failures)
+                m_failures.emplace_back(members[failure.first], failure.second);
+        }
+    }
+    for (size_t k = 0; k < members.size(); ++k)
+    {
+        m_kept[members[k]].reset();
+        m_state[members[k]].store(matched[k] ? STATE_READABLE : STATE_UNREADABLE, std::memory_order_release);
+    }
+    Notify();
 }
 
 bool CDigestPrefetcher::ComputeNextQueued()
@@ -210,17 +281,21 @@ bool CDigestPrefetcher::ComputeNextQueued()
     {
         if (m_stop.load(std::memory_order_relaxed))
             return false;
-        size_t whole = kNoRun;
+        size_t bucket = kNoRun;
+        std::atomic<unsigned char>* state = nullptr;
         {
             std::lock_guard<std::mutex> lock(m_mutex);
             if (m_nextWhole < m_wholeJobs.size())
-                whole = m_wholeJobs[m_nextWhole++];
-        }
-        if (whole != kNoRun)
-        {
-            if (Claim(m_state[whole]))
             {
-                Compute(whole);
+                bucket = m_wholeJobs[m_nextWhole++];
+                state = &m_buckets[bucket].state;
+            }
+        }
+        if (bucket != kNoRun)
+        {
+            if (Claim(*state))
+            {
+                CompareBucket(bucket);
                 return true;
             }
             continue;
@@ -286,7 +361,7 @@ bool CDigestPrefetcher::Digest(size_t index)
     if (Cancelled())
         return false;
     const size_t r = RunOf(index);
-    if (r != kNoRun && m_runs[r].blockCheck)
+    if (r != kNoRun && m_runs[r].byBytes)
     {
         if (!m_planned[r].load(std::memory_order_acquire))
         {
@@ -299,10 +374,18 @@ bool CDigestPrefetcher::Digest(size_t index)
             if (Cancelled())
                 return false;
         }
-        if (!m_candidate[index])
+        const size_t bucket = m_bucketOf[index];
+        if (bucket == kNoRun)
             return false;
+        std::atomic<unsigned char>* state;
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            state = &m_buckets[bucket].state;
+        }
+        if (Claim(*state))
+            CompareBucket(bucket);
     }
-    if (Claim(m_state[index]))
+    else if (Claim(m_state[index]))
         Compute(index);
     WaitUntil(
         [this, index]

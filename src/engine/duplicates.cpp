@@ -3,10 +3,15 @@
 // The file list is sorted once by size (largest first, equal sizes in path
 // order), so the records of one size form a run. Within a run, each record
 // that has not yet joined a group is taken in list order as the candidate G;
-// G's group is every later record of the run with the same digests that has
+// G's group is every later record of the run with the same content that has
 // not yet joined a group and is not G's own file under another name (same
-// device and inode). To keep this near n log n, each run's records are sorted
-// once by digest, so G finds its partners in its own bucket instead of by
+// device and inode). The same content means equal bytes: the files of a run
+// are compared side by side (CDigestPrefetcher, MatchBytes), which splits
+// them into classes of byte-identical files and computes each class's
+// digest once, only when the caller shows digests. Records that came with
+// their digests (made by a caller that knows their content) are matched by
+// those. To keep this near n log n, each run's records are sorted once by
+// class (or digest), so G finds its partners in its own bucket instead of by
 // comparing with every later record; and the records that joined groups
 // leave the list in one compaction at the end instead of one removal each.
 // The outcome (groups, member order, group order, totals, and where a cancel
@@ -405,6 +410,14 @@ struct DigestKey
     bool operator==(const DigestKey& o) const { return std::memcmp(bytes, o.bytes, sizeof bytes) == 0; }
 };
 
+DigestKey ClassKey(size_t firstOfClass)
+{
+    DigestKey key;
+    std::memset(key.bytes, 0, sizeof key.bytes);
+    std::memcpy(key.bytes, &firstOfClass, sizeof firstOfClass);
+    return key;
+}
+
 DigestKey KeyOf(const CFileData& record, bool md5)
 {
     DigestKey key;
@@ -427,9 +440,11 @@ class Matcher
 public:
     // order: the order of the members of each group and of the groups;
     // "Size - Descending" keeps both as found.
-    Matcher(std::vector<CFileData*>& items, bool md5, SortOrder order, CProgressSink* progress, bool* cancel)
-        : m_items(items), m_md5(md5), m_groupOrder(order), m_progress(progress), m_cancel(cancel),
-          m_joined(items.size(), 0)
+    // digests: whether the groups' digests are shown, so computed.
+    Matcher(std::vector<CFileData*>& items, bool md5, bool digests, SortOrder order, CProgressSink* progress,
+            bool* cancel)
+        : m_items(items), m_md5(md5), m_digests(digests), m_groupOrder(order), m_progress(progress),
+          m_cancel(cancel), m_joined(items.size(), 0)
     {
     }
 
@@ -438,7 +453,13 @@ public:
         // The runs of equal sizes, and which of them hold more than one file:
         // those records will all be read, so helpers may start on them now.
         const size_t n = m_items.size();
-        std::vector<std::pair<size_t, size_t>> runs;
+        struct RunEntry
+        {
+            size_t lo;
+            size_t end; // hi for a run of several files, else lo
+            bool byBytes;
+        };
+        std::vector<RunEntry> runs;
         std::vector<CDigestPrefetcher::Run> work;
         for (size_t lo = 0; lo < n;)
         {
@@ -451,18 +472,18 @@ public:
                 digestsKnown = digestsKnown || m_items[hi]->HasDigests();
                 ++hi;
             }
-            runs.emplace_back(lo, severalFiles ? hi : lo);
-            // Files of one block are read whole at once: their block is
-            // all of them. A run where some digests are known already
-            // compares digests only.
+            // A run where some digests are known already compares digests.
+            runs.push_back({lo, severalFiles ? hi : lo, !digestsKnown});
             if (severalFiles)
-                work.push_back({lo, hi, m_items[lo]->m_size > kCheckBlockSize && !digestsKnown});
+                work.push_back({lo, hi, !digestsKnown});
             lo = hi;
         }
         {
             // The helpers read the list; they are stopped before it changes.
-            CDigestPrefetcher digests(m_items, std::move(work), CDigestPrefetcher::DefaultHelpers());
-            m_digests = &digests;
+            const ContentDigest shown =
+                !m_digests ? ContentDigest::None : (m_md5 ? ContentDigest::Md5 : ContentDigest::CrcAndSum);
+            CDigestPrefetcher digests(m_items, std::move(work), CDigestPrefetcher::DefaultHelpers(), shown);
+            m_prefetch = &digests;
             // While one large file is read, here or by a helper, the display
             // is still polled and a cancel stops the read between chunks.
             const std::function<bool()> poll = [this] { return Poll(); };
@@ -470,9 +491,10 @@ public:
             digests.SetPoll(&poll);
             for (size_t r = 0; r < runs.size() && !m_stopped; ++r)
             {
-                const size_t lo = runs[r].first;
-                const size_t hi = r + 1 < runs.size() ? runs[r + 1].first : n;
-                MatchRun(lo, hi, runs[r].second == hi, result);
+                const size_t lo = runs[r].lo;
+                const size_t hi = r + 1 < runs.size() ? runs[r + 1].lo : n;
+                m_byBytes = runs[r].byBytes;
+                MatchRun(lo, hi, runs[r].end == hi, result);
             }
             // Files that could not be opened for their digests, in list order.
             std::vector<std::pair<size_t, int>> failures = digests.Failures();
@@ -480,7 +502,7 @@ public:
             for (const auto& failure : failures)
                 result.skipped.push_back(CSkippedItem::Failure(m_items[failure.first]->GetPathBytes().str(),
                                                                failure.second, false));
-            m_digests = nullptr;
+            m_prefetch = nullptr;
         }
         CloseGroup(result);
         DropReferenceOnlyGroups(result);
@@ -567,8 +589,8 @@ private:
         if (!m_stopped)
         {
             m_stopped = true;
-            if (m_digests)
-                m_digests->Cancel();
+            if (m_prefetch)
+                m_prefetch->Cancel();
         }
         return false;
     }
@@ -641,9 +663,8 @@ private:
         return false;
     }
 
-    // 1 readable, -1 unreadable or, after the block check, without any
-    // possible duplicate.
-    signed char Digest(size_t index) { return m_digests->Digest(index) ? 1 : -1; }
+    // 1: has a possible partner (by bytes: one with equal bytes), -1 not.
+    signed char Digest(size_t index) { return m_prefetch->Digest(index) ? 1 : -1; }
 
     // severalFiles: the run holds more than one file (not only several names
     // of one file); otherwise nothing is compared and nothing read.
@@ -718,7 +739,8 @@ private:
         for (size_t i = first; i < hi; ++i)
         {
             if (Digest(i) > 0)
-                m_keyed.emplace_back(KeyOf(*m_items[i], m_md5), i);
+                m_keyed.emplace_back(m_byBytes ? ClassKey(m_prefetch->ClassOf(i)) : KeyOf(*m_items[i], m_md5),
+                                     i);
         }
         std::sort(m_keyed.begin(), m_keyed.end(),
                   [](const std::pair<DigestKey, size_t>& a, const std::pair<DigestKey, size_t>& b)
@@ -744,6 +766,7 @@ private:
 
     std::vector<CFileData*>& m_items;
     const bool m_md5;
+    const bool m_digests;
     const SortOrder m_groupOrder;
     CProgressSink* const m_progress;
     bool* const m_cancel;
@@ -757,7 +780,8 @@ private:
     bool m_messageShown = false;
 
     // The current run.
-    CDigestPrefetcher* m_digests = nullptr;
+    CDigestPrefetcher* m_prefetch = nullptr;
+    bool m_byBytes = false; // matched by classes of equal bytes, not by digests
     size_t m_runLo = 0;
     bool m_bucketed = false;
     std::vector<std::pair<DigestKey, size_t>> m_keyed;
@@ -842,7 +866,7 @@ CFileDataArray::CMPFUNC GetGroupComparator(SortOrder order)
 }
 
 CMatchResult MatchDuplicates(CFileDataArray& files, MatchAlgorithm algorithm, SortOrder order,
-                             CProgressSink* progress, bool* cancel)
+                             CProgressSink* progress, bool* cancel, bool digests)
 {
     CMatchResult result;
     bool localCancel = false;
@@ -852,7 +876,7 @@ CMatchResult MatchDuplicates(CFileDataArray& files, MatchAlgorithm algorithm, So
     // Largest first, equal sizes in path order.
     SortRecords(files.Items(), SORT_SIZE_DESC);
     DigestMode::SetForAlgorithm(algorithm);
-    Matcher matcher(files.Items(), algorithm == MATCH_MD5, order, progress, cancel);
+    Matcher matcher(files.Items(), algorithm == MATCH_MD5, digests, order, progress, cancel);
     matcher.Run(result);
     return result;
 }

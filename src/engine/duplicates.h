@@ -58,14 +58,16 @@ enum SortKind
     SORT_KIND_SIZE
 };
 
-// Sorts the file list, computes digests where sizes meet and moves every
-// record that has a duplicate out of the list into a group. progress may be
-// null; cancel may be null, otherwise it is read before every candidate and
-// set when the progress sink reports Cancel (the groups found so far are
-// still returned, closed and sorted). The result's skipped items are the
-// files whose content could not be opened.
+// Sorts the file list, compares the contents of files where sizes meet and
+// moves every record that has a byte-identical duplicate out of the list
+// into a group. digests: whether the groups' records get the digests of the
+// algorithm (computed once per distinct content); without them nothing is
+// hashed. progress may be null; cancel may be null, otherwise it is read
+// before every candidate and set when the progress sink reports Cancel (the
+// groups found so far are still returned, closed and sorted). The result's
+// skipped items are the files whose content could not be opened.
 CMatchResult MatchDuplicates(CFileDataArray& files, MatchAlgorithm algorithm, SortOrder order,
-                             CProgressSink* progress, bool* cancel);
+                             CProgressSink* progress, bool* cancel, bool digests = true);
 
 // Whether "Select All Duplicates" keeps a member of a group: a reference
 // member, and the first of a group without one (reference members lead).

@@ -243,25 +243,14 @@ void SetContentReadObserver(CContentReadObserver* observer)
     s_readObserver.store(observer, std::memory_order_release);
 }
 
-bool ReadBlockKey(const char* pathBytes, uint64_t size, uint64_t* key)
+void ReportContentRead(const char* pathBytes, uint64_t offset, size_t bytes, bool block)
 {
-    CContentReader file(pathBytes);
-    if (!file.IsOpen())
-        return false;
-    // Each block's length goes into its CRC's start value, so a file that
-    // shrank since the scan does not meet one that did not.
-    unsigned char* buffer = ReadBuffer();
-    const size_t firstLen = static_cast<size_t>(std::min<uint64_t>(size, kCheckBlockSize));
-    size_t n = file.ReadAt(buffer, firstLen, 0);
-    uint64_t first = crc32(static_cast<uLong>(n), buffer, static_cast<uInt>(n));
-    uint64_t last = 0;
-    if (size > 2 * kCheckBlockSize)
-    {
-        n = file.ReadAt(buffer, kCheckBlockSize, size - kCheckBlockSize);
-        last = crc32(static_cast<uLong>(n), buffer, static_cast<uInt>(n));
-    }
-    *key = (first << 32) | (last & 0xffffffffu);
-    return true;
+    ReportRead(pathBytes, offset, bytes, block);
+}
+
+bool ContentReadAborted()
+{
+    return Aborted();
 }
 
 bool SumAndCrcPass(const wxString& path, uint32_t* sum, uint32_t* crc)

@@ -94,16 +94,11 @@ bool DigestAbortRequested();
 // could not open its file; 0 when that pass read the file or was stopped.
 int LastDigestError();
 
-// The block check of matching: files larger than one block are first
-// compared by a key of their first block and, beyond two blocks, their last
-// block; equal contents always give equal keys, so only records whose keys
-// meet another's need their whole digests. A key never decides a match.
+// The block check of matching: files of one size are first compared by a key
+// of their first block and, beyond two blocks, their last block; equal
+// contents always give equal keys, so only records whose keys meet are
+// compared further. A key never decides a match.
 const size_t kCheckBlockSize = 4096;
-
-// The key of a file of `size` bytes (the size the scan saw): CRC-32 of the
-// first block in the high half, of the last block (when the file is longer
-// than two blocks) in the low half. False when the file cannot be read.
-bool ReadBlockKey(const char* pathBytes, uint64_t size, uint64_t* key);
 
 // Tests: sees every read of file content (block checks and digest passes)
 // on every thread; null stops it. block: a read of the block check.
@@ -114,6 +109,11 @@ public:
     virtual void OnContentRead(const char* pathBytes, uint64_t offset, size_t bytes, bool block) = 0;
 };
 void SetContentReadObserver(CContentReadObserver* observer);
+// For the engine's other readers of file content: tells the observer of a
+// read, and whether the pass of this thread is to stop now (as a digest pass
+// stops between chunks).
+void ReportContentRead(const char* pathBytes, uint64_t offset, size_t bytes, bool block);
+bool ContentReadAborted();
 
 // One pass over a file: byte sum and/or CRC-32 (either output may be null).
 bool SumAndCrcPass(const wxString& path, uint32_t* sum, uint32_t* crc);

@@ -25,6 +25,8 @@ struct CSearchRequest
     CScanFilter filter;
     MatchAlgorithm matchAlgorithm = MATCH_MD5;
     SortOrder sortOrder = SORT_PATH_ASC;
+    // Whether the groups' digests are shown: without them nothing is hashed.
+    bool digests = true;
 };
 
 // Where a search reports its two phases. The window shows one progress dialog

@@ -13,6 +13,7 @@
 #include <sys/mount.h>
 #include <unistd.h>
 
+#include "engine/bytematch.h"
 #include "engine/digestprefetch.h"
 #include "engine/dirtraverser.h"
 #include "engine/duplicates.h"
@@ -305,8 +306,8 @@ TEST_F(MatchFilesTest, OverlappingStartPathsNeverMatchAFileWithItself)
 
 // ---------------------------------------------------------------------------
 // The block check: same-size files are compared by their first block (and
-// last block, beyond two blocks) before any whole digest; the whole digests
-// still decide every match.
+// last block, beyond two blocks) before anything else is read; their bytes
+// decide every match.
 
 // Counts the reads of each file; can change a file right after a chosen
 // block read, as if someone wrote to it between the check and the digest.
@@ -371,7 +372,7 @@ TEST_F(MatchFilesTest, BlockCheckNeverSplitsEqualFilesNorJoinsDifferentOnes)
         const char* what;
         size_t size;
         long differAt;  // byte of b that differs from a; -1: equal
-        bool whole;     // a and b are read whole
+        bool whole;     // a and b are read beyond their blocks
         int blockReads; // of each file
     };
     const Case cases[] = {
@@ -384,11 +385,18 @@ TEST_F(MatchFilesTest, BlockCheckNeverSplitsEqualFilesNorJoinsDifferentOnes)
         {"two blocks, differ in the last byte", 2 * B, static_cast<long>(2 * B - 1), true, 1},
         {"two blocks, differ in the first byte", 2 * B, 0, false, 1},
         {"just over two blocks, differ in the last byte", 2 * B + 1, static_cast<long>(2 * B), false, 2},
-        {"one block, equal", B, -1, true, 0},
-        {"one block, differ", B, static_cast<long>(B / 2), true, 0},
-        {"tiny, equal", 10, -1, true, 0},
-        {"empty", 0, -1, true, 0},
+        {"one block, equal", B, -1, false, 1},
+        {"one block, differ", B, static_cast<long>(B / 2), false, 1},
+        {"tiny, equal", 10, -1, false, 1},
+        {"empty", 0, -1, false, 0},
     };
+    // The files were just written; their blocks are kept all the same, so
+    // the comparison reads nothing twice.
+    struct KeepRecentBlocks
+    {
+        KeepRecentBlocks() { SetKeptBlocksOfRecentFilesForTest(true); }
+        ~KeepRecentBlocks() { SetKeptBlocksOfRecentFilesForTest(false); }
+    } keepRecent;
     for (int helpers : {0, 2})
     {
         const enginetest::HelperThreads forced(helpers);
