@@ -1,6 +1,6 @@
 #!/usr/bin/perl
 # Builds one benchmark corpus, the same bytes on every run and machine (Perl's
-# own seeded generator). Usage: gencorpus.pl photos|small|fixed|rows DIR
+# own seeded generator). Usage: gencorpus.pl KIND DIR, KIND one of
 #   photos: 3000 files of 0.5-8 MB in year/month folders, a third of them
 #           copies of the others (2000 originals, 1000 copies)
 #   small:  300,000 files of 1 byte to 32 KiB (log-uniform) in a deep tree of
@@ -8,6 +8,10 @@
 #   fixed:  400 files of exactly 4 MiB, all different
 #   rows:   150,000 files of 100 bytes to 4 KiB in 300 folders, 75,000
 #           identical pairs (a result list of 150,000 rows)
+#   bigpairs:  10 pairs of identical 200 MB files (all 20 of one size)
+#   bigmiddle: 10 files of 200 MB that differ only in one byte in the middle
+#   sparse:    20,000 sparse files of 64 MiB, all of one size, each with its
+#              own first block and nothing else written (80 MB on disk)
 # Prints the number of files and bytes written. Refuses to start when the file
 # system lacks the room (plus a margin of 2 GiB).
 use strict;
@@ -16,7 +20,8 @@ use File::Path qw(make_path);
 use File::Copy qw(copy);
 
 my ($kind, $dir) = @ARGV;
-die "usage: $0 photos|small|fixed|rows DIR\n" unless $kind && $dir && $kind =~ /^(photos|small|fixed|rows)$/;
+die "usage: $0 photos|small|fixed|rows|bigpairs|bigmiddle|sparse DIR\n"
+    unless $kind && $dir && $kind =~ /^(photos|small|fixed|rows|bigpairs|bigmiddle|sparse)$/;
 
 srand(20261213);
 # One pool of pseudo-random bytes; each file takes slices of it, stamped with
@@ -130,6 +135,52 @@ elsif ($kind eq 'rows') {
         copy($path, sprintf("%s/r%06d.txt", $twin, $i)) or die "copy failed: $!\n";
         $files += 2;
         $bytes += 2 * $sizes[$i];
+    }
+}
+elsif ($kind eq 'bigpairs') {
+    my $size = 200_000_000;
+    check_room(20 * $size, 20);
+    make_path("$dir/a", "$dir/b");
+    for my $i (0 .. 9) {
+        my $path = sprintf("%s/a/big_%02d.bin", $dir, $i);
+        write_file($path, $i, $size);
+        copy($path, sprintf("%s/b/big_%02d.bin", $dir, $i)) or die "copy failed: $!\n";
+        $files += 2;
+        $bytes += 2 * $size;
+    }
+}
+elsif ($kind eq 'bigmiddle') {
+    my $size = 200_000_000;
+    check_room(10 * $size, 10);
+    make_path($dir);
+    my $first = "$dir/middle_00.bin";
+    write_file($first, 0, $size);
+    for my $i (0 .. 9) {
+        my $path = sprintf("%s/middle_%02d.bin", $dir, $i);
+        copy($first, $path) or die "copy failed: $!\n" if $i > 0;
+        open(my $fh, '+<:raw', $path) or die "cannot open $path: $!\n";
+        seek($fh, $size / 2, 0) or die "cannot seek in $path: $!\n";
+        print $fh chr(65 + $i) or die "cannot write $path: $!\n";
+        close($fh) or die "cannot write $path: $!\n";
+        $files++;
+        $bytes += $size;
+    }
+}
+elsif ($kind eq 'sparse') {
+    my $size = 64 << 20;
+    check_room(20_000 * 4096, 20_000);
+    for my $i (0 .. 19_999) {
+        my $folder = sprintf("%s/s%03d", $dir, int($i / 200));
+        make_path($folder) if $i % 200 == 0;
+        my $path = sprintf("%s/sparse_%05d.bin", $folder, $i);
+        open(my $fh, '>:raw', $path) or die "cannot create $path: $!\n";
+        my $block = substr($pool, ($i * 7919) % ($POOL_SIZE - 4096), 4096);
+        substr($block, 0, 8) = pack('NN', $i, 0);
+        print $fh $block or die "cannot write $path: $!\n";
+        truncate($fh, $size) or die "cannot extend $path: $!\n";
+        close($fh) or die "cannot write $path: $!\n";
+        $files++;
+        $bytes += $size;
     }
 }
 else {

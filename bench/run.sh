@@ -1,23 +1,32 @@
 #!/usr/bin/env bash
-# Runs kestrine-cli side by side with jdupes and fdupes on four corpora, warm
-# cache, and prints wall-time and peak-memory ratios. See bench/README.md.
+# Runs kestrine-cli side by side with jdupes and fdupes on the corpora, warm
+# cache, and prints wall-time and peak-memory ratios, then the work done
+# (user+sys) and bytes read with both programs pinned to one core, as medians
+# of alternating pairs. See bench/README.md.
 set -euo pipefail
 
 REPO=$(cd "$(dirname "$0")/.." && pwd)
 SCRATCH=${TMPDIR:-/tmp}/kestrine-bench
-CORPORA="usr photos small fixed"
+CORPORA="usr photos small sparse bigpairs bigmiddle"
 RUNS=3
+PAIRS=5
+PINNED_ONLY=0
+RESULTS=""
 PEERS="jdupes fdupes"
 CLI=""
 PROFILE=0
 
 usage() {
     cat <<USAGE
-Usage: bench/run.sh [--scratch DIR] [--corpora "usr photos small fixed"] [--runs N]
-                    [--cli PATH] [--profile]
+Usage: bench/run.sh [--scratch DIR] [--corpora "$CORPORA"] [--runs N]
+                    [--pairs N] [--pinned-only] [--cli PATH] [--profile]
   --scratch DIR   where the generated corpora live (default $SCRATCH); never the repository
-  --corpora LIST  which corpora to run: usr (/usr as it is), photos, small, fixed
+  --corpora LIST  which corpora to run: usr (/usr as it is), photos, small, fixed, rows,
+                  sparse, bigpairs, bigmiddle (bench/gencorpus.pl says what each holds)
   --runs N        timed runs per command after one warm-up run (default $RUNS)
+  --pairs N       alternating pinned pairs (kestrine-cli, jdupes) per mode (default $PAIRS)
+  --pinned-only   only the pinned pairs: no hyperfine wall times, no peak-memory runs
+  --results DIR   where the raw results go (default SCRATCH/results)
   --peers LIST    which peers to run beside kestrine-cli (default "$PEERS"; jdupes is
                   always run, the ratios are against it)
   --cli PATH      a kestrine-cli to measure instead of building the Release one
@@ -30,6 +39,9 @@ while [ $# -gt 0 ]; do
     --scratch) SCRATCH=$2; shift 2 ;;
     --corpora) CORPORA=$2; shift 2 ;;
     --runs) RUNS=$2; shift 2 ;;
+    --pairs) PAIRS=$2; shift 2 ;;
+    --pinned-only) PINNED_ONLY=1; shift ;;
+    --results) RESULTS=$2; shift 2 ;;
     --peers) PEERS=$2; shift 2 ;;
     --cli) CLI=$2; shift 2 ;;
     --profile) PROFILE=1; shift ;;
@@ -46,7 +58,9 @@ esac
 SUDO=""
 [ "$(id -u)" -eq 0 ] || SUDO="sudo"
 need=()
-command -v hyperfine >/dev/null || need+=(hyperfine)
+[ "$PINNED_ONLY" = 1 ] || command -v hyperfine >/dev/null || need+=(hyperfine)
+command -v taskset >/dev/null || need+=(util-linux)
+command -v python3 >/dev/null || need+=(python3)
 command -v jdupes >/dev/null || need+=(jdupes)
 command -v fdupes >/dev/null || need+=(fdupes)
 [ -x /usr/bin/time ] || need+=(time)
@@ -87,8 +101,71 @@ build_corpus() {
     : >"$SCRATCH/.$name.complete"
 }
 
-RESULTS="$SCRATCH/results"
+RESULTS=${RESULTS:-$SCRATCH/results}
 mkdir -p "$RESULTS"
+
+# The work done, pinned: kestrine-cli in each mode and jdupes run one after
+# the other, PAIRS times, every run on core 0 alone (taskset -c 0), so a
+# second core neither hides nor inflates the work and the machine's other
+# load disturbs it least. Each line of the record: mode, the 1-minute load
+# average when the run started, then bench/measure.py's wall, user, sys,
+# bytes read (rchar) and peak memory.
+pinned() {
+    local name=$1 dir=$2 rec="$RESULTS/$1.pinned"
+    local modes=("crc:-a crc" "md5:-a md5")
+    case "$name" in
+    photos | bigpairs) modes+=("md5-csv:-a md5 --csv -") ;;
+    esac
+    : >"$rec"
+    # One untimed round fills the page cache.
+    "$CLI" "$dir" >/dev/null 2>&1 || true
+    jdupes -r -q "$dir" >/dev/null 2>&1 || true
+    for ((i = 0; i < PAIRS; i++)); do
+        for m in "${modes[@]}"; do
+            printf '%s %s ' "${m%%:*}" "$(cut -d' ' -f1 /proc/loadavg)" >>"$rec"
+            # shellcheck disable=SC2086
+            python3 "$REPO/bench/measure.py" --out "$rec" taskset -c 0 "$CLI" ${m#*:} "$dir" >/dev/null 2>&1 || true
+            printf 'jdupes-%s %s ' "${m%%:*}" "$(cut -d' ' -f1 /proc/loadavg)" >>"$rec"
+            python3 "$REPO/bench/measure.py" --out "$rec" taskset -c 0 jdupes -r -q "$dir" >/dev/null 2>&1 || true
+        done
+    done
+    # Candidates' total size: what a program that reads each candidate byte
+    # once reads, files of a size shared by another file.
+    local candidates
+    candidates=$(find "$dir" -xdev -type f -printf '%s\n' 2>/dev/null | sort -n | uniq -c |
+        awk '$1 > 1 { s += $1 * $2 } END { printf "%.0f", s }')
+    perl -e '
+        my ($rec, $name, $candidates) = @ARGV;
+        open(my $fh, "<", $rec) or die;
+        my (%runs, @order);
+        while (<$fh>) {
+            my ($mode, $load, $wall, $user, $sys, $rchar, $rss) = split;
+            next unless defined $rss;
+            push @order, $mode unless $runs{$mode};
+            push @{$runs{$mode}}, { load => $load, wall => $wall, work => $user + $sys, rchar => $rchar, rss => $rss };
+        }
+        sub median { my @v = sort { $a <=> $b } @_; return 0 unless @v; return @v % 2 ? $v[$#v / 2] : ($v[@v / 2 - 1] + $v[@v / 2]) / 2; }
+        printf "  pinned to one core, medians of %d alternating pairs (load: 1-minute average at each run)\n",
+            scalar(@{$runs{crc} || []});
+        printf "  %-9s %8s %8s %8s %11s %8s %9s %9s %9s %s\n", "mode", "work s", "wall s", "jd work", "read MB",
+            "peak MB", "work/jd", "read/jd", "read/cand", "load min-max";
+        for my $mode (grep { !/^jdupes/ } @order) {
+            my $k = $runs{$mode}; my $j = $runs{"jdupes-$mode"} or next;
+            my $n = @$k < @$j ? @$k : @$j;
+            my @ratio = map { $k->[$_]{work} / ($j->[$_]{work} || 1e-9) } 0 .. $n - 1;
+            my @rratio = map { $k->[$_]{rchar} / ($j->[$_]{rchar} || 1) } 0 .. $n - 1;
+            my @loads = sort { $a <=> $b } map { $_->{load} } @$k, @$j;
+            printf "  %-9s %8.3f %8.3f %8.3f %11.1f %8.1f %9.2f %9.2f %9s %s-%s\n", $mode,
+                median(map { $_->{work} } @$k), median(map { $_->{wall} } @$k), median(map { $_->{work} } @$j),
+                median(map { $_->{rchar} } @$k) / 1e6, median(map { $_->{rss} } @$k) / 1024,
+                median(@ratio), median(@rratio),
+                $candidates > 0 ? sprintf("%.3f", median(map { $_->{rchar} } @$k) / $candidates) : "-",
+                $loads[0], $loads[-1];
+        }
+        printf "  jdupes peak memory %.1f MB; candidates (files of a shared size) %.1f MB\n",
+            median(map { $_->{rss} } @{$runs{"jdupes-crc"}}) / 1024, $candidates / 1e6;
+    ' "$rec" "$name" "$candidates"
+}
 
 for name in $CORPORA; do
     build_corpus "$name"
@@ -98,6 +175,10 @@ for name in $CORPORA; do
     dir=$(corpus_dir "$name")
     echo
     echo "=== corpus $name: $dir ($(find "$dir" -xdev -type f 2>/dev/null | wc -l) files) ==="
+    if [ "$PINNED_ONLY" = 1 ]; then
+        pinned "$name" "$dir"
+        continue
+    fi
     json="$RESULTS/$name.json"
     # One warm-up run per command fills the page cache with what it reads.
     commands=(-n kestrine-crc "$CLI --algorithm crc $dir" -n kestrine-md5 "$CLI --algorithm md5 $dir"
@@ -169,6 +250,7 @@ for name in $CORPORA; do
             }
         }
     ' "$json" "$rss" "$name"
+    pinned "$name" "$dir"
 done
 echo
 echo "load after the runs: $(cut -d' ' -f1-3 /proc/loadavg) (other work on the machine makes wall times noisy;"

@@ -488,7 +488,8 @@ CKeptBlocks::~CKeptBlocks()
     s_keptBytes.fetch_sub(length, std::memory_order_relaxed);
 }
 
-int ReadBlocks(const char* pathBytes, uint64_t size, bool keep, uint64_t* key, std::unique_ptr<CKeptBlocks>* kept)
+int ReadBlocks(const char* pathBytes, uint64_t size, bool keep, uint64_t* key,
+               std::unique_ptr<CKeptBlocks>* kept)
 {
     const int fd = OpenContent(pathBytes);
     if (fd < 0)

@@ -46,7 +46,8 @@ struct CKeptBlocks
 // that shrank does not meet one that did not). *kept receives the blocks
 // when keep is true and the budget allows. Returns 0, or the errno of a
 // file that could not be opened (-1: opened, but not a regular file).
-int ReadBlocks(const char* pathBytes, uint64_t size, bool keep, uint64_t* key, std::unique_ptr<CKeptBlocks>* kept);
+int ReadBlocks(const char* pathBytes, uint64_t size, bool keep, uint64_t* key,
+               std::unique_ptr<CKeptBlocks>* kept);
 
 // Which whole-content digest the comparison computes for each class.
 enum class ContentDigest

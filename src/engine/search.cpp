@@ -35,9 +35,9 @@ bool ScanAndMatch(const CSearchRequest& request, CFileArray& files, CSearchProgr
         result.skipped = std::move(skipped);
         return false;
     }
-    result = MatchDuplicates(files, request.matchAlgorithm, request.sortOrder,
-                             progress ? progress->BeginMatch(files.GetCount()) : nullptr, cancel,
-                             request.digests);
+    result =
+        MatchDuplicates(files, request.matchAlgorithm, request.sortOrder,
+                        progress ? progress->BeginMatch(files.GetCount()) : nullptr, cancel, request.digests);
     // The scan's items first, then the files the matching could not open.
     skipped.insert(skipped.end(), std::make_move_iterator(result.skipped.begin()),
                    std::make_move_iterator(result.skipped.end()));

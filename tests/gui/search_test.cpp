@@ -17,6 +17,11 @@
 #include <wx/datectrl.h>
 #include <wx/textctrl.h>
 
+#include <map>
+#include <utility>
+
+#include <zlib.h>
+
 using namespace searchtest;
 
 namespace
@@ -113,6 +118,96 @@ TEST_F(SearchTest, CrcSearchHasFiveColumnsWithSumAndCrc)
     EXPECT_EQ(GroupMarks(List()), (std::vector<int>{0, 2, 0, 1, 2}));
     EXPECT_EQ(StatusText(), "Found 3 duplicate files, 1.98 KB");
     EXPECT_EQ(m_frame->GetMatchAlgorithm(), 0);
+}
+
+// Two files of equal size, CRC-32 and byte sum whose bytes differ: CRC-32 is
+// linear over GF(2), so flipping bit b of a zero byte and bit b of a 0xFF byte
+// keeps the byte sum, and a set of such flip pairs whose CRC changes cancel
+// is found by Gaussian elimination. Returns {original, forgery}.
+std::pair<std::string, std::string> CraftedCrcAndSumCollision()
+{
+    const size_t n = 40;
+    const std::string base = "crafted:" + std::string(n, '\0') + std::string(n, '\xff') + " end\n";
+    auto change = [&](size_t i)
+    {
+        std::string mask(base.size(), '\0');
+        mask[8 + i] = static_cast<char>(1 << (i % 8));
+        mask[8 + n + i] = static_cast<char>(1 << (i % 8));
+        return mask;
+    };
+    auto crc = [](const std::string& s)
+    { return crc32(0L, reinterpret_cast<const Bytef*>(s.data()), static_cast<uInt>(s.size())); };
+    const uLong zeros = crc(std::string(base.size(), '\0'));
+    std::map<int, std::pair<uLong, uint64_t>> basis; // pivot bit: CRC change, flip pairs used
+    uint64_t found = 0;
+    for (size_t i = 0; i < n && !found; ++i)
+    {
+        uLong v = crc(change(i)) ^ zeros;
+        uint64_t combo = uint64_t(1) << i;
+        while (v != 0)
+        {
+            int pivot = 31;
+            while (!(v >> pivot & 1))
+                --pivot;
+            auto it = basis.find(pivot);
+            if (it == basis.end())
+            {
+                basis[pivot] = {v, combo};
+                break;
+            }
+            v ^= it->second.first;
+            combo ^= it->second.second;
+        }
+        if (v == 0)
+            found = combo;
+    }
+    std::string forgery = base;
+    for (size_t i = 0; i < n; ++i)
+    {
+        if (found >> i & 1)
+        {
+            const std::string mask = change(i);
+            for (size_t k = 0; k < forgery.size(); ++k)
+                forgery[k] = static_cast<char>(forgery[k] ^ mask[k]);
+        }
+    }
+    return {base, forgery};
+}
+
+// A match means equal bytes: the forged file shares size, CRC-32 and byte sum
+// with a pair of true copies, and is listed in neither mode.
+TEST_F(SearchTest, EqualCrcAndSumWithDifferentBytesIsNoDuplicate)
+{
+    const auto pair = CraftedCrcAndSumCollision();
+    ASSERT_NE(pair.first, pair.second);
+    ASSERT_EQ(Crc32Hex(pair.first), Crc32Hex(pair.second));
+    ASSERT_EQ(ByteSumHex(pair.first), ByteSumHex(pair.second));
+    const std::vector<wxString> paths =
+        WriteTree(Temp(), "crafted", {{"a.bin", pair.first}, {"b.bin", pair.second}, {"c.bin", pair.first}});
+    wxArrayString roots;
+    roots.Add(Temp().File("crafted"));
+    const wxString size = wxString::Format("%zu", pair.first.size());
+    for (int algorithm : {0, 1})
+    {
+        SCOPED_TRACE(algorithm);
+        ASSERT_TRUE(SearchPaths(roots, algorithm));
+        std::vector<std::vector<wxString>> expected = {
+            {paths[0], DateCellOf(paths[0]), size},
+            {paths[2], DateCellOf(paths[2]), ""},
+        };
+        if (algorithm == 0)
+        {
+            expected[0].insert(expected[0].end(), {Crc32Hex(pair.first), ByteSumHex(pair.first)});
+            expected[1].insert(expected[1].end(), {"", ""});
+        }
+        else
+        {
+            expected[0].push_back(Md5Hex(pair.first));
+            expected[1].push_back("");
+        }
+        EXPECT_EQ(ListCells(List()), expected);
+        EXPECT_EQ(StatusText(), "Found 1 duplicate file, " + size + " bytes");
+    }
 }
 
 // Every heading stays whole: after a search that found nothing, and where a

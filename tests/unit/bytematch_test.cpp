@@ -291,9 +291,9 @@ TEST_F(ByteMatchTest, SideBySideClassesDigestsAndReads)
                     const std::string got = Run(c, keep, digest);
                     if (got == "skipped")
                         continue;
-                    EXPECT_EQ(got, expected) << c.what << ", at most " << maxOpen << " open, blocks "
-                                             << (keep ? "kept" : "not kept") << ", digest "
-                                             << static_cast<int>(digest);
+                    EXPECT_EQ(got, expected)
+                        << c.what << ", at most " << maxOpen << " open, blocks "
+                        << (keep ? "kept" : "not kept") << ", digest " << static_cast<int>(digest);
                 }
             }
         }
