@@ -241,12 +241,16 @@ for name in $CORPORA; do
             my $wall = $x->{mean} / $j->{mean};
             my $work = $cpu->($x) / ($cpu->($j) || 1e-9);
             if ($name eq "usr") {
-                printf "  target %s on /usr: work %.2fx jdupes (<= 1.00: %s), wall %.2fx (<= 0.60 when quiet: %s)\n",
-                    $t, $work, $verdict->($work, 1.0), $wall, $verdict->($wall, 0.6);
+                printf "  target %s on /usr: work %.2fx jdupes (<= 0.90 pinned, see below: %s), wall %.2fx (<= 0.60 when quiet: %s)\n",
+                    $t, $work, $verdict->($work, 0.9), $wall, $verdict->($wall, 0.6);
             } elsif ($name eq "photos") {
                 printf "  target %s on photos: wall %.2fx jdupes (<= 1.00: %s)\n", $t, $wall, $verdict->($wall, 1.0);
             } elsif ($name eq "fixed") {
                 printf "  target %s on fixed: wall %.2fx jdupes (<= 2.00: %s)\n", $t, $wall, $verdict->($wall, 2.0);
+            } elsif ($name eq "sparse" || $name eq "bigmiddle" || $name eq "bigpairs") {
+                my $limit = $name eq "bigpairs" ? 0.8 : 1.0;
+                printf "  target %s on %s: wall %.2fx jdupes (<= %.2f: %s)\n", $t, $name, $wall, $limit,
+                    $verdict->($wall, $limit);
             }
         }
     ' "$json" "$rss" "$name"
