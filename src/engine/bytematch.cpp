@@ -42,9 +42,11 @@ const size_t kMaxOpenFiles = 64;
 const size_t kWindowBytes = kByteMatchWindow;
 const size_t kMaxDistinctWindows = 64;
 // Blocks of the block check kept for the comparison, all threads together:
-// beyond this they are read again (a second read) instead of kept. 32 MiB
-// holds the blocks of 4000 candidates in flight at once.
-const size_t kKeptBlockBudget = 32u << 20;
+// beyond this they are read again (a second read) instead of kept. The
+// blocks of a run stay until its last key is read, so a run of many files of
+// one size fills the budget: 8 MiB holds the blocks of 1000 files in flight
+// and keeps a run of 20,000 large files from costing 160 MB.
+const size_t kKeptBlockBudget = 8u << 20;
 
 // File times come from a coarse clock (a few milliseconds): a file written
 // in the same tick as the block check read it would keep its times. Blocks
