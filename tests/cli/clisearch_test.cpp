@@ -117,14 +117,22 @@ TEST(CliSearch, NoDuplicatesPrintNothing)
     EXPECT_TRUE(ResultRows(s.result, MATCH_MD5).empty());
 }
 
-// The rows are the window's cells: size and digests on a group's first row.
+// The rows are the window's cells: size and digests on a group's first row
+// (digests are made for the CSV file, which shows them).
 TEST(CliSearch, ResultRowsCarryTheDigestColumnsOfTheAlgorithm)
 {
     Tree t;
     t.File("a", "hello");
     t.File("b", "hello");
+    const auto forCsv = [&t](int algorithm)
     {
-        Search s(OptionsFor(t, 0, 0));
+        CCliOptions o = OptionsFor(t, algorithm, 0);
+        o.csv = true;
+        o.csvPath = wxS("-");
+        return o;
+    };
+    {
+        Search s(forCsv(0));
         const std::vector<wxArrayString> rows = ResultRows(s.result, MATCH_CRC32);
         ASSERT_EQ(rows.size(), 2u);
         ASSERT_EQ(rows[0].size(), 5u);
@@ -139,7 +147,7 @@ TEST(CliSearch, ResultRowsCarryTheDigestColumnsOfTheAlgorithm)
         EXPECT_EQ(rows[1][2] + rows[1][3] + rows[1][4], wxS(""));
     }
     {
-        Search s(OptionsFor(t, 1, 0));
+        Search s(forCsv(1));
         const std::vector<wxArrayString> rows = ResultRows(s.result, MATCH_MD5);
         ASSERT_EQ(rows.size(), 2u);
         ASSERT_EQ(rows[0].size(), 4u);
