@@ -14,7 +14,6 @@
 #include "wxext/progressdialogex.h"
 
 #include <wx/app.h>
-#include <wx/dir.h>
 #include <wx/filefn.h>
 #include <wx/intl.h>
 #include <wx/log.h>
@@ -36,25 +35,6 @@ namespace
 {
 CFileOperation::RemovableDriveTest s_removableTest = &IsOnRemovableDrive;
 CFileOperation::TrashTest s_trashTest = &CanMoveToTrash;
-
-// Collects the entries of a folder for DeleteDirectoryContents.
-class wxDirTraverserDelete : public wxDirTraverser
-{
-public:
-    wxDirTraverseResult OnFile(const wxString& filename) override
-    {
-        m_files.push_back(filename);
-        return wxDIR_CONTINUE;
-    }
-    wxDirTraverseResult OnDir(const wxString& dirname) override
-    {
-        m_dirs.push_back(dirname);
-        return wxDIR_CONTINUE;
-    }
-
-    wxArrayString m_files;
-    wxArrayString m_dirs;
-};
 
 // The progress of one source's copy: the window moves from base to
 // base + 100 over the file; a Cancel there cancels the copy, which then
@@ -205,34 +185,6 @@ void MakeParentDirectories(const wxString& path)
         return;
     MakeParentDirectories(dir);
     wxMkdir(dir);
-}
-
-bool DeleteDirectoryContents(const wxString& directory)
-{
-    if (!wxDirExists(directory))
-        return true;
-    wxDir dir(directory);
-    if (!dir.IsOpened())
-        return false;
-    wxDirTraverserDelete traverser;
-    // Without following links: a link to a folder elsewhere is removed as a
-    // link, and what it points to is left alone.
-    dir.Traverse(traverser, wxEmptyString, wxDIR_FILES | wxDIR_DIRS | wxDIR_HIDDEN | wxDIR_NO_FOLLOW);
-    for (const wxString& file : traverser.m_files)
-    {
-        if (::unlink(file.fn_str()) != 0)
-            return false;
-    }
-    // The traversal lists a folder before what is inside it.
-    for (size_t i = traverser.m_dirs.size(); i-- > 0;)
-    {
-        const wxString& sub = traverser.m_dirs[i];
-        struct stat st;
-        const bool isLink = ::lstat(sub.fn_str(), &st) == 0 && S_ISLNK(st.st_mode);
-        if ((isLink ? ::unlink(sub.fn_str()) : ::rmdir(sub.fn_str())) != 0)
-            return false;
-    }
-    return true;
 }
 
 CFileOperation::CFileOperation() : m_useShell(true) {}
@@ -475,10 +427,12 @@ wxString CFileOperation::DeleteOne(size_t i, RunState& run)
     }
 
     const PathState from = GetPathState(source);
+    // A finder of duplicate files never removes a folder, whatever took the
+    // file's place.
     if (from.isDirectory)
     {
-        DeleteDirectoryContents(source);
-        return wxString();
+        ++run.errors;
+        return _("File <FromFileName> is a folder now and was left alone");
     }
     if (!from.exists)
         return _("File <FromFileName> was already deleted");

@@ -126,9 +126,4 @@ void ReportReferenceFilesKept(wxWindow* parent, const wxArrayString& kept);
 // to the copy that follows.
 void MakeParentDirectories(const wxString& path);
 
-// Removes everything inside directory (files first, then folders, innermost
-// first); the directory itself stays. Symbolic links are removed, never
-// followed. False at the first removal that fails.
-bool DeleteDirectoryContents(const wxString& directory);
-
 #endif

@@ -183,6 +183,9 @@ TEST_F(DialogBases, EndingAModalRunStoresTheGeometry)
     dlg->CallAfter(
         [dlg]
         {
+            // Placed and drawn first: the window manager's own configure
+            // events of the first showing must not come after the resize.
+            testutil::WaitForShown(dlg);
             dlg->SetSize(200, 150, 320, 260);
             testutil::WaitFor([dlg] { return dlg->GetRect() == wxRect(200, 150, 320, 260); });
             testutil::Settle();

@@ -447,7 +447,7 @@ TEST_F(FileOperationTest, VanishedSourcesAreReportedWithoutAQuestion)
     }
 }
 
-TEST_F(FileOperationTest, DeleteRecordsEachFileAndEmptiesFolders)
+TEST_F(FileOperationTest, DeleteRecordsEachFileAndNeverTouchesAFolder)
 {
     const wxString plain = Write("plain", "p");
     const wxString locked = Write("locked", "l");
@@ -468,14 +468,14 @@ TEST_F(FileOperationTest, DeleteRecordsEachFileAndEmptiesFolders)
     EXPECT_EQ(r[0], Line("File <FromFileName> was deleted", plain));
     EXPECT_EQ(r[1], Line("File <FromFileName> was already deleted", TempPath("missing")));
     EXPECT_EQ(r[2], Line("File <FromFileName> was deleted", locked));
-    EXPECT_EQ(r[3], "");
+    EXPECT_EQ(r[3], Line("File <FromFileName> is a folder now and was left alone", TempPath("folder")));
     EXPECT_FALSE(Exists(plain));
     EXPECT_FALSE(Exists(locked));
-    EXPECT_TRUE(wxDirExists(TempPath("folder")));
-    EXPECT_FALSE(Exists(TempPath("folder/sub")));
-    EXPECT_FALSE(Exists(TempPath("folder/.hidden")));
-    EXPECT_FALSE(Exists(TempPath("folder/link")));
-    EXPECT_EQ(ReadAll(outside), "k"); // the link was not followed
+    // A finder of duplicate files removes files, never a folder's contents.
+    EXPECT_TRUE(Exists(TempPath("folder/sub/x")));
+    EXPECT_TRUE(Exists(TempPath("folder/.hidden")));
+    EXPECT_TRUE(Exists(TempPath("folder/link")));
+    EXPECT_EQ(ReadAll(outside), "k");
 }
 
 // A file under /proc cannot be removed, not even by root: it stands for a
