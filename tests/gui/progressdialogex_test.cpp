@@ -212,7 +212,8 @@ TEST_F(ProgressDialog, ElapsedTimeCountsWhileOnlyPolled)
     wxProgressDialogEx dlg("Matching", "Please wait", 100, nullptr, kStyle | wxPD_ELAPSED_TIME);
     EXPECT_TRUE(dlg.Update(0));
     const wxString first = ElapsedText(&dlg);
-    EXPECT_EQ(first, "0:00:00");
+    // Whole seconds of the wall clock: one may tick while the dialog is made.
+    EXPECT_TRUE(first == "0:00:00" || first == "0:00:01") << first.utf8_string();
     EXPECT_TRUE(testutil::WaitFor(
         [&]
         {
