@@ -9,7 +9,7 @@ PACKAGES=(
     xvfb xauth gettext imagemagick locales desktop-file-utils dbus poppler-utils
     jdupes fdupes python3
     clang-format
-    appstream groff-base man-db x11-utils xdotool openbox ccache
+    appstream groff-base man-db x11-utils xdotool openbox wmctrl ccache
 )
 
 missing=()

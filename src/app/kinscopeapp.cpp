@@ -9,6 +9,7 @@
 #include <wx/log.h>
 #include <wx/stdpaths.h>
 #include <wx/translation.h>
+#include <wx/weakref.h>
 
 #include <wx/modalhook.h>
 #include <wx/msgdlg.h>
@@ -24,6 +25,7 @@
 #include "frame/kestrine.h"
 #include "engine/filenames.h"
 #include "wxext/helpprovider.h"
+#include "wxext/windowsystem.h"
 
 #ifndef KESTRINE_DATADIR
 #define KESTRINE_DATADIR "/usr/local/share/kestrine"
@@ -79,11 +81,16 @@ void CloseAllWindows()
     wxWindowList windows = wxTopLevelWindows;
     for (wxWindow* window : windows)
     {
-        // Hidden windows are closed for the user already, and some are
-        // leftovers whose owner is gone: a help window closed by the user is
-        // only hidden, and keeps a pointer to its controller.
-        if (window->IsShown() && !wxPendingDelete.Member(window))
+        if (wxPendingDelete.Member(window) || window->IsBeingDeleted())
+            continue;
+        // A hidden window was closed for the user already: closing it again
+        // would reach the help controller through a window it has let go.
+        if (window->IsShown())
             window->Close(true);
+        // A modeless dialog (the help) is only hidden by Close, and any
+        // window left over, shown or not, keeps the program waiting for it.
+        if (!wxPendingDelete.Member(window))
+            window->Destroy();
     }
     // The handler runs inside the idle processing; without a new wake-up the
     // closed windows would wait for the next unrelated event to be deleted.
@@ -150,14 +157,48 @@ void ReportSettingsFailure(const wxString& message)
 } // namespace
 
 wxArrayString KinscopeApp::s_startFolders;
+wxArrayString KinscopeApp::s_leftOut;
 
-Kestrine* ShowMainFrame(const wxArrayString& startFolders)
+wxString LeftOutArgumentsText(const wxArrayString& leftOut)
+{
+    if (leftOut.empty())
+        return wxString();
+    wxString text = wxPLURAL("Kestrine searches folders. This is not a folder and was left out:",
+                             "Kestrine searches folders. These are not folders and were left out:",
+                             static_cast<unsigned>(leftOut.size()));
+    text += "\n";
+    for (const wxString& argument : leftOut)
+        text += "\n" + FileNameDisplayText(argument);
+    return text;
+}
+
+Kestrine* ShowMainFrame(const wxArrayString& startFolders, const wxArrayString& leftOut)
 {
     auto* frame = new Kestrine(nullptr, ID_MAIN_FRAME, _("Kestrine"), wxDefaultPosition, wxSize(400, 400),
                                SYMBOL_KESTRINE_STYLE);
+    // The help and any other window without a parent go with the main
+    // window: the program must end when its window does.
+    frame->Bind(wxEVT_DESTROY,
+                [frame](wxWindowDestroyEvent& event)
+                {
+                    event.Skip();
+                    if (event.GetEventObject() == frame)
+                        CloseAllWindows();
+                });
     frame->Show(true);
-    if (!startFolders.empty())
-        frame->CallAfter([frame, startFolders] { frame->SearchFrom(startFolders); });
+    // Shown before the frame is on the screen, the modal sheet would be
+    // stacked below it by a window manager, and the program would look hung.
+    const wxString leftOutText = LeftOutArgumentsText(leftOut);
+    if (!startFolders.empty() || !leftOutText.empty())
+        CallWhenMapped(frame,
+                       [frame, startFolders, leftOutText]
+                       {
+                           if (!leftOutText.empty())
+                               wxMessageBox(leftOutText, wxTheApp->GetAppDisplayName(),
+                                            wxOK | wxICON_WARNING, frame);
+                           if (!startFolders.empty() && !IsTerminating())
+                               frame->SearchFrom(startFolders);
+                       });
     return frame;
 }
 
@@ -218,6 +259,11 @@ void KinscopeApp::SetStartFolders(const wxArrayString& folders)
     s_startFolders = folders;
 }
 
+void KinscopeApp::SetLeftOutArguments(const wxArrayString& arguments)
+{
+    s_leftOut = arguments;
+}
+
 bool KinscopeApp::OnInit()
 {
     SetAppName("Kestrine");
@@ -253,16 +299,52 @@ bool KinscopeApp::OnInit()
 
     CreateHelpController();
 
-    ShowMainFrame(s_startFolders);
+    ShowMainFrame(s_startFolders, s_leftOut);
 
     InstallTerminationHandling();
     return true;
+}
+
+wxHtmlHelpDialog* CHelpController::CreateHelpDialog(wxHtmlHelpData* data)
+{
+    wxHtmlHelpDialog* dialog = wxHtmlHelpController::CreateHelpDialog(data);
+    if (!dialog)
+        return dialog;
+    // A modal dialog open now or later must not take the help's input.
+    SeparateFromModalDialogs(dialog);
+    wxWeakRef<wxHtmlHelpDialog> ref(dialog);
+    // Runs before the dialog's own handler, which hands the controller its
+    // layout and lets go of the dialog, then only hides it.
+    dialog->Bind(wxEVT_CLOSE_WINDOW,
+                 [ref](wxCloseEvent& event)
+                 {
+                     event.Skip();
+                     if (wxTheApp)
+                         wxTheApp->CallAfter(
+                             [ref]
+                             {
+                                 if (ref)
+                                     ref->Destroy();
+                             });
+                 });
+    dialog->Bind(wxEVT_CHAR_HOOK,
+                 [ref](wxKeyEvent& event)
+                 {
+                     if (event.GetKeyCode() == WXK_ESCAPE && !event.HasAnyModifiers() && ref)
+                         ref->Close();
+                     else
+                         event.Skip();
+                 });
+    return dialog;
 }
 
 bool CHelpController::ShowDialog(bool displayed)
 {
     if (displayed && GetDialog())
     {
+        // Help open before a modal dialog was disabled with every other
+        // window; it is meant to be read beside that dialog.
+        GetDialog()->Enable();
         GetDialog()->Show();
         GetDialog()->Raise();
     }

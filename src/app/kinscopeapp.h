@@ -19,6 +19,9 @@ const long kHelpWindowStyle = wxHF_DEFAULT_STYLE | wxHF_DIALOG;
 
 // The program's help controller: help in a modeless dialog, which the
 // toolkit creates but leaves hidden unless it is modal, so it is shown here.
+// The dialog takes input even while a modal dialog (the search sheet) is
+// open, closes on Escape, and is destroyed when closed: a hidden help window
+// would keep the program running after its main window has gone.
 class CHelpController : public wxHtmlHelpController
 {
 public:
@@ -26,6 +29,9 @@ public:
     bool DisplayContents() override;
     bool DisplaySection(int sectionNo) override;
     bool DisplaySection(const wxString& section) override;
+
+protected:
+    wxHtmlHelpDialog* CreateHelpDialog(wxHtmlHelpData* data) override;
 
 private:
     bool ShowDialog(bool displayed);
@@ -51,6 +57,9 @@ public:
     // The folders of the command line, which become the start paths of a
     // search that opens as soon as the main frame is up.
     static void SetStartFolders(const wxArrayString& folders);
+    // The arguments that named no folder: the window says they were left
+    // out, since a program started from the desktop has no terminal.
+    static void SetLeftOutArguments(const wxArrayString& arguments);
 
 protected:
     void CreateHelpController();
@@ -62,6 +71,7 @@ protected:
     wxConfigBase* m_helpConfig = nullptr;
 
     static wxArrayString s_startFolders;
+    static wxArrayString s_leftOut;
 
 private:
     wxDECLARE_CLASS(KinscopeApp);
@@ -89,11 +99,15 @@ bool IsTerminating();
 // Routes SIGTERM to RequestTermination and follows the modal dialogs.
 void InstallTerminationHandling();
 
-// Creates and shows the main frame. With start folders, the search sheet then
-// opens (once the event loop runs) with them as its start paths; they replace
+// Creates and shows the main frame. Once it is on the screen, a message
+// names the arguments that were left out (not folders), and then, with start
+// folders, the search sheet opens with them as its start paths; they replace
 // the saved ones only if the search goes ahead.
 class Kestrine;
-Kestrine* ShowMainFrame(const wxArrayString& startFolders);
+Kestrine* ShowMainFrame(const wxArrayString& startFolders, const wxArrayString& leftOut = wxArrayString());
+
+// The message about start arguments that are not folders; empty for none.
+wxString LeftOutArgumentsText(const wxArrayString& leftOut);
 
 // The first of exeDir/name and installDir/name that exists, or empty. The
 // working directory is never searched.

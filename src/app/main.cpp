@@ -28,5 +28,6 @@ int main(int argc, char** argv)
         return answer.status;
 
     KinscopeApp::SetStartFolders(start.folders);
+    KinscopeApp::SetLeftOutArguments(start.notFolders);
     return wxEntry(argc, argv);
 }

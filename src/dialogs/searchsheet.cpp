@@ -6,6 +6,7 @@
 #include <wx/choice.h>
 #include <wx/dirdlg.h>
 #include <wx/listctrl.h>
+#include <wx/msgdlg.h>
 #include <wx/panel.h>
 #include <wx/renderer.h>
 #include <wx/settings.h>
@@ -68,8 +69,36 @@ bool SearchSheet::Create(wxWindow* parent, wxWindowID id, const wxString& captio
     return true;
 }
 
+bool SearchSheet::OnPathListKey(const wxKeyEvent& event)
+{
+    const wxWindow* focus = FindFocus();
+    if (!m_pathList || !focus || (focus != m_pathList && focus->GetParent() != m_pathList) ||
+        event.HasAnyModifiers())
+        return false;
+    const int key = event.GetKeyCode();
+    if (key == WXK_SPACE)
+    {
+        // The Keep box of the focused row, as a click on it would.
+        const long row = m_pathList->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_FOCUSED);
+        if (row >= 0)
+            m_pathList->CheckItem(row, !m_pathList->IsItemChecked(row));
+        return row >= 0;
+    }
+    if (key == WXK_RETURN || key == WXK_NUMPAD_ENTER)
+    {
+        // The list would take Return for itself; in a dialog it means OK.
+        wxCommandEvent ok(wxEVT_BUTTON, wxID_OK);
+        ok.SetEventObject(FindWindow(wxID_OK));
+        ProcessWindowEvent(ok);
+        return true;
+    }
+    return false;
+}
+
 void SearchSheet::OnCharHook(wxKeyEvent& event)
 {
+    if (OnPathListKey(event))
+        return;
     if (event.GetKeyCode() == WXK_ESCAPE)
     {
         for (CDateField* field : {m_beforeDatePicker, m_afterDatePicker})
@@ -375,6 +404,16 @@ void SearchSheet::OnOK(wxCommandEvent& WXUNUSED(event))
 {
     if (!Validate() || !TransferDataFromWindow())
         return;
+    if (m_pathList->GetItemCount() == 0)
+    {
+        // A search of nothing would report no duplicates, as if there were
+        // none to find.
+        GetBookCtrl()->SetSelection(0);
+        wxMessageBox(_("Add the folders to search first: choose Add and pick a folder."),
+                     _("Search for Duplicate Files"), wxOK | wxICON_INFORMATION, this);
+        FindWindow(wxID_ADD)->SetFocus();
+        return;
+    }
     m_paths.clear();
     m_referencePaths.clear();
     const int count = m_pathList->GetItemCount();

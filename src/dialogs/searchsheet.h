@@ -145,6 +145,9 @@ protected:
     void OnOK(wxCommandEvent& event);
     // Escape in an open date calendar closes the calendar only.
     void OnCharHook(wxKeyEvent& event);
+    // In the path list, Space toggles the focused row's Keep box and Return
+    // presses OK. True when the key was used.
+    bool OnPathListKey(const wxKeyEvent& event);
 
 private:
     // The only selected row of the path list, or -1 when none or several are.

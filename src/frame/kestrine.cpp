@@ -133,7 +133,7 @@ void Kestrine::CreateControls()
     auto* editMenu = new wxMenu;
     editMenu->Append(wxID_SELECTALL, _("&Select All\tCtrl+A"), _("Select All"), wxITEM_NORMAL);
     editMenu->Append(wxID_REVERT, _("&Unselect All\tCtrl+U"), _("Unselect All"), wxITEM_NORMAL);
-    editMenu->Append(ID_SELECT_DUPLICATES, _("Select All D&uplicates"), _("Select All Duplicates"),
+    editMenu->Append(ID_SELECT_DUPLICATES, _("Select All Du&plicates\tCtrl+D"), _("Select All Duplicates"),
                      wxITEM_NORMAL);
     AppendWithImage(editMenu, wxID_COPY, _("C&opy\tCtrl+C"), _("Copy to clipboard"), "../wx/art/copy.xpm");
     editMenu->AppendSeparator();
@@ -152,7 +152,7 @@ void Kestrine::CreateControls()
     viewMenu->Check(ID_VIEW_TOOLBAR, true);
     viewMenu->Append(ID_VIEW_STATUSBAR, _("&Status Bar"), _("Show or hide the status bar"), wxITEM_CHECK);
     viewMenu->Check(ID_VIEW_STATUSBAR, true);
-    viewMenu->Append(ID_VIEW_SKIPPED, _("Show &skipped"),
+    viewMenu->Append(ID_VIEW_SKIPPED, _("Show s&kipped"),
                      _("List the folders and files the last search could not read"), wxITEM_NORMAL);
     viewMenu->AppendSeparator();
     AppendWithImage(viewMenu, wxID_PROPERTIES, _("&Properties"), _("File Properties"),
@@ -183,8 +183,10 @@ void Kestrine::CreateControls()
     const Tool tools[] = {
         {ID_SEARCH, "../wx/art/search.xpm", _("Search for Duplicate Files"), _("Search"),
          _("Search for Duplicate Files")},
+        {ID_SELECT_DUPLICATES, "../wx/art/selectduplicates.xpm", _("Select All Duplicates"),
+         _("Select All Duplicates"), _("Mark every file of each group but its first")},
         {wxID_SEPARATOR, nullptr, {}, {}, {}},
-        {wxID_PROPERTIES, "../wx/art/fileopen.xpm", _("Properties"), _("File Properties"),
+        {wxID_PROPERTIES, "../wx/art/properties.xpm", _("Properties"), _("File Properties"),
          _("File Properties")},
         {ID_EXPLORE, "../wx/art/monitor.xpm", _("Explore"), _("Explore"),
          _("Explore directory where selected file resides")},
@@ -467,6 +469,13 @@ void Kestrine::UpdateEmptyHint()
     m_list->SetEmptyHint(start + wxS("\n\n") + deleting);
 }
 
+void Kestrine::FocusResults()
+{
+    m_list->SetFocus();
+    if (m_list->GetItemCount() > 0 && m_list->GetFocusedItem() < 0)
+        m_list->SetItemState(0, wxLIST_STATE_FOCUSED, wxLIST_STATE_FOCUSED);
+}
+
 void Kestrine::OnListKeyDown(wxKeyEvent& event)
 {
     if (event.GetKeyCode() == WXK_DELETE && event.ShiftDown())
@@ -474,6 +483,13 @@ void Kestrine::OnListKeyDown(wxKeyEvent& event)
         // Handled here, and only here: passed on, the key would reach the
         // Del accelerator and ask the same question again.
         DeleteMarkedFiles(false);
+        return;
+    }
+    // Handled before the toolkit, which would open the menu at the pointer.
+    const bool shiftF10 = event.GetKeyCode() == WXK_F10 && event.GetModifiers() == wxMOD_SHIFT;
+    if (shiftF10 || (event.GetKeyCode() == WXK_MENU && !event.HasAnyModifiers()))
+    {
+        ShowListMenuAtFocusedRow();
         return;
     }
     event.Skip();

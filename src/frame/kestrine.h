@@ -117,6 +117,10 @@ public:
     // selection summary.
     void RemoveRowsOfGoneFiles();
 
+    // Gives the results list the keyboard focus, on its focused row or its
+    // first, so that the shortcuts work without a click after a search.
+    void FocusResults();
+
     // The Search command with the sheet's start paths set to startPaths; they
     // become the frame's start paths only when the sheet is accepted.
     void SearchFrom(const wxArrayString& startPaths);
@@ -156,6 +160,10 @@ public:
     void OnListDoubleClick(wxMouseEvent& event);
     void OnListContextMenu(wxContextMenuEvent& event);
     void OnListKeyDown(wxKeyEvent& event);
+    // The list's context menu at a point of the frame's client area, or under
+    // the focused row (the keyboard's Menu key and Shift+F10).
+    void ShowListMenu(const wxPoint& pos);
+    void ShowListMenuAtFocusedRow();
 
 protected:
     void Init();

@@ -24,6 +24,7 @@
 #include <wx/statusbr.h>
 #include <wx/weakref.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace
@@ -80,20 +81,60 @@ wxPoint ContextMenuPosition(const wxPoint& eventScreenPos, const wxSize& frameSi
     return eventScreenPos - frameClientOrigin;
 }
 
-wxMenu* CreateListContextMenu(CVmListView* list)
+wxPoint RowMenuPosition(const wxRect& rowRect, const wxSize& listClientSize)
 {
+    // Just under the row, a little in from its left edge; a row scrolled out
+    // of sight (or none) gives the top left corner of the list.
+    if (rowRect.IsEmpty() || rowRect.GetBottom() < 0 || rowRect.y >= listClientSize.y)
+        return wxPoint(0, 0);
+    const int indent = std::min(rowRect.height, std::max(listClientSize.x, 0));
+    return wxPoint(std::max(rowRect.x, 0) + indent, std::min(rowRect.GetBottom() + 1, listClientSize.y));
+}
+
+wxMenu* CreateListContextMenu(CVmListView* WXUNUSED(list))
+{
+    // The commands on the rows, in the order of the menu bar. Print Setup is
+    // not about the rows and stays in the File menu. The mnemonics differ
+    // from the menu bar's where two items of this menu would share one.
+    struct Item
+    {
+        int id;
+        wxString label, help;
+        const char* image;
+    };
+    const Item items[] = {
+        {wxID_OPEN, _("&Open"), _("Open the selected file"), "../wx/art/fileopen.xpm"},
+        {wxID_SEPARATOR, {}, {}, nullptr},
+        {wxID_COPY, _("Cop&y\tCtrl+C"), _("Copy to clipboard"), "../wx/art/copy.xpm"},
+        {wxID_SELECTALL, _("&Select All\tCtrl+A"), _("Select All"), nullptr},
+        {wxID_REVERT, _("&Unselect All\tCtrl+U"), _("Unselect All"), nullptr},
+        {ID_SELECT_DUPLICATES, _("Select All Du&plicates\tCtrl+D"), _("Select All Duplicates"), nullptr},
+        {wxID_SEPARATOR, {}, {}, nullptr},
+        {wxID_DUPLICATE, _("&Copy Files...\tF8"), _("Copy Files"), "../wx/art/fileoperations.xpm"},
+        {wxID_RESET, _("&Move Files...\tF7"), _("Move Files"), "../wx/art/fileoperations.xpm"},
+        {wxID_DELETE, _("&Delete Files...\tDel"), _("Delete Files"), "../wx/art/delete.xpm"},
+        {wxID_SEPARATOR, {}, {}, nullptr},
+        {wxID_FIND, _("&Find\tCtrl+F"), _("Find in Results"), "../wx/art/find.xpm"},
+        {ID_EXPLORE, _("&Explore Directory"), _("Explore directory where selected file resides"),
+         "../wx/art/monitor.xpm"},
+        {wxID_PROPERTIES, _("P&roperties"), _("File Properties"), "../wx/art/properties.xpm"},
+        {wxID_SEPARATOR, {}, {}, nullptr},
+        {wxID_PRINT, _("Pr&int\tCtrl+P"), _("Print"), "../wx/art/print.xpm"},
+        {wxID_PREVIEW, _("Print Pre&view"), _("Print Preview"), "../wx/art/printpreview.xpm"},
+    };
     auto* menu = new wxMenu;
-    list->AppendListMenuItems(menu);
-    menu->AppendSeparator();
-    menu->Append(ID_SELECT_DUPLICATES, _("Select All &Duplicates"), _("Select All Duplicates"));
-    menu->AppendSeparator();
-    auto* explore = new wxMenuItem(menu, ID_EXPLORE, _("&Explore Directory"),
-                                   _("Explore directory where selected file resides"));
-    explore->SetBitmap(GetBitmapBundleResource("../wx/art/monitor.xpm"));
-    menu->Append(explore);
-    auto* properties = new wxMenuItem(menu, wxID_PROPERTIES, _("&Properties"), _("File Properties"));
-    properties->SetBitmap(GetBitmapBundleResource("../wx/art/properties.xpm"));
-    menu->Append(properties);
+    for (const Item& line : items)
+    {
+        if (line.id == wxID_SEPARATOR)
+        {
+            menu->AppendSeparator();
+            continue;
+        }
+        auto* item = new wxMenuItem(menu, line.id, line.label, line.help);
+        if (line.image)
+            item->SetBitmap(GetBitmapBundleResource(line.image));
+        menu->Append(item);
+    }
     return menu;
 }
 
@@ -114,8 +155,12 @@ wxAboutDialogInfo MakeAboutInfo()
 void Kestrine::OnOpen(wxCommandEvent& WXUNUSED(event))
 {
     const wxString path = FocusedRowPath(m_list);
-    if (!path.empty())
-        OpenWithDefaultApplication(path);
+    wxString error;
+    if (!path.empty() && !OpenWithDefaultApplication(path, &error))
+    {
+        wxMessageBox(wxString::Format(_("%s cannot be opened."), path) + "\n\n" + error,
+                     wxTheApp->GetAppDisplayName(), wxOK | wxICON_WARNING, this);
+    }
 }
 
 void Kestrine::OnListDoubleClick(wxMouseEvent& event)
@@ -226,9 +271,26 @@ void Kestrine::ShowSelectionSummary()
 
 void Kestrine::OnListContextMenu(wxContextMenuEvent& event)
 {
-    const wxPoint pos = ContextMenuPosition(event.GetPosition(), GetSize(), ClientToScreen(wxPoint(0, 0)));
-    std::unique_ptr<wxMenu> menu(CreateListContextMenu(m_list));
     // Not skipped: the list's own context menu must not follow.
+    if (event.GetPosition() == wxDefaultPosition)
+        ShowListMenuAtFocusedRow();
+    else
+        ShowListMenu(ContextMenuPosition(event.GetPosition(), GetSize(), ClientToScreen(wxPoint(0, 0))));
+}
+
+void Kestrine::ShowListMenuAtFocusedRow()
+{
+    const long row = m_list->GetFocusedItem();
+    wxRect rect;
+    if (row < 0 || !m_list->GetItemRect(row, rect))
+        rect = wxRect();
+    const wxPoint inList = RowMenuPosition(rect, m_list->GetClientSize());
+    ShowListMenu(ScreenToClient(m_list->ClientToScreen(inList)));
+}
+
+void Kestrine::ShowListMenu(const wxPoint& pos)
+{
+    std::unique_ptr<wxMenu> menu(CreateListContextMenu(m_list));
     PopupMenu(menu.get(), pos);
 }
 

@@ -38,8 +38,14 @@ wxString FormatSelectionText(int count, uint64_t bytes);
 wxPoint ContextMenuPosition(const wxPoint& eventScreenPos, const wxSize& frameSize,
                             const wxPoint& frameClientOrigin);
 
-// The extended context menu of the results list: the list's own items, then
-// Select All Duplicates, Explore Directory and Properties. The caller owns it.
+// Where the context menu of a row opened from the keyboard goes, in the
+// list's client coordinates: under the row (rowRect, as the list reports it),
+// or the list's top left corner when the row is out of sight or empty.
+wxPoint RowMenuPosition(const wxRect& rowRect, const wxSize& listClientSize);
+
+// The context menu of the results list: Open; the clipboard and selection
+// commands; Copy, Move and Delete Files; Find, Explore Directory and
+// Properties; Print and Print Preview. The caller owns it.
 wxMenu* CreateListContextMenu(CVmListView* list);
 
 // What the about box shows: the application name, the version the build

@@ -158,6 +158,7 @@ void Kestrine::SearchFrom(const wxArrayString& startPaths)
         SetUnreadableItems(result.skipped);
         ShowSearchResult(m_list, result, m_matchAlgorithm, m_statusBar, cancel);
     }
+    FocusResults();
     // `files` deletes the records that found no duplicate; the sheet goes
     // last, its geometry already stored when it was hidden.
 }

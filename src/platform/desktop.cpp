@@ -1,9 +1,12 @@
 #include "platform/desktop.h"
 
 #include <wx/filename.h>
+#include <wx/intl.h>
 #include <wx/utils.h>
 
 #include <gio/gio.h>
+
+#include "engine/filenames.h"
 
 #include <memory>
 
@@ -73,11 +76,51 @@ wxString ContainingDirectory(const wxString& path)
     return dir;
 }
 
-bool OpenWithDefaultApplication(const wxString& path)
+bool OpenWithDefaultApplication(const wxString& path, wxString* error)
 {
     if (path.empty())
         return false;
-    return wxLaunchDefaultApplication(path);
+    // Asked here rather than left to a helper program, which says nothing
+    // when the file's type has no program.
+    const std::string bytes = FileNameToBytes(path);
+    GFile* file = g_file_new_for_path(bytes.c_str());
+    GError* failure = nullptr;
+    GAppInfo* app = g_file_query_default_handler(file, nullptr, &failure);
+    bool opened = false;
+    if (app)
+    {
+        GList files = {file, nullptr, nullptr};
+        opened = g_app_info_launch(app, &files, nullptr, &failure);
+        g_object_unref(app);
+    }
+    if (!opened && error)
+    {
+        wxString reason = failure ? wxString::FromUTF8(failure->message) : wxString();
+        if (!app)
+        {
+            // The kind of file, in the words the desktop uses for it.
+            wxString kind;
+            if (GFileInfo* info = g_file_query_info(file, G_FILE_ATTRIBUTE_STANDARD_CONTENT_TYPE,
+                                                    G_FILE_QUERY_INFO_NONE, nullptr, nullptr))
+            {
+                if (const char* type = g_file_info_get_content_type(info))
+                {
+                    gchar* description = g_content_type_get_description(type);
+                    kind = wxString::FromUTF8(description);
+                    g_free(description);
+                }
+                g_object_unref(info);
+            }
+            reason = kind.empty() ? _("No program is set up to open this kind of file.")
+                                  : wxString::Format(_("No program is set up to open files of the type \"%s\"."),
+                                                     kind);
+        }
+        *error = reason;
+    }
+    if (failure)
+        g_error_free(failure);
+    g_object_unref(file);
+    return opened;
 }
 
 void CallFileManager(GDBusConnection* bus, const char* method, const wxString& path, DesktopFallback fallback)

@@ -23,8 +23,10 @@ wxString PathToFileUri(const wxString& path);
 // The folder that holds the file: no trailing separator except for "/".
 wxString ContainingDirectory(const wxString& path);
 
-// Hands the file to its default application (xdg-open and friends).
-bool OpenWithDefaultApplication(const wxString& path);
+// Hands the file to the desktop's program for its type. False, with the
+// reason in *error (for the user), when no program is set up for the type
+// or it could not be started.
+bool OpenWithDefaultApplication(const wxString& path, wxString* error = nullptr);
 
 // The file manager with the file selected in its folder; where no file
 // manager answers, the folder is opened with its default application.

@@ -554,7 +554,24 @@ void CVmListView::ShowFindDialog()
     m_findDialog->Bind(
         wxEVT_BUTTON, [this](wxCommandEvent&) { CloseFindDialog(); }, wxID_CANCEL);
     m_findDialog->Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent&) { CloseFindDialog(); });
+    // F3 finds the next row from the Find window too, where the focus is
+    // after Enter.
+    m_findDialog->Bind(wxEVT_CHAR_HOOK,
+                       [this](wxKeyEvent& event)
+                       {
+                           if (event.GetKeyCode() == WXK_F3 && !event.HasAnyModifiers())
+                               FindNext();
+                           else
+                               event.Skip();
+                       });
     m_findDialog->Show(true);
+}
+
+void CVmListView::FindNext()
+{
+    const int flags = m_findData.GetFlags();
+    FindText(m_findData.GetFindString(), (flags & wxFR_DOWN) != 0, (flags & wxFR_MATCHCASE) != 0,
+             (flags & wxFR_WHOLEWORD) != 0);
 }
 
 void CVmListView::CloseFindDialog()
@@ -626,9 +643,7 @@ void CVmListView::OnKeyDown(wxKeyEvent& event)
     }
     if (key == WXK_F3 && m_findDialog)
     {
-        const int flags = m_findData.GetFlags();
-        FindText(m_findData.GetFindString(), (flags & wxFR_DOWN) != 0, (flags & wxFR_MATCHCASE) != 0,
-                 (flags & wxFR_WHOLEWORD) != 0);
+        FindNext();
         return;
     }
     event.Skip();

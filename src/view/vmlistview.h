@@ -127,6 +127,8 @@ public:
     // whole-word rule (word characters: letters and '_').
     bool FindText(const wxString& text, bool down, bool matchCase, bool wholeWord);
     void SelectFoundRow(long row);
+    // Searches again for the text last looked for (F3).
+    void FindNext();
     wxFindReplaceDialog* GetFindDialog() const { return m_findDialog; }
     wxFindReplaceData& GetFindData() { return m_findData; }
 

@@ -3,18 +3,34 @@
 
 #include "wxext/vmlistviewprintout.h"
 
+#include <wx/app.h>
 #include <wx/intl.h>
+#include <wx/utils.h>
+
+#include <memory>
 #include <wx/msgdlg.h>
 #include <wx/print.h>
 #include <wx/printdlg.h>
 #include <wx/toplevel.h>
 
+namespace
+{
+VmListViewPrintout* NewPrintout(CVmListView* list, wxPageSetupDialogData* pageSetup)
+{
+    auto* printout = new VmListViewPrintout(list, pageSetup);
+    printout->SetGroupStarts([list](long row) { return list->GetGroupMark(row) == GROUP_MARK_FIRST; });
+    return printout;
+}
+} // namespace
+
 void CVmListView::PrintList()
 {
     wxPrintDialogData dialogData(m_printSettings.printData);
     wxPrinter printer(&dialogData);
-    VmListViewPrintout printout(this, &m_printSettings.pageSetupData);
-    if (printer.Print(this, &printout, true))
+    std::unique_ptr<VmListViewPrintout> printout(NewPrintout(this, &m_printSettings.pageSetupData));
+    // Laying out a long list takes a while.
+    wxBusyCursor busy;
+    if (printer.Print(this, printout.get(), true))
     {
         // The next print starts from the printer and options chosen now.
         m_printSettings.printData = printer.GetPrintDialogData().GetPrintData();
@@ -29,9 +45,10 @@ void CVmListView::PrintList()
 void CVmListView::PreviewList()
 {
     wxPrintDialogData dialogData(m_printSettings.printData);
-    auto* preview =
-        new wxPrintPreview(new VmListViewPrintout(this, &m_printSettings.pageSetupData),
-                           new VmListViewPrintout(this, &m_printSettings.pageSetupData), &dialogData);
+    // Laying out a long list takes a while.
+    wxBusyCursor busy;
+    auto* preview = new wxPrintPreview(NewPrintout(this, &m_printSettings.pageSetupData),
+                                       NewPrintout(this, &m_printSettings.pageSetupData), &dialogData);
     if (!preview->IsOk())
     {
         delete preview;
@@ -41,7 +58,8 @@ void CVmListView::PreviewList()
     }
     const wxSize display = wxGetDisplaySize();
     const wxSize size(static_cast<int>(display.x * 0.9), static_cast<int>(display.y * 0.9));
-    auto* frame = new wxPreviewFrame(preview, this, wxEmptyString, wxDefaultPosition, size,
+    const wxString title = _("Print Preview") + " - " + (wxTheApp ? wxTheApp->GetAppDisplayName() : "Kestrine");
+    auto* frame = new wxPreviewFrame(preview, this, title, wxDefaultPosition, size,
                                      wxDEFAULT_FRAME_STYLE | wxFRAME_FLOAT_ON_PARENT, wxT("frame"));
     frame->Centre(wxBOTH);
     frame->Initialize();

@@ -26,6 +26,8 @@
 #include "wxext/art/quit_2x.xpm"
 #include "wxext/art/search.xpm"
 #include "wxext/art/search_2x.xpm"
+#include "wxext/art/selectduplicates.xpm"
+#include "wxext/art/selectduplicates_2x.xpm"
 #include "wxext/art/kestrine_svg.h"
 
 namespace
@@ -39,6 +41,7 @@ struct ArtEntry
 
 const ArtEntry kBitmaps[] = {
     {"../wx/art/search.xpm", search_xpm, search_2x_xpm},
+    {"../wx/art/selectduplicates.xpm", selectduplicates_xpm, selectduplicates_2x_xpm},
     {"../wx/art/fileopen.xpm", fileopen_xpm, fileopen_2x_xpm},
     {"../wx/art/filesaveas.xpm", filesaveas_xpm, filesaveas_2x_xpm},
     {"../wx/art/print.xpm", print_xpm, print_2x_xpm},

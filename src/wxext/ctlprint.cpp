@@ -7,6 +7,14 @@
 
 WX_DEFINE_OBJARRAY(ArrayOfPages)
 
+wxString PageNumberText(int page, int pages)
+{
+    wxString text = _("Page <PAGE> of <PAGES>");
+    text.Replace("<PAGE>", wxString::Format("%d", page));
+    text.Replace("<PAGES>", wxString::Format("%d", pages));
+    return text;
+}
+
 wxSize CDCTextMeasurer::Measure(const wxString& text) const
 {
     Select();
@@ -43,11 +51,6 @@ void ControlPrintout::GetPageInfo(int* minPage, int* maxPage, int* selPageFrom, 
     *selPageTo = count;
 }
 
-wxString ControlPrintout::GetMakerAddress()
-{
-    return wxT("https://kestrine.example.org/");
-}
-
 void ControlPrintout::MakePrintFonts(wxDC& dc, wxFont& normal, wxFont& bold)
 {
     normal = dc.GetFont();
@@ -80,16 +83,14 @@ bool ControlPrintout::OnPrintPage(int page)
     MapScreenSizeToPage();
     const wxRect paper = GetLogicalPageRect();
 
-    dc->DrawText(wxString::Format(_("PAGE %d"), page), 0, 0);
+    const wxString appName = wxTheApp ? wxTheApp->GetAppDisplayName() : wxString(wxT("Kestrine"));
+    dc->DrawText(appName, 0, 0);
 
     const wxString now = wxDateTime::Now().Format(wxT("%c"));
     dc->DrawText(now, paper.width - dc->GetTextExtent(now).x, 0);
 
-    const wxString address = GetMakerAddress();
-    const wxSize addressSize = dc->GetTextExtent(address);
-    dc->DrawText(address, paper.width - addressSize.x, paper.height - addressSize.y);
-
-    const wxString appName = wxTheApp ? wxTheApp->GetAppName() : wxString(wxT("Kestrine"));
-    dc->DrawText(appName, 0, paper.height - dc->GetTextExtent(appName).y);
+    const wxString number = PageNumberText(page, static_cast<int>(m_pages.GetCount()));
+    const wxSize numberSize = dc->GetTextExtent(number);
+    dc->DrawText(number, paper.width - numberSize.x, paper.height - numberSize.y);
     return true;
 }

@@ -2,7 +2,7 @@
 #define KESTRINE_WXEXT_CTLPRINT_H
 
 // A printout that holds its pages as bands of rows and columns and draws the
-// furniture of every page: page number, date, the maker's address, program name.
+// furniture of every page: program name and date on top, "Page n of m" below.
 
 #include "wxext/printlayout.h"
 
@@ -31,6 +31,9 @@ public:
 
 WX_DECLARE_OBJARRAY(PrintColPageInfo, ArrayOfPages);
 
+// "Page 2 of 7" (translated), the footer of every printed page.
+wxString PageNumberText(int page, int pages);
+
 // Measures with one font on a DC; a font that is not OK leaves the DC's own.
 class CDCTextMeasurer : public CTextMeasurer
 {
@@ -57,9 +60,6 @@ public:
     // Measures and paginates on the first call; later calls return the count.
     virtual int CountPages() = 0;
     virtual void DrawPage(wxDC& dc, const PrintColPageInfo& page) = 0;
-
-    // Printed in the bottom-right corner of every page.
-    static wxString GetMakerAddress();
 
     const ArrayOfPages& GetPages() const { return m_pages; }
 

@@ -28,6 +28,18 @@ void ApplyApplicationFont(wxWindow* window)
     window->SetFont(font);
 }
 
+void BindHelpKey(wxWindow* window, std::function<void()> showHelp)
+{
+    window->Bind(wxEVT_CHAR_HOOK,
+                 [showHelp](wxKeyEvent& event)
+                 {
+                     if (event.GetKeyCode() == WXK_F1 && !event.HasAnyModifiers())
+                         showHelp();
+                     else
+                         event.Skip();
+                 });
+}
+
 bool LoadStoredGeometry(const wxString& key, CWindowGeometry& geometry)
 {
     wxConfigBase* config = wxConfigBase::Get(false);
@@ -51,7 +63,15 @@ bool wxDialogEx::Create(wxWindow* parent, wxWindowID id, const wxString& title, 
 {
     const bool ok = wxDialog::Create(parent, id, title, pos, size, style, name);
     if (ok)
+    {
         ApplyApplicationFont(this);
+        BindHelpKey(this,
+                    [this]
+                    {
+                        if (wxHelpProvider* provider = wxHelpProvider::Get())
+                            provider->ShowHelp(this);
+                    });
+    }
     return ok;
 }
 

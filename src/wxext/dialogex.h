@@ -3,6 +3,8 @@
 
 #include <wx/dialog.h>
 
+#include <functional>
+
 #include "wxext/windowgeometry.h"
 
 class wxListCtrl;
@@ -54,6 +56,10 @@ private:
 // Reads "Application font" from the settings store and sets it on the window
 // when it is not empty. Shared by the dialog bases.
 void ApplyApplicationFont(wxWindow* window);
+
+// F1 anywhere in the window calls showHelp, as the help promises for
+// every window.
+void BindHelpKey(wxWindow* window, std::function<void()> showHelp);
 
 // Reads the geometry text stored under the key into the record; false when
 // there is no store or no text.

@@ -70,58 +70,100 @@ std::vector<wxString> WrapLines(const CTextMeasurer& measurer, const wxString& t
     return lines;
 }
 
+namespace
+{
+// The width each column asks for: its widest text (or its width on screen
+// when it has no heading), at most maxColumnWidth.
+std::vector<int> NaturalColumnWidths(const CPrintTableSource& table, const CTextMeasurer& headingFont,
+                                     const CTextMeasurer& cellFont, int maxColumnWidth)
+{
+    std::vector<int> widths;
+    for (int i = 0; i < table.GetColumnCount(); ++i)
+    {
+        wxString heading;
+        int c = table.GetHeading(i, heading) ? std::max(headingFont.Measure(heading).x, 0)
+                                              : table.GetScreenColumnWidth(i);
+        for (int j = 0; j < table.GetRowCount(); ++j)
+            c = std::max(c, cellFont.Measure(table.GetCell(j, i)).x);
+        widths.push_back(std::min(c, maxColumnWidth));
+    }
+    return widths;
+}
+
+// The heading row and every row at the given column widths: a text wider
+// than its column wraps, and a row is as tall as its tallest cell.
+std::vector<int> RowHeights(const CPrintTableSource& table, const CTextMeasurer& headingFont,
+                            const CTextMeasurer& cellFont, const std::vector<int>& widths)
+{
+    auto cellHeight = [](const CTextMeasurer& font, const wxString& text, int width)
+    {
+        const wxSize extent = font.Measure(text);
+        const int lines = extent.x > width ? CountLines(font, text, width) : 1;
+        return extent.y * lines + 5;
+    };
+    const int rows = table.GetRowCount();
+    std::vector<int> heights(static_cast<size_t>(rows) + 1, 0);
+    for (int i = 0; i < table.GetColumnCount(); ++i)
+    {
+        wxString heading;
+        if (table.GetHeading(i, heading))
+            heights[0] = std::max(heights[0], cellHeight(headingFont, heading, widths[i]));
+        for (int j = 0; j < rows; ++j)
+            heights[j + 1] = std::max(heights[j + 1], cellHeight(cellFont, table.GetCell(j, i), widths[i]));
+    }
+    return heights;
+}
+} // namespace
+
 PrintTableMetrics MeasurePrintTable(const CPrintTableSource& table, const CTextMeasurer& headingFont,
                                     const CTextMeasurer& cellFont, int maxColumnWidth)
 {
     PrintTableMetrics metrics;
-    const int columns = table.GetColumnCount();
-    const int rows = table.GetRowCount();
-    for (int i = 0; i < columns; ++i)
-    {
-        int c = 0;
-        wxString heading;
-        if (table.GetHeading(i, heading))
-        {
-            const wxSize extent = headingFont.Measure(heading);
-            c = std::max(extent.x, 0);
-            int lines = 1;
-            if (c > maxColumnWidth)
-            {
-                lines = CountLines(headingFont, heading, maxColumnWidth);
-                c = maxColumnWidth;
-            }
-            const int height = extent.y * lines;
-            if (i == 0)
-                metrics.rowHeights.push_back(height + 5);
-            else if (metrics.rowHeights[0] < height)
-                metrics.rowHeights[0] = height + 5;
-        }
-        else
-        {
-            c = table.GetScreenColumnWidth(i);
-            if (i == 0)
-                metrics.rowHeights.push_back(0);
-        }
+    metrics.columnWidths = NaturalColumnWidths(table, headingFont, cellFont, maxColumnWidth);
+    metrics.rowHeights = RowHeights(table, headingFont, cellFont, metrics.columnWidths);
+    return metrics;
+}
 
-        for (int j = 0; j < rows; ++j)
+std::vector<int> FitColumnWidths(const std::vector<int>& widths, int available)
+{
+    long total = 0;
+    for (int w : widths)
+        total += w;
+    if (widths.empty() || total <= available)
+        return widths;
+    // The narrow columns keep their widths; the wide ones share what is left
+    // equally, so a long path column gives way before a date does.
+    std::vector<int> order(widths.size());
+    for (size_t i = 0; i < order.size(); ++i)
+        order[i] = static_cast<int>(i);
+    std::sort(order.begin(), order.end(), [&](int a, int b) { return widths[a] < widths[b]; });
+    int remaining = std::max(available, 0);
+    int cap = 1;
+    for (size_t k = 0; k < order.size(); ++k)
+    {
+        const int share = remaining / static_cast<int>(order.size() - k);
+        if (widths[order[k]] > share)
         {
-            const wxString text = table.GetCell(j, i);
-            const wxSize extent = cellFont.Measure(text);
-            c = std::max(c, extent.x);
-            int lines = 1;
-            if (c > maxColumnWidth)
-            {
-                lines = CountLines(cellFont, text, maxColumnWidth);
-                c = maxColumnWidth;
-            }
-            const int height = extent.y * lines;
-            if (i == 0)
-                metrics.rowHeights.push_back(height + 5);
-            else if (metrics.rowHeights[j + 1] < height)
-                metrics.rowHeights[j + 1] = height + 5;
+            cap = std::max(share, 1);
+            break;
         }
-        metrics.columnWidths.push_back(c);
+        remaining -= widths[order[k]];
     }
+    std::vector<int> fitted;
+    for (int w : widths)
+        fitted.push_back(std::min(w, cap));
+    return fitted;
+}
+
+PrintTableMetrics MeasurePrintTableForPage(const CPrintTableSource& table, const CTextMeasurer& headingFont,
+                                           const CTextMeasurer& cellFont, int pageWidth)
+{
+    PrintTableMetrics metrics;
+    const int columns = table.GetColumnCount();
+    const std::vector<int> natural = NaturalColumnWidths(table, headingFont, cellFont, pageWidth - 5);
+    // Every column is followed by a gap of 5.
+    metrics.columnWidths = FitColumnWidths(natural, pageWidth - 5 * columns);
+    metrics.rowHeights = RowHeights(table, headingFont, cellFont, metrics.columnWidths);
     return metrics;
 }
 

@@ -69,6 +69,17 @@ std::vector<wxString> WrapLines(const CTextMeasurer& measurer, const wxString& t
 PrintTableMetrics MeasurePrintTable(const CPrintTableSource& table, const CTextMeasurer& headingFont,
                                     const CTextMeasurer& cellFont, int maxColumnWidth);
 
+// The column widths narrowed to fit the available width together: columns
+// narrower than an equal share keep their width, the others get the same
+// width (at least 1). Unchanged when they fit already.
+std::vector<int> FitColumnWidths(const std::vector<int>& widths, int available);
+
+// MeasurePrintTable for a page of the given usable width: the columns are
+// narrowed (FitColumnWidths) so that each row, gaps included, fits across
+// the page, and the texts wrap in them.
+PrintTableMetrics MeasurePrintTableForPage(const CPrintTableSource& table, const CTextMeasurer& headingFont,
+                                           const CTextMeasurer& cellFont, int pageWidth);
+
 // Cuts the table into pages: bands of rows top to bottom, each split into bands of
 // columns left to right. No rows, no pages.
 std::vector<PrintPageSpan> PaginatePrintTable(const PrintTableMetrics& metrics, int pageWidth,

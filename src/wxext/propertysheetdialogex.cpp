@@ -22,6 +22,7 @@ bool wxPropertySheetDialogEx::Create(wxWindow* parent, wxWindowID id, const wxSt
         ApplyApplicationFont(this);
         if (GetBookCtrl())
             ApplyApplicationFont(GetBookCtrl());
+        BindHelpKey(this, [this] { ShowPageHelp(); });
     }
     return ok;
 }
@@ -43,6 +44,9 @@ bool wxPropertySheetDialogEx::Show(bool show)
                 Maximize(true);
         }
         m_shownRect = GetRect();
+        // Above the window it belongs to, even when the window manager placed
+        // that window after it.
+        Raise();
     }
     else if (!m_geometryKey.empty())
     {

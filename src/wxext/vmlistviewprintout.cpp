@@ -48,7 +48,7 @@ int VmListViewPrintout::CountPages()
     const CDCTextMeasurer cellFont(*dc, normal);
 
     const ListTableSource source(m_listCtrl);
-    const PrintTableMetrics metrics = MeasurePrintTable(source, headingFont, cellFont, margins.width - 5);
+    const PrintTableMetrics metrics = MeasurePrintTableForPage(source, headingFont, cellFont, margins.width);
     cellFont.Select();
 
     // An empty list is measured again on the next call; start from scratch.
@@ -68,38 +68,50 @@ void VmListViewPrintout::DrawPage(wxDC& dc, const PrintColPageInfo& page)
     if (!m_listCtrl || !m_pageSetupData || m_rowHeights.IsEmpty())
         return;
     const wxRect margins = GetLogicalPageMarginsRect(*m_pageSetupData);
-    const int maxWidth = margins.width - 5;
     wxFont normal, bold;
     MakePrintFonts(dc, normal, bold);
     const CDCTextMeasurer headingFont(dc, bold);
     const CDCTextMeasurer cellFont(dc, normal);
 
-    const ListTableSource source(m_listCtrl);
-    int x = margins.x;
-    for (int col = page.m_firstColumn; col < page.m_firstColumn + page.m_columnCount; ++col)
+    // A text wider than its column wraps inside it.
+    auto drawCell = [&dc](const CDCTextMeasurer& font, const wxString& text, int x, int y, int width)
     {
-        const int y = margins.y;
+        if (font.Measure(text).x > width)
+            DrawWrappedText(dc, text, x, y, width);
+        else
+            dc.DrawText(text, x, y);
+    };
+    const ListTableSource source(m_listCtrl);
+    const int lastColumn = page.m_firstColumn + page.m_columnCount;
+    int right = margins.x;
+    for (int col = page.m_firstColumn; col < lastColumn; ++col)
+        right += m_columnWidths[col] + 5;
+    int x = margins.x;
+    for (int col = page.m_firstColumn; col < lastColumn; ++col)
+    {
+        const int width = m_columnWidths[col];
         wxString heading;
         if (source.GetHeading(col, heading))
-        {
-            const int width = headingFont.Measure(heading).x;
-            if (width > maxWidth)
-                DrawWrappedText(dc, heading, x, y, maxWidth);
-            else
-                dc.DrawText(heading, x, y);
-        }
-        int rowY = m_rowHeights[0] + y + 5;
+            drawCell(headingFont, heading, x, margins.y, width);
+        int rowY = m_rowHeights[0] + margins.y + 5;
         for (int k = page.m_firstRow; k < page.m_firstRow + page.m_rowCount; ++k)
         {
-            const wxString text = source.GetCell(k - 1, col);
-            const int width = cellFont.Measure(text).x;
-            if (width > maxWidth)
-                DrawWrappedText(dc, text, x, rowY, maxWidth);
-            else
-                dc.DrawText(text, x, rowY);
+            drawCell(cellFont, source.GetCell(k - 1, col), x, rowY, width);
             rowY += m_rowHeights[k] + 5;
         }
-        x += m_columnWidths[col] + 5;
+        x += width + 5;
+    }
+    // A rule above each group's first row tells the groups apart on paper.
+    if (m_startsGroup)
+    {
+        dc.SetPen(wxPen(*wxBLACK, 1));
+        int rowY = m_rowHeights[0] + margins.y + 5;
+        for (int k = page.m_firstRow; k < page.m_firstRow + page.m_rowCount; ++k)
+        {
+            if (m_startsGroup(k - 1))
+                dc.DrawLine(margins.x, rowY - 3, right - 5, rowY - 3);
+            rowY += m_rowHeights[k] + 5;
+        }
     }
     cellFont.Select();
 }

@@ -3,10 +3,13 @@
 
 #include "wxext/ctlprint.h"
 
+#include <functional>
+
 class wxListCtrl;
 
 // Prints a report-mode list as a table: every column with its heading, every
-// row, over as many pages down and across as it needs.
+// row, the columns narrowed to the page's width (their texts wrap), over as
+// many pages down as it needs.
 class VmListViewPrintout : public ControlPrintout
 {
 public:
@@ -15,8 +18,12 @@ public:
     int CountPages() override;
     void DrawPage(wxDC& dc, const PrintColPageInfo& page) override;
 
+    // Which rows begin a group: a rule is drawn above them.
+    void SetGroupStarts(std::function<bool(long row)> startsGroup) { m_startsGroup = std::move(startsGroup); }
+
 private:
     wxListCtrl* m_listCtrl; // not owned
+    std::function<bool(long row)> m_startsGroup;
 };
 
 #endif

@@ -62,7 +62,7 @@ TEST_F(Catalog, GermanLoadsAndTranslatesUnderAGermanLocale)
         // Placeholders and format specifiers come through untouched.
         {"Error <%s> copying file <FromFileName> to <ToFileName>",
          "Fehler <%s> beim Kopieren der Datei <FromFileName> nach <ToFileName>"},
-        {"PAGE %d", "SEITE %d"},
+        {"Page <PAGE> of <PAGES>", "Seite <PAGE> von <PAGES>"},
         // Topic numbers must still name the help pages.
         {"131203", "131203"},
     };

@@ -202,8 +202,9 @@ TEST(ListPrint, GtkPrintToFileHoldsEveryRow)
     {
         const std::string text = RunCapture(
             wxString::Format("pdftotext -layout -f %d -l %d '%s' -", page, page, pdf).utf8_string());
-        EXPECT_NE(text.find(wxString::Format("PAGE %d", page).utf8_string()), std::string::npos) << page;
-        EXPECT_NE(text.find("https://kestrine.example.org/"), std::string::npos) << page;
+        EXPECT_NE(text.find(wxString::Format("Page %d of %d", page, pages).utf8_string()), std::string::npos)
+            << page;
+        EXPECT_EQ(text.find("example.org"), std::string::npos) << "a placeholder address on page " << page;
         EXPECT_NE(text.find("Kestrine"), std::string::npos) << page;
         EXPECT_NE(text.find("File Name"), std::string::npos) << "heading row on page " << page;
         EXPECT_NE(text.find("Checksum"), std::string::npos) << "heading row on page " << page;

@@ -282,48 +282,65 @@ std::vector<MenuLine> MenuLines(wxMenu* menu)
     return lines;
 }
 
-TEST_F(ResultCommandsTest, ContextMenuIsTheListMenuPlusTheFrameCommands)
+TEST_F(ResultCommandsTest, ContextMenuHoldsTheCommandsOnRows)
 {
     std::unique_ptr<wxMenu> menu(CreateListContextMenu(List()));
-    wxMenu listOnly;
-    List()->AppendListMenuItems(&listOnly);
-    const auto all = MenuLines(menu.get());
-    const auto head = MenuLines(&listOnly);
-    ASSERT_FALSE(head.empty());
-    ASSERT_EQ(all.size(), head.size() + 5);
-    for (size_t i = 0; i < head.size(); ++i)
-    {
-        EXPECT_EQ(all[i].id, head[i].id) << i;
-        EXPECT_EQ(all[i].label, head[i].label) << i;
-    }
-    const std::vector<MenuLine> tail = {
+    const std::vector<MenuLine> expected = {
+        {wxID_OPEN, "&Open", "Open the selected file"},
         {wxID_SEPARATOR, "-", ""},
-        {ID_SELECT_DUPLICATES, "Select All &Duplicates", "Select All Duplicates"},
+        {wxID_COPY, "Cop&y", "Copy to clipboard"},
+        {wxID_SELECTALL, "&Select All", "Select All"},
+        {wxID_REVERT, "&Unselect All", "Unselect All"},
+        {ID_SELECT_DUPLICATES, "Select All Du&plicates", "Select All Duplicates"},
         {wxID_SEPARATOR, "-", ""},
+        {wxID_DUPLICATE, "&Copy Files...", "Copy Files"},
+        {wxID_RESET, "&Move Files...", "Move Files"},
+        {wxID_DELETE, "&Delete Files...", "Delete Files"},
+        {wxID_SEPARATOR, "-", ""},
+        {wxID_FIND, "&Find", "Find in Results"},
         {ID_EXPLORE, "&Explore Directory", "Explore directory where selected file resides"},
-        {wxID_PROPERTIES, "&Properties", "File Properties"},
+        {wxID_PROPERTIES, "P&roperties", "File Properties"},
+        {wxID_SEPARATOR, "-", ""},
+        {wxID_PRINT, "Pr&int", "Print"},
+        {wxID_PREVIEW, "Print Pre&view", "Print Preview"},
     };
-    for (size_t i = 0; i < tail.size(); ++i)
+    const auto lines = MenuLines(menu.get());
+    ASSERT_EQ(lines.size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i)
     {
-        const MenuLine& got = all[head.size() + i];
-        EXPECT_EQ(got.id, tail[i].id) << i;
-        EXPECT_EQ(got.label, tail[i].label) << i;
-        EXPECT_EQ(got.help, tail[i].help) << i;
+        EXPECT_EQ(lines[i].id, expected[i].id) << i;
+        EXPECT_EQ(lines[i].label, expected[i].label) << i;
+        EXPECT_EQ(lines[i].help, expected[i].help) << i;
     }
+    EXPECT_FALSE(menu->FindItem(wxID_PRINT_SETUP)) << "Print Setup is not a command on rows";
     EXPECT_TRUE(menu->FindItem(ID_EXPLORE)->GetBitmap().IsOk());
     EXPECT_TRUE(menu->FindItem(wxID_PROPERTIES)->GetBitmap().IsOk());
 }
 
-TEST(ContextMenuPlace, KeyboardOpensInTheMiddleAndTheMouseWhereItIs)
+TEST(ContextMenuPlace, TheMouseOpensItWhereItIsAndTheKeyboardUnderTheRow)
 {
-    // From the keyboard: half the frame's width and height.
-    EXPECT_EQ(ContextMenuPosition(wxPoint(-1, -1), wxSize(800, 601), wxPoint(10, 60)), wxPoint(400, 300));
     // From the mouse: the screen point in client coordinates.
     EXPECT_EQ(ContextMenuPosition(wxPoint(300, 200), wxSize(800, 600), wxPoint(10, 60)), wxPoint(290, 140));
     EXPECT_EQ(ContextMenuPosition(wxPoint(5, 5), wxSize(800, 600), wxPoint(10, 60)), wxPoint(-5, -55));
+    struct Case
+    {
+        const char* name;
+        wxRect row;
+        wxPoint expected;
+    };
+    const wxSize list(600, 400);
+    const Case cases[] = {
+        {"a visible row: under it, indented by its height", wxRect(0, 40, 580, 20), wxPoint(20, 60)},
+        {"the last row cut by the bottom edge", wxRect(0, 390, 580, 20), wxPoint(20, 400)},
+        {"a row scrolled out above", wxRect(0, -40, 580, 20), wxPoint(0, 0)},
+        {"a row scrolled out below", wxRect(0, 420, 580, 20), wxPoint(0, 0)},
+        {"no row", wxRect(), wxPoint(0, 0)},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(RowMenuPosition(c.row, list), c.expected) << c.name;
 }
 
-TEST_F(ResultCommandsTest, KeyboardContextMenuShowsInTheMiddleOfTheFrame)
+TEST_F(ResultCommandsTest, ShiftF10OpensTheMenuUnderTheFocusedRow)
 {
     WriteTree(Temp(), "pair", {{"one.txt", "abc"}, {"two.txt", "abc"}});
     ASSERT_TRUE(SearchPaths(Root("pair"), 1));
@@ -356,15 +373,22 @@ TEST_F(ResultCommandsTest, KeyboardContextMenuShowsInTheMiddleOfTheFrame)
             });
     };
     m_frame->Bind(wxEVT_MENU_OPEN, onOpen);
-    wxContextMenuEvent event(wxEVT_CONTEXT_MENU, List()->GetId(), wxPoint(-1, -1));
-    event.SetEventObject(List());
-    List()->GetEventHandler()->ProcessEvent(event);
+    // The second row focused, the pointer far from it: Shift+F10 as typed.
+    FocusList();
+    List()->SetItemState(1, wxLIST_STATE_FOCUSED, wxLIST_STATE_FOCUSED);
+    wxUIActionSimulator sim;
+    sim.MouseMove(m_frame->GetScreenRect().GetBottomRight() - wxSize(30, 30));
+    testutil::PumpEvents(50);
+    sim.Char(WXK_F10, wxMOD_SHIFT);
+    testutil::WaitFor([&] { return opened; }, 3000);
+    testutil::PumpEvents(100);
     m_frame->Unbind(wxEVT_MENU_OPEN, onOpen);
 
     ASSERT_TRUE(opened);
-    EXPECT_EQ(itemCount, 14);
-    const wxSize size = m_frame->GetSize();
-    const wxPoint expected = m_frame->ClientToScreen(wxPoint(size.x / 2, size.y / 2));
+    EXPECT_EQ(itemCount, 17);
+    wxRect row;
+    ASSERT_TRUE(List()->GetItemRect(1, row));
+    const wxPoint expected = List()->ClientToScreen(RowMenuPosition(row, List()->GetClientSize()));
     EXPECT_NEAR(origin.x, expected.x, 4);
     EXPECT_NEAR(origin.y, expected.y, 4);
 }

@@ -9,6 +9,7 @@
 #include <wx/datectrl.h>
 #include <wx/dirdlg.h>
 #include <wx/listctrl.h>
+#include <wx/msgdlg.h>
 #include <wx/panel.h>
 #include <wx/textctrl.h>
 
@@ -430,18 +431,24 @@ TEST_F(SearchSheetTest, ChoicesOutOfRangeOpenOnTheFirstEntry)
     }
 }
 
-TEST_F(SearchSheetTest, AnEmptyPathListIsAccepted)
+TEST_F(SearchSheetTest, OKWithNoStartFolderAsksForOneAndStaysOpen)
 {
     SearchSheet sheet(nullptr);
     sheet.m_paths = Paths({"/only"});
+    bool asked = false, stayed = false;
     const int result = RunModal(sheet,
                                 [&]
                                 {
                                     Press(&sheet, wxID_REMOVE);
-                                    Press(&sheet, wxID_OK);
+                                    wxTEST_DIALOG(Press(&sheet, wxID_OK),
+                                                  wxExpectModal<wxMessageDialog>(wxID_OK).Describe("no folder"));
+                                    asked = true;
+                                    stayed = sheet.IsModal();
+                                    Press(&sheet, wxID_CANCEL);
                                 });
-    EXPECT_EQ(result, wxID_OK);
-    EXPECT_TRUE(sheet.m_paths.empty());
+    EXPECT_TRUE(asked);
+    EXPECT_TRUE(stayed) << "OK without a folder ended the sheet";
+    EXPECT_EQ(result, wxID_CANCEL);
 }
 
 TEST_F(SearchSheetTest, ResetClearsTheFilterAndRestoresThePathsPageValues)

@@ -123,6 +123,16 @@ def draw(s):
     c.box(3, 8, 12, 14, 'k', 'l')
     images['filesaveas'] = c
 
+    # Select All Duplicates: a group's rows, every one but the first ticked.
+    c = Canvas(16, 15, s)
+    for i, y in enumerate((0, 5, 10)):
+        c.box(0, y, 4, y + 4, 'k', 'w')
+        c.fill(6, y + 2, 15, y + 2, 'g' if i == 0 else 'n')
+        if i:
+            c.line(1, y + 2, 2, y + 3, 'e')
+            c.line(2, y + 3, 4, y, 'e')
+    images['selectduplicates'] = c
+
     c = Canvas(16, 15, s)
     c.page(4, 0, 11, 6)
     c.box(0, 6, 15, 12, 'k', 'l')
