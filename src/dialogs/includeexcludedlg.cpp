@@ -103,7 +103,6 @@ wxBitmapBundle IncludeExcludeDlg::GetBitmapBundleResource(const wxString& name)
 void IncludeExcludeDlg::CreateControls()
 {
     SetHelpText(_("131201"));
-    SetToolTip(_("Include/Exclude Files and Directories"));
 
     auto* top = new wxBoxSizer(wxVERTICAL);
     SetSizer(top);

@@ -46,7 +46,6 @@ bool IncludeExcludeMaskDlg::Create(wxWindow* parent, wxWindowID id, const wxStri
 void IncludeExcludeMaskDlg::CreateControls()
 {
     SetHelpText(_("131205"));
-    SetToolTip(_("File Mask"));
 
     auto* top = new wxBoxSizer(wxVERTICAL);
     SetSizer(top);

@@ -133,7 +133,6 @@ void SearchSheet::CreatePathsPage()
     m_pathsPage =
         new wxPanel(book, ID_PATHS_PAGE, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxNO_BORDER);
     m_pathsPage->SetHelpText(_("131203"));
-    m_pathsPage->SetToolTip(_("Paths"));
     wxPanel* page = m_pathsPage;
 
     auto* top = new wxBoxSizer(wxVERTICAL);
@@ -158,6 +157,9 @@ void SearchSheet::CreatePathsPage()
     maskRow->AddGrowableCol(0);
     top->Add(maskRow, 0, wxEXPAND, 0);
     m_fileMaskText = new wxTextCtrl(page, ID_FILE_MASK, wxEmptyString);
+    // A tool tip of the page would be every control's; each says its own.
+    m_fileMaskText->SetToolTip(_("The rules that choose the files, separated by ';': *.* takes every file, ~ "
+                                 "before a rule leaves its files out"));
     maskRow->Add(m_fileMaskText, 0, wxEXPAND | wxALIGN_CENTER_VERTICAL | wxALL, 5);
     auto* more = new wxButton(page, wxID_MORE, wxS("..."), wxDefaultPosition,
                               wxSize(page->ConvertDialogToPixels(wxSize(15, -1)).x, -1), wxBU_EXACTFIT);
@@ -198,7 +200,6 @@ void SearchSheet::CreateFilterPage()
     m_filterPage =
         new wxPanel(book, ID_FILTER_PAGE, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxNO_BORDER);
     m_filterPage->SetHelpText(_("132614"));
-    m_filterPage->SetToolTip(_("Filter"));
     wxPanel* page = m_filterPage;
 
     auto* top = new wxBoxSizer(wxVERTICAL);

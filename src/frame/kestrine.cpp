@@ -158,7 +158,7 @@ void Kestrine::CreateControls()
     AppendWithImage(viewMenu, wxID_PROPERTIES, _("&Properties"), _("File Properties"),
                     "../wx/art/properties.xpm");
     AppendWithImage(viewMenu, ID_EXPLORE, _("&Explore Directory"),
-                    _("Explore directory where selected file resides"), "../wx/art/monitor.xpm");
+                    _("Explore directory where selected file resides"), "../wx/art/fileopen.xpm");
     menuBar->Append(viewMenu, _("&View"));
 
     auto* helpMenu = new wxMenu;
@@ -188,7 +188,7 @@ void Kestrine::CreateControls()
         {wxID_SEPARATOR, nullptr, {}, {}, {}},
         {wxID_PROPERTIES, "../wx/art/properties.xpm", _("Properties"), _("File Properties"),
          _("File Properties")},
-        {ID_EXPLORE, "../wx/art/monitor.xpm", _("Explore"), _("Explore"),
+        {ID_EXPLORE, "../wx/art/fileopen.xpm", _("Explore"), _("Explore"),
          _("Explore directory where selected file resides")},
         {wxID_SEPARATOR, nullptr, {}, {}, {}},
         {wxID_DELETE, "../wx/art/delete.xpm", _("Delete Files"), _("Delete Files"),

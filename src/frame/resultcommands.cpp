@@ -116,7 +116,7 @@ wxMenu* CreateListContextMenu(CVmListView* WXUNUSED(list))
         {wxID_SEPARATOR, {}, {}, nullptr},
         {wxID_FIND, _("&Find\tCtrl+F"), _("Find in Results"), "../wx/art/find.xpm"},
         {ID_EXPLORE, _("&Explore Directory"), _("Explore directory where selected file resides"),
-         "../wx/art/monitor.xpm"},
+         "../wx/art/fileopen.xpm"},
         {wxID_PROPERTIES, _("P&roperties"), _("File Properties"), "../wx/art/properties.xpm"},
         {wxID_SEPARATOR, {}, {}, nullptr},
         {wxID_PRINT, _("Pr&int\tCtrl+P"), _("Print"), "../wx/art/print.xpm"},
@@ -146,7 +146,6 @@ wxAboutDialogInfo MakeAboutInfo()
     wxString notice = _("Copyright (C) Velmora Software Inc. <CUR_YEAR>");
     notice.Replace("<CUR_YEAR>", GetCurrentYearText());
     info.SetCopyright(notice);
-    info.SetWebSite("https://kestrine.example.org/");
     info.SetDescription(_("Released under the MIT licence."));
     info.SetLicence(wxString::FromUTF8(kLicenceText));
     return info;

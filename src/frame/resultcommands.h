@@ -50,7 +50,7 @@ wxMenu* CreateListContextMenu(CVmListView* list);
 
 // What the about box shows: the application name, the version the build
 // gives the project (KESTRINE_VERSION), the maker's notice ending with the
-// current year, and the maker's web site.
+// current year and the licence (no web site until the project has one).
 wxAboutDialogInfo MakeAboutInfo();
 
 #endif

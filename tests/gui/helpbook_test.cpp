@@ -6,6 +6,8 @@
 #include "fileops/allpromptdlg.h"
 #include "fileops/fileoperations.h"
 #include "fileops/fileoperationspreview.h"
+#include "frame/kestrine.h"
+#include "frame/resultcommands.h"
 #include "testutil.h"
 
 #include <gtest/gtest.h>
@@ -15,14 +17,19 @@
 #include <wx/filename.h>
 #include <wx/filesys.h>
 #include <wx/html/helpctrl.h>
+#include <wx/html/helpdata.h>
 #include <wx/html/helpwnd.h>
 #include <wx/html/htmlwin.h>
 #include <wx/toplevel.h>
+#include <wx/menu.h>
+#include <wx/sstream.h>
 #include <wx/utils.h>
 
 #include <cstdlib>
+#include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -158,4 +165,63 @@ TEST(HelpBook, EveryDialogsTopicIsItsPage)
             c.window->Destroy();
     sheet->Destroy();
     testutil::Settle();
+}
+
+namespace
+{
+// A menu label as the help's index names it: no mnemonic, shortcut or dots.
+wxString IndexName(const wxString& label)
+{
+    wxString name = wxStripMenuCodes(label, wxStrip_All);
+    if (name.EndsWith("..."))
+        name.RemoveLast(3);
+    return name;
+}
+} // namespace
+
+TEST(HelpBook, EveryMenuCommandHasAnIndexEntryOnAPageThatNamesIt)
+{
+    ASSERT_TRUE(wxFileExists(HelpBookPath())) << "build the helpbook target";
+    wxHtmlHelpData book;
+    ASSERT_TRUE(book.AddBook(HelpBookPath()));
+    // Index name -> the page it opens.
+    std::map<wxString, wxString> index;
+    const wxHtmlHelpDataItems& entries = book.GetIndexArray();
+    for (size_t i = 0; i < entries.size(); ++i)
+        index[entries[i].name.Lower()] = entries[i].GetFullPath();
+
+    auto* frame = new Kestrine(nullptr);
+    wxMenuBar* bar = frame->GetMenuBar();
+    std::unique_ptr<wxMenu> context(CreateListContextMenu(frame->GetList()));
+    std::vector<wxMenu*> menus{context.get()};
+    for (size_t i = 0; i < bar->GetMenuCount(); ++i)
+        menus.push_back(bar->GetMenu(i));
+    wxFileSystem fs;
+    int commands = 0;
+    for (wxMenu* menu : menus)
+    {
+        for (wxMenuItem* item : menu->GetMenuItems())
+        {
+            if (item->IsSeparator())
+                continue;
+            ++commands;
+            const wxString name = IndexName(item->GetItemLabel());
+            const auto entry = index.find(name.Lower());
+            if (entry == index.end())
+            {
+                ADD_FAILURE() << "the help has no index entry for \"" << name << "\"";
+                continue;
+            }
+            std::unique_ptr<wxFSFile> page(fs.OpenFile(entry->second));
+            ASSERT_TRUE(page) << entry->second;
+            wxString text;
+            wxStringOutputStream out(&text);
+            page->GetStream()->Read(out);
+            EXPECT_TRUE(text.Lower().Contains(name.Lower()))
+                << "\"" << name << "\" leads to " << entry->second << ", which does not name it";
+        }
+    }
+    EXPECT_GT(commands, 20);
+    frame->Destroy();
+    wxTheApp->ProcessIdle();
 }

@@ -235,7 +235,7 @@ TEST(ListPrint, PreviewShowsTheFirstPage)
     EXPECT_TRUE(testutil::WaitForShown(frame));
 
     EXPECT_EQ(frame->GetName(), "frame");
-    EXPECT_EQ(frame->GetTitle(), "");
+    EXPECT_EQ(frame->GetTitle(), "Print Preview - " + wxTheApp->GetAppDisplayName());
     EXPECT_EQ(frame->GetParent(), f.list);
     const wxSize display = wxGetDisplaySize();
     testutil::WaitFor([&] { return frame->GetSize() == wxSize(int(display.x * 0.9), int(display.y * 0.9)); });

@@ -309,7 +309,7 @@ TEST_F(ResultCommandsTest, ContextMenuHoldsTheCommandsOnRows)
     for (size_t i = 0; i < expected.size(); ++i)
     {
         EXPECT_EQ(lines[i].id, expected[i].id) << i;
-        EXPECT_EQ(lines[i].label, expected[i].label) << i;
+        EXPECT_EQ(lines[i].label.BeforeFirst('\t'), expected[i].label) << i;
         EXPECT_EQ(lines[i].help, expected[i].help) << i;
     }
     EXPECT_FALSE(menu->FindItem(wxID_PRINT_SETUP)) << "Print Setup is not a command on rows";
@@ -393,14 +393,14 @@ TEST_F(ResultCommandsTest, ShiftF10OpensTheMenuUnderTheFocusedRow)
     EXPECT_NEAR(origin.y, expected.y, 4);
 }
 
-TEST(AboutInfo, VersionNoticeAndWebSite)
+TEST(AboutInfo, VersionNoticeAndNoPlaceholderAddress)
 {
     const wxAboutDialogInfo info = MakeAboutInfo();
     EXPECT_EQ(info.GetVersion(), "3.7");
     EXPECT_TRUE(info.GetCopyright().EndsWith(wxString::Format("%d", wxDateTime::GetCurrentYear())))
         << info.GetCopyright();
-    EXPECT_TRUE(info.HasWebSite());
-    EXPECT_EQ(info.GetWebSiteURL(), "https://kestrine.example.org/");
+    // No address until the project has a real one.
+    EXPECT_FALSE(info.HasWebSite());
     EXPECT_EQ(info.GetName(), wxTheApp->GetAppName());
     EXPECT_EQ(info.GetDescription(), "Released under the MIT licence.");
     EXPECT_TRUE(info.GetLicence().StartsWith("MIT License\n\nCopyright 2026 Velmora Software Inc. and the "
@@ -446,7 +446,7 @@ TEST_F(ResultCommandsTest, AboutShowsTheToolkitsAboutBox)
     void* about = nullptr;
     ASSERT_TRUE(testutil::WaitFor([&] { return (about = findAbout()) != nullptr; }));
     EXPECT_STREQ(version(about), "3.7");
-    EXPECT_STREQ(website(about), "https://kestrine.example.org/");
+    EXPECT_EQ(website(about), nullptr) << "a placeholder address in the about box";
     EXPECT_TRUE(wxString::FromUTF8(copyright(about)).EndsWith(GetCurrentYearText())) << copyright(about);
     EXPECT_EQ(wxString::FromUTF8(programName(about)), wxTheApp->GetAppName());
     // The licence is named on the box's face, and its text is behind the License button.

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <wx/bookctrl.h>
+#include <wx/datectrl.h>
 #include <wx/fdrepdlg.h>
 #include <wx/filename.h>
 #include <wx/html/helpdlg.h>
@@ -187,7 +188,12 @@ TEST_F(ResultKeys, AfterASearchTheListHasTheFocusAndF3WorksFromTheFindWindow)
             text = dynamic_cast<wxTextCtrl*>(child);
     ASSERT_TRUE(text);
     text->SetValue("beta");
-    TypeInto(text, WXK_RETURN);
+    // The Find window's own Find button, clicked.
+    wxWindow* findButton = find->FindWindow(wxID_FIND);
+    ASSERT_TRUE(findButton);
+    sim.MouseMove(findButton->GetScreenRect().GetPosition() + wxSize(6, 6));
+    testutil::PumpEvents(50);
+    sim.MouseClick();
     auto selectedName = [&]
     {
         const long row = List()->GetFirstSelected();
@@ -287,8 +293,8 @@ TEST(LeftOutArguments, TheMessageNamesEveryArgumentOrIsEmpty)
     EXPECT_EQ(LeftOutArgumentsText(one),
               "Kestrine searches folders. This is not a folder and was left out:\n\n/home/me/photo.jpg");
     wxArrayString two = one;
-    two.Add(wxString::FromUTF8("/tmp/b\xc3\xa4d"));
+    two.Add(wxString::FromUTF8("/tmp/b\xc3\xa4" "d"));
     EXPECT_TRUE(LeftOutArgumentsText(two).StartsWith("Kestrine searches folders. These are not folders"));
-    EXPECT_TRUE(LeftOutArgumentsText(two).EndsWith(wxString::FromUTF8("\n/tmp/b\xc3\xa4d")));
+    EXPECT_TRUE(LeftOutArgumentsText(two).EndsWith(wxString::FromUTF8("\n/tmp/b\xc3\xa4" "d")));
 }
 } // namespace

@@ -266,3 +266,54 @@ TEST(PrintLayout, MeasuredTableCutsIntoPagesThatHoldEveryRowOnce)
     for (int r = 1; r <= 57; ++r)
         EXPECT_EQ(seen[r], 1) << "row " << r;
 }
+
+TEST(PrintLayout, FitColumnWidthsNarrowsTheWideColumnsFirst)
+{
+    struct Case
+    {
+        const char* what;
+        std::vector<int> widths;
+        int available;
+        std::vector<int> fitted;
+    };
+    const Case cases[] = {
+        {"fits already", {300, 80, 60}, 440, {300, 80, 60}},
+        {"only the path column gives way", {600, 80, 60, 100}, 500, {260, 80, 60, 100}},
+        {"the two widest give way to the same width", {600, 80, 60, 200}, 500, {180, 80, 60, 180}},
+        {"two wide columns share what is left equally", {600, 80, 500}, 480, {200, 80, 200}},
+        {"every column too wide: equal shares", {300, 300, 300}, 300, {100, 100, 100}},
+        {"no room at all still leaves one unit", {50, 50}, 0, {1, 1}},
+        {"no columns", {}, 100, {}},
+    };
+    for (const Case& c : cases)
+    {
+        const std::vector<int> fitted = FitColumnWidths(c.widths, c.available);
+        EXPECT_EQ(fitted, c.fitted) << c.what;
+    }
+}
+
+TEST(PrintLayout, ATableMeasuredForThePagePrintsEveryRowOnOnePageWidth)
+{
+    // The columns of the results list: a long path, date, size and digest.
+    FakeTable table;
+    table.headings = {"File Name", "Date", "Size", "MD5"};
+    for (int i = 0; i < 40; ++i)
+        table.rows.push_back({wxString::Format("/home/user/Pictures/2019/07/holiday copy %02d.jpg", i),
+                              "2019-07-14 10:00", i % 4 == 0 ? "1.00 MB" : "",
+                              i % 4 == 0 ? "0123456789abcdef0123456789abcdef" : ""});
+    const int pageWidth = 600, pageHeight = 900;
+    const PrintTableMetrics m = MeasurePrintTableForPage(table, kHeadings, kCells, pageWidth);
+    int total = 0;
+    for (int w : m.columnWidths)
+        total += w + 5;
+    EXPECT_LE(total, pageWidth);
+    // The date and size keep their width; path and digest wrap.
+    EXPECT_EQ(m.columnWidths[1], 160);
+    EXPECT_EQ(m.columnWidths[2], 70);
+    EXPECT_GT(m.rowHeights[1], 25) << "the long path wraps onto a second line";
+    for (const PrintPageSpan& page : PaginatePrintTable(m, pageWidth, pageHeight))
+    {
+        EXPECT_EQ(page.firstColumn, 0);
+        EXPECT_EQ(page.columnCount, 4) << "a row split across pages";
+    }
+}
