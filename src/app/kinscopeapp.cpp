@@ -194,8 +194,8 @@ Kestrine* ShowMainFrame(const wxArrayString& startFolders, const wxArrayString& 
                        [frame, startFolders, leftOutText]
                        {
                            if (!leftOutText.empty())
-                               wxMessageBox(leftOutText, wxTheApp->GetAppDisplayName(),
-                                            wxOK | wxICON_WARNING, frame);
+                               wxMessageBox(leftOutText, wxTheApp->GetAppDisplayName(), wxOK | wxICON_WARNING,
+                                            frame);
                            if (!startFolders.empty() && !IsTerminating())
                                frame->SearchFrom(startFolders);
                        });

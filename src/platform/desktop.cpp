@@ -111,9 +111,10 @@ bool OpenWithDefaultApplication(const wxString& path, wxString* error)
                 }
                 g_object_unref(info);
             }
-            reason = kind.empty() ? _("No program is set up to open this kind of file.")
-                                  : wxString::Format(_("No program is set up to open files of the type \"%s\"."),
-                                                     kind);
+            reason =
+                kind.empty()
+                    ? _("No program is set up to open this kind of file.")
+                    : wxString::Format(_("No program is set up to open files of the type \"%s\"."), kind);
         }
         *error = reason;
     }

@@ -58,7 +58,8 @@ void CVmListView::PreviewList()
     }
     const wxSize display = wxGetDisplaySize();
     const wxSize size(static_cast<int>(display.x * 0.9), static_cast<int>(display.y * 0.9));
-    const wxString title = _("Print Preview") + " - " + (wxTheApp ? wxTheApp->GetAppDisplayName() : "Kestrine");
+    const wxString title =
+        _("Print Preview") + " - " + (wxTheApp ? wxTheApp->GetAppDisplayName() : "Kestrine");
     auto* frame = new wxPreviewFrame(preview, this, title, wxDefaultPosition, size,
                                      wxDEFAULT_FRAME_STYLE | wxFRAME_FLOAT_ON_PARENT, wxT("frame"));
     frame->Centre(wxBOTH);

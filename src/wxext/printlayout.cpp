@@ -82,7 +82,7 @@ std::vector<int> NaturalColumnWidths(const CPrintTableSource& table, const CText
     {
         wxString heading;
         int c = table.GetHeading(i, heading) ? std::max(headingFont.Measure(heading).x, 0)
-                                              : table.GetScreenColumnWidth(i);
+                                             : table.GetScreenColumnWidth(i);
         for (int j = 0; j < table.GetRowCount(); ++j)
             c = std::max(c, cellFont.Measure(table.GetCell(j, i)).x);
         widths.push_back(std::min(c, maxColumnWidth));

@@ -315,15 +315,6 @@ TEST_F(SearchTest, CancelledMatchingSaysItWasInterrupted)
               "Search interrupted while matching; before that: Found 0 duplicate files, 0 bytes");
 }
 
-TEST_F(SearchTest, EmptyStartPathListFindsNothing)
-{
-    ASSERT_TRUE(SearchPaths(Roots(), 1));
-    ASSERT_TRUE(SearchPaths(wxArrayString(), 1));
-    EXPECT_EQ(List()->GetItemCount(), 0);
-    EXPECT_EQ(StatusText(), "Found 0 duplicate files, 0 bytes");
-    EXPECT_TRUE(m_frame->GetSearchPaths().empty());
-}
-
 TEST_F(SearchTest, CheckBoxesShowBeforeTheScanStarts)
 {
     bool boxesDuringScan = false;

@@ -211,6 +211,7 @@ TEST_F(SearchSheetTest, SizesAndDatesAsTheSearchCommandExchangesThem)
     const wxDateTime minDate(1, wxDateTime::Nov, 2016);
     const wxDateTime maxDate(16, wxDateTime::Nov, 2016);
     SearchSheet sheet(nullptr);
+    sheet.m_paths = Paths({"/only"}); // OK asks for a folder otherwise
     sheet.m_lessThanText = SizeBoundToText(1000);
     sheet.m_greaterThanText = SizeBoundToText(5000);
     sheet.m_beforeDatePicker->SetValue(minDate);
@@ -239,6 +240,7 @@ TEST_F(SearchSheetTest, SizesAndDatesAsTheSearchCommandExchangesThem)
 TEST_F(SearchSheetTest, ANewSheetHasNoDatesAndIgnoresAllAttributes)
 {
     SearchSheet sheet(nullptr);
+    sheet.m_paths = Paths({"/only"}); // OK asks for a folder otherwise
     const int result = RunModal(sheet,
                                 [&]
                                 {
@@ -258,6 +260,7 @@ TEST_F(SearchSheetTest, ANewSheetHasNoDatesAndIgnoresAllAttributes)
 TEST_F(SearchSheetTest, NoDateAndNoSizeComeBackAsNoLimit)
 {
     SearchSheet sheet(nullptr);
+    sheet.m_paths = Paths({"/only"}); // OK asks for a folder otherwise
     sheet.m_lessThanText = SizeBoundToText(0);
     sheet.m_greaterThanText = SizeBoundToText(0);
     sheet.m_beforeDatePicker->SetValue(wxDefaultDateTime);
@@ -417,6 +420,7 @@ TEST_F(SearchSheetTest, ChoicesOutOfRangeOpenOnTheFirstEntry)
     for (const auto& c : cases)
     {
         SearchSheet sheet(nullptr);
+        sheet.m_paths = Paths({"/only"}); // OK asks for a folder otherwise
         sheet.m_sortField = c.sort;
         sheet.m_matchAlgorithm = c.match;
         RunModal(sheet,
@@ -436,16 +440,17 @@ TEST_F(SearchSheetTest, OKWithNoStartFolderAsksForOneAndStaysOpen)
     SearchSheet sheet(nullptr);
     sheet.m_paths = Paths({"/only"});
     bool asked = false, stayed = false;
-    const int result = RunModal(sheet,
-                                [&]
-                                {
-                                    Press(&sheet, wxID_REMOVE);
-                                    wxTEST_DIALOG(Press(&sheet, wxID_OK),
-                                                  wxExpectModal<wxMessageDialog>(wxID_OK).Describe("no folder"));
-                                    asked = true;
-                                    stayed = sheet.IsModal();
-                                    Press(&sheet, wxID_CANCEL);
-                                });
+    const int result =
+        RunModal(sheet,
+                 [&]
+                 {
+                     Press(&sheet, wxID_REMOVE);
+                     wxTEST_DIALOG(Press(&sheet, wxID_OK),
+                                   wxExpectModal<wxMessageDialog>(wxID_OK).Describe("no folder"));
+                     asked = true;
+                     stayed = sheet.IsModal();
+                     Press(&sheet, wxID_CANCEL);
+                 });
     EXPECT_TRUE(asked);
     EXPECT_TRUE(stayed) << "OK without a folder ended the sheet";
     EXPECT_EQ(result, wxID_CANCEL);
@@ -504,6 +509,7 @@ TEST_F(SearchSheetTest, ResetClearsTheFilterAndRestoresThePathsPageValues)
 TEST_F(SearchSheetTest, TheTypedMaskReachesTheRuleListAndComesBack)
 {
     SearchSheet sheet(nullptr);
+    sheet.m_paths = Paths({"/only"}); // OK asks for a folder otherwise
     sheet.m_fileMask = "*.*";
 
     const int result = RunModal(

@@ -100,26 +100,26 @@ TEST_F(DialogKeys, HelpOpenedFromTheSheetTakesTheKeyboardAndClosesAlone)
     SearchSheet sheet(nullptr);
     sheet.m_paths.Add("/only");
     bool helpShown = false, helpClosed = false, sheetStayed = false;
-    modaltest::RunModal(
-        sheet,
-        [&]
-        {
-            // Alt+H, the Help button's mnemonic, as typed.
-            TypeInto(sheet.m_pathList, 'H', wxMOD_ALT);
-            helpShown = testutil::WaitFor([&] { return help.GetDialog() && help.GetDialog()->IsShown(); }, 5000);
-            if (helpShown)
-            {
-                wxWeakRef<wxHtmlHelpDialog> dialog(help.GetDialog());
-                // Escape typed in the help reaches the help, not the sheet.
-                dialog->Raise();
-                testutil::WaitFor([&] { return dialog->IsActive(); }, 3000);
-                wxUIActionSimulator().Char(WXK_ESCAPE);
-                helpClosed = testutil::WaitFor([&] { return !dialog; }, 5000);
-                sheetStayed = sheet.IsModal();
-            }
-            if (sheet.IsModal())
-                modaltest::Press(&sheet, wxID_CANCEL);
-        });
+    modaltest::RunModal(sheet,
+                        [&]
+                        {
+                            // Alt+H, the Help button's mnemonic, as typed.
+                            TypeInto(sheet.m_pathList, 'H', wxMOD_ALT);
+                            helpShown = testutil::WaitFor(
+                                [&] { return help.GetDialog() && help.GetDialog()->IsShown(); }, 5000);
+                            if (helpShown)
+                            {
+                                wxWeakRef<wxHtmlHelpDialog> dialog(help.GetDialog());
+                                // Escape typed in the help reaches the help, not the sheet.
+                                dialog->Raise();
+                                testutil::WaitFor([&] { return dialog->IsActive(); }, 3000);
+                                wxUIActionSimulator().Char(WXK_ESCAPE);
+                                helpClosed = testutil::WaitFor([&] { return !dialog; }, 5000);
+                                sheetStayed = sheet.IsModal();
+                            }
+                            if (sheet.IsModal())
+                                modaltest::Press(&sheet, wxID_CANCEL);
+                        });
     if (help.GetDialog())
         help.GetDialog()->Destroy();
     testutil::PumpEvents(50);
@@ -138,19 +138,19 @@ TEST_F(SheetKeys, SpaceTogglesKeepAndReturnPressesOK)
     sheet.m_paths.Add("/one");
     sheet.m_paths.Add("/two");
     std::vector<bool> ticks;
-    const int result = modaltest::RunModal(sheet,
-                                           [&]
-                                           {
-                                               sheet.m_pathList->SetItemState(1, wxLIST_STATE_FOCUSED,
-                                                                              wxLIST_STATE_FOCUSED);
-                                               TypeInto(sheet.m_pathList, WXK_SPACE);
-                                               ticks.push_back(sheet.m_pathList->IsItemChecked(1));
-                                               TypeInto(sheet.m_pathList, WXK_SPACE);
-                                               ticks.push_back(sheet.m_pathList->IsItemChecked(1));
-                                               TypeInto(sheet.m_pathList, WXK_SPACE);
-                                               ticks.push_back(sheet.m_pathList->IsItemChecked(1));
-                                               TypeInto(sheet.m_pathList, WXK_RETURN);
-                                           });
+    const int result =
+        modaltest::RunModal(sheet,
+                            [&]
+                            {
+                                sheet.m_pathList->SetItemState(1, wxLIST_STATE_FOCUSED, wxLIST_STATE_FOCUSED);
+                                TypeInto(sheet.m_pathList, WXK_SPACE);
+                                ticks.push_back(sheet.m_pathList->IsItemChecked(1));
+                                TypeInto(sheet.m_pathList, WXK_SPACE);
+                                ticks.push_back(sheet.m_pathList->IsItemChecked(1));
+                                TypeInto(sheet.m_pathList, WXK_SPACE);
+                                ticks.push_back(sheet.m_pathList->IsItemChecked(1));
+                                TypeInto(sheet.m_pathList, WXK_RETURN);
+                            });
     EXPECT_EQ(ticks, (std::vector<bool>{true, false, true}));
     EXPECT_EQ(result, wxID_OK) << "Return in the path list did not press OK";
     EXPECT_EQ(sheet.m_referencePaths, wxArrayString(1, &sheet.m_paths[1]));
@@ -236,8 +236,8 @@ TEST_F(ResultKeys, EveryMenuItemHasAMnemonicOfItsOwn)
         for (const auto& [letter, labels] : Mnemonics(menu))
         {
             EXPECT_NE(letter, '?') << name << ": no mnemonic in " << labels[0];
-            EXPECT_EQ(labels.size(), 1u) << name << ": " << labels[0] << " and " << labels[1] << " share "
-                                         << wxString(letter);
+            EXPECT_EQ(labels.size(), 1u)
+                << name << ": " << labels[0] << " and " << labels[1] << " share " << wxString(letter);
         }
     }
 }
@@ -269,19 +269,20 @@ TEST_F(ResultKeys, CtrlDAndTheToolBarButtonSelectAllDuplicates)
 TEST_F(ResultKeys, OpenWithoutAProgramForTheTypeSaysSo)
 {
     // Bytes of no known type, under a name with no known extension.
-    WriteTree(Temp(), "tree", {{"a.kestrine-none", std::string("\x01\x02\x7f\x00", 4)},
-                               {"b.kestrine-none", std::string("\x01\x02\x7f\x00", 4)}});
+    WriteTree(Temp(), "tree",
+              {{"a.kestrine-none", std::string("\x01\x02\x7f\x00", 4)},
+               {"b.kestrine-none", std::string("\x01\x02\x7f\x00", 4)}});
     ASSERT_TRUE(SearchPaths(Root("tree"), 1));
     ASSERT_EQ(List()->GetItemCount(), 2);
     FocusList();
     wxString shown;
-    wxTEST_DIALOG(SendCommand(m_frame, wxID_OPEN),
-                  modaltest::ExpectWith<wxMessageDialog>(
-                      [&](wxMessageDialog* box)
-                      {
-                          shown = box->GetMessage() + box->GetExtendedMessage();
-                          return wxID_OK;
-                      }));
+    wxTEST_DIALOG(SendCommand(m_frame, wxID_OPEN), modaltest::ExpectWith<wxMessageDialog>(
+                                                       [&](wxMessageDialog* box)
+                                                       {
+                                                           shown =
+                                                               box->GetMessage() + box->GetExtendedMessage();
+                                                           return wxID_OK;
+                                                       }));
     EXPECT_TRUE(shown.Contains("a.kestrine-none")) << shown;
 }
 
@@ -293,8 +294,10 @@ TEST(LeftOutArguments, TheMessageNamesEveryArgumentOrIsEmpty)
     EXPECT_EQ(LeftOutArgumentsText(one),
               "Kestrine searches folders. This is not a folder and was left out:\n\n/home/me/photo.jpg");
     wxArrayString two = one;
-    two.Add(wxString::FromUTF8("/tmp/b\xc3\xa4" "d"));
+    two.Add(wxString::FromUTF8("/tmp/b\xc3\xa4"
+                               "d"));
     EXPECT_TRUE(LeftOutArgumentsText(two).StartsWith("Kestrine searches folders. These are not folders"));
-    EXPECT_TRUE(LeftOutArgumentsText(two).EndsWith(wxString::FromUTF8("\n/tmp/b\xc3\xa4" "d")));
+    EXPECT_TRUE(LeftOutArgumentsText(two).EndsWith(wxString::FromUTF8("\n/tmp/b\xc3\xa4"
+                                                                      "d")));
 }
 } // namespace
