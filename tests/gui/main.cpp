@@ -5,6 +5,8 @@
 #include "fileops/fileoperation.h"
 
 #include <cstdlib>
+#include <filesystem>
+#include <string>
 
 #include <gtest/gtest.h>
 #include <wx/app.h>
@@ -29,6 +31,24 @@ int main(int argc, char** argv)
     // ctest lists the tests at build time, where there is no display.
     if (::testing::GTEST_FLAG(list_tests))
         return RUN_ALL_TESTS();
+    // The desktop's per-user folders (programs, defaults, recent files) are
+    // a scratch pair for this process, set before the toolkit reads them
+    // once: no test sees or changes the runner's own, and a test can set up
+    // the programs the desktop offers. The scratch Trash's entry sets its own.
+    std::string scratch;
+    const char* trashRoot = std::getenv("KESTRINE_TRASH_TEST_ROOT");
+    if (!trashRoot || !*trashRoot)
+    {
+        char folder[] = "/tmp/kestrine-gui-XXXXXX";
+        if (mkdtemp(folder))
+        {
+            scratch = folder;
+            std::filesystem::create_directories(scratch + "/config");
+            std::filesystem::create_directories(scratch + "/data/applications");
+            setenv("XDG_CONFIG_HOME", (scratch + "/config").c_str(), 1);
+            setenv("XDG_DATA_HOME", (scratch + "/data").c_str(), 1);
+        }
+    }
     int wxArgc = 1;
     char* wxArgv[] = {argv[0], nullptr};
     if (!wxEntryStart(wxArgc, wxArgv))
@@ -46,11 +66,15 @@ int main(int argc, char** argv)
     wxSetAssertHandler(&modaltest::FailOnAssert);
     // A replaced file would go to the Trash of whoever runs the tests: only
     // the process started with a scratch Trash (fileops.cmake) may use one.
-    const char* trashRoot = std::getenv("KESTRINE_TRASH_TEST_ROOT");
     if (!trashRoot || !*trashRoot)
         CFileOperation::SetTrashTest([](const wxString&) { return false; });
     const int rc = RUN_ALL_TESTS();
     wxTheApp->OnExit();
     wxEntryCleanup();
+    if (!scratch.empty())
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(scratch, ignored);
+    }
     return rc;
 }

@@ -72,6 +72,12 @@ std::string ReadBytes(const wxString& path)
     return bytes;
 }
 
+void WriteBytes(const wxString& path, const std::string& bytes)
+{
+    wxFFile f(path, "wb");
+    f.Write(bytes.data(), bytes.size());
+}
+
 std::vector<long> MarkedRows(const CVmListView* list)
 {
     std::vector<long> rows;
@@ -349,6 +355,7 @@ TEST_F(ResultCommandsTest, ShiftF10OpensTheMenuUnderTheFocusedRow)
     testutil::Settle();
 
     bool opened = false;
+    bool placed = false;
     int itemCount = 0;
     wxPoint origin;
     auto onOpen = [&](wxMenuEvent& event)
@@ -370,6 +377,7 @@ TEST_F(ResultCommandsTest, ShiftF10OpensTheMenuUnderTheFocusedRow)
                 ASSERT_TRUE(toplevel && window && originOf && popdown);
                 originOf(window(toplevel(menu->m_menu)), &origin.x, &origin.y);
                 popdown(menu->m_menu);
+                placed = true;
             });
     };
     m_frame->Bind(wxEVT_MENU_OPEN, onOpen);
@@ -378,10 +386,9 @@ TEST_F(ResultCommandsTest, ShiftF10OpensTheMenuUnderTheFocusedRow)
     List()->SetItemState(1, wxLIST_STATE_FOCUSED, wxLIST_STATE_FOCUSED);
     wxUIActionSimulator sim;
     sim.MouseMove(m_frame->GetScreenRect().GetBottomRight() - wxSize(30, 30));
-    testutil::PumpEvents(50);
+    testutil::Settle();
     sim.Char(WXK_F10, wxMOD_SHIFT);
-    testutil::WaitFor([&] { return opened; }, 3000);
-    testutil::PumpEvents(100);
+    EXPECT_TRUE(testutil::WaitFor([&] { return opened && placed; }));
     m_frame->Unbind(wxEVT_MENU_OPEN, onOpen);
 
     ASSERT_TRUE(opened);
@@ -476,6 +483,16 @@ protected:
         m_path = std::make_unique<testutil::ScopedEnv>("PATH", binDir + ":" + path);
         m_bus = std::make_unique<testutil::ScopedEnv>("DBUS_SESSION_BUS_ADDRESS",
                                                       "unix:path=/nonexistent/kestrine-test-bus");
+        // Open asks the desktop's database of programs for the file's type:
+        // the stand-in is the default for text files in the test process's
+        // own desktop folders, so no program of this machine's is started.
+        wxString configHome, dataHome;
+        ASSERT_TRUE(wxGetEnv("XDG_CONFIG_HOME", &configHome) && wxGetEnv("XDG_DATA_HOME", &dataHome));
+        WriteBytes(dataHome + "/applications/kestrine-test-open.desktop",
+                   "[Desktop Entry]\nType=Application\nName=Stand-in\nExec='" +
+                       TempPath("bin/xdg-open").ToStdString() + "' %F\nMimeType=text/plain;\n");
+        WriteBytes(configHome + "/mimeapps.list",
+                   "[Default Applications]\ntext/plain=kestrine-test-open.desktop\n");
         m_files = WriteTree(Temp(), "open dir", {{"first file.txt", "xyz"}, {"second.txt", "xyz"}});
         wxArrayString roots;
         roots.Add(Temp().File("open dir"));
@@ -544,6 +561,9 @@ TEST_F(DesktopCommandsTest, RealDoubleClickOnARowOpensIt)
 
 TEST_F(DesktopCommandsTest, WithoutAFocusedRowNothingIsLaunched)
 {
+    // A search leaves the first row focused; a list can have none.
+    List()->SetItemState(-1, 0, wxLIST_STATE_FOCUSED);
+    ASSERT_EQ(List()->GetFocusedItem(), -1);
     SendCommand(m_frame, wxID_OPEN);
     SendCommand(m_frame, ID_EXPLORE);
     testutil::Settle();

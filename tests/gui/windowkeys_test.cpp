@@ -5,10 +5,12 @@
 #include "searchfixture.h"
 
 #include "app/kinscopeapp.h"
+#include "dialogs/datefield.h"
 #include "dialogs/includeexcludedlg.h"
 #include "dialogs/searchsheet.h"
 #include "frame/kestrine.h"
 #include "frame/resultcommands.h"
+#include "engine/filedata.h"
 #include "view/vmlistview.h"
 #include "wxext/helpprovider.h"
 
@@ -48,14 +50,12 @@ bool HasFocusIn(const wxWindow* window)
 // Focuses the window and types one key into it.
 void TypeInto(wxWindow* window, int key, int modifiers = wxMOD_NONE)
 {
-    wxTopLevelWindow* top = dynamic_cast<wxTopLevelWindow*>(wxGetTopLevelParent(window));
-    if (top)
-        top->Raise();
+    if (auto* top = dynamic_cast<wxTopLevelWindow*>(wxGetTopLevelParent(window)))
+        testutil::Activate(top);
     window->SetFocus();
-    testutil::WaitFor([&] { return HasFocusIn(window); }, 2000);
-    testutil::PumpEvents(50);
+    testutil::WaitFor([&] { return HasFocusIn(window); });
     wxUIActionSimulator().Char(key, modifiers);
-    testutil::PumpEvents(50);
+    testutil::Settle();
 }
 
 using DialogKeys = testutil::GuiTest;
@@ -122,7 +122,7 @@ TEST_F(DialogKeys, HelpOpenedFromTheSheetTakesTheKeyboardAndClosesAlone)
                         });
     if (help.GetDialog())
         help.GetDialog()->Destroy();
-    testutil::PumpEvents(50);
+    testutil::Settle();
     delete wxHelpProvider::Set(previous);
 
     EXPECT_TRUE(helpShown) << "Alt+H in the sheet opened no help";
@@ -192,12 +192,13 @@ TEST_F(ResultKeys, AfterASearchTheListHasTheFocusAndF3WorksFromTheFindWindow)
     wxWindow* findButton = find->FindWindow(wxID_FIND);
     ASSERT_TRUE(findButton);
     sim.MouseMove(findButton->GetScreenRect().GetPosition() + wxSize(6, 6));
-    testutil::PumpEvents(50);
+    testutil::Settle();
     sim.MouseClick();
     auto selectedName = [&]
     {
         const long row = List()->GetFirstSelected();
-        return row < 0 ? wxString() : wxFileName(RowFilePath(List(), row)).GetFullName();
+        const CFileData* record = row < 0 ? nullptr : List()->GetRowData(row);
+        return record ? wxFileName(record->GetFullPath()).GetFullName() : wxString();
     };
     ASSERT_TRUE(testutil::WaitFor([&] { return selectedName() == "beta.txt"; }, 3000)) << selectedName();
     // F3 with the Find window still in front.
@@ -256,7 +257,7 @@ TEST_F(ResultKeys, CtrlDAndTheToolBarButtonSelectAllDuplicates)
     EXPECT_TRUE(testutil::WaitFor([&] { return marked() == 2; }, 3000)) << marked();
 
     List()->UnselectAllRows();
-    testutil::PumpEvents(50);
+    ASSERT_TRUE(testutil::WaitFor([&] { return marked() == 0; }));
     wxToolBar* tools = m_frame->GetMainToolBar();
     ASSERT_TRUE(tools->FindById(ID_SELECT_DUPLICATES)) << "no tool bar button";
     // What the tool bar sends when its button is clicked.
