@@ -152,12 +152,16 @@ void Kestrine::SearchFrom(const wxArrayString& startPaths)
     CFileArray files;
     bool cancel = false;
     CMatchResult result;
-    CSearchDialogs dialogs(this);
-    if (ScanAndMatch(request, files, &dialogs, &cancel, result))
     {
-        SetUnreadableItems(result.skipped);
-        ShowSearchResult(m_list, result, m_matchAlgorithm, m_statusBar, cancel);
+        CSearchDialogs dialogs(this);
+        if (ScanAndMatch(request, files, &dialogs, &cancel, result))
+        {
+            SetUnreadableItems(result.skipped);
+            ShowSearchResult(m_list, result, m_matchAlgorithm, m_statusBar, cancel);
+        }
     }
+    // Only once the progress window is gone and this window takes input
+    // again: the toolkit gives no focus to a control of a disabled window.
     FocusResults();
     // `files` deletes the records that found no duplicate; the sheet goes
     // last, its geometry already stored when it was hidden.

@@ -128,9 +128,10 @@ TEST_F(MainFrame, FirstStartShowsTheDefaults)
     std::vector<int> toolIds;
     for (size_t i = 0; i < frame->GetMainToolBar()->GetToolsCount(); ++i)
         toolIds.push_back(frame->GetMainToolBar()->GetToolByPos(i)->GetId());
-    const std::vector<int> wantTools = {ID_SEARCH,      wxID_SEPARATOR, wxID_PROPERTIES, ID_EXPLORE,
-                                        wxID_SEPARATOR, wxID_DELETE,    ID_COPY_FILES,   wxID_SEPARATOR,
-                                        wxID_PRINT,     wxID_PREVIEW,   wxID_SEPARATOR,  wxID_EXIT};
+    const std::vector<int> wantTools = {ID_SEARCH,      ID_SELECT_DUPLICATES, wxID_SEPARATOR, wxID_PROPERTIES,
+                                        ID_EXPLORE,     wxID_SEPARATOR,       wxID_DELETE,    ID_COPY_FILES,
+                                        wxID_SEPARATOR, wxID_PRINT,           wxID_PREVIEW,   wxID_SEPARATOR,
+                                        wxID_EXIT};
     EXPECT_EQ(wantTools, toolIds);
     EXPECT_TRUE(frame->GetIcon().IsOk());
     EXPECT_EQ(32, frame->GetIcon().GetWidth());

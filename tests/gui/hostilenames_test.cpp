@@ -192,6 +192,7 @@ TEST_F(HostileNamesTest, OpenHandsOverTheBytesOfTheFile)
     wxGetEnv("PATH", &path);
     testutil::ScopedEnv pathEnv("PATH", temp.File("bin") + ":" + path);
     testutil::ScopedEnv bus("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/kestrine-test-bus");
+    searchtest::MakeDefaultProgram(temp.File("bin/xdg-open"));
     SearchTree(FileNameToBytes(temp.Path()) + "/tree");
     for (const char* name : {kCopies[0].name, kCopies[1].name})
     {

@@ -72,12 +72,6 @@ std::string ReadBytes(const wxString& path)
     return bytes;
 }
 
-void WriteBytes(const wxString& path, const std::string& bytes)
-{
-    wxFFile f(path, "wb");
-    f.Write(bytes.data(), bytes.size());
-}
-
 std::vector<long> MarkedRows(const CVmListView* list)
 {
     std::vector<long> rows;
@@ -299,8 +293,8 @@ TEST_F(ResultCommandsTest, ContextMenuHoldsTheCommandsOnRows)
         {wxID_REVERT, "&Unselect All", "Unselect All"},
         {ID_SELECT_DUPLICATES, "Select All Du&plicates", "Select All Duplicates"},
         {wxID_SEPARATOR, "-", ""},
-        {wxID_DUPLICATE, "&Copy Files...", "Copy Files"},
-        {wxID_RESET, "&Move Files...", "Move Files"},
+        {ID_COPY_FILES, "&Copy Files...", "Copy Files"},
+        {ID_MOVE_FILES, "&Move Files...", "Move Files"},
         {wxID_DELETE, "&Delete Files...", "Delete Files"},
         {wxID_SEPARATOR, "-", ""},
         {wxID_FIND, "&Find", "Find in Results"},
@@ -317,6 +311,14 @@ TEST_F(ResultCommandsTest, ContextMenuHoldsTheCommandsOnRows)
         EXPECT_EQ(lines[i].id, expected[i].id) << i;
         EXPECT_EQ(lines[i].label.BeforeFirst('\t'), expected[i].label) << i;
         EXPECT_EQ(lines[i].help, expected[i].help) << i;
+        // The same command as the menu bar's item of that name, or the
+        // frame would not act on it.
+        if (lines[i].id != wxID_SEPARATOR)
+        {
+            const wxMenuItem* inBar = m_frame->GetMenuBar()->FindItem(lines[i].id);
+            ASSERT_TRUE(inBar) << lines[i].label;
+            EXPECT_EQ(inBar->GetItemLabelText(), wxMenuItem::GetLabelText(lines[i].label)) << i;
+        }
     }
     EXPECT_FALSE(menu->FindItem(wxID_PRINT_SETUP)) << "Print Setup is not a command on rows";
     EXPECT_TRUE(menu->FindItem(ID_EXPLORE)->GetBitmap().IsOk());
@@ -486,13 +488,7 @@ protected:
         // Open asks the desktop's database of programs for the file's type:
         // the stand-in is the default for text files in the test process's
         // own desktop folders, so no program of this machine's is started.
-        wxString configHome, dataHome;
-        ASSERT_TRUE(wxGetEnv("XDG_CONFIG_HOME", &configHome) && wxGetEnv("XDG_DATA_HOME", &dataHome));
-        WriteBytes(dataHome + "/applications/kestrine-test-open.desktop",
-                   "[Desktop Entry]\nType=Application\nName=Stand-in\nExec='" +
-                       TempPath("bin/xdg-open").ToStdString() + "' %F\nMimeType=text/plain;\n");
-        WriteBytes(configHome + "/mimeapps.list",
-                   "[Default Applications]\ntext/plain=kestrine-test-open.desktop\n");
+        MakeDefaultProgram(TempPath("bin/xdg-open"));
         m_files = WriteTree(Temp(), "open dir", {{"first file.txt", "xyz"}, {"second.txt", "xyz"}});
         wxArrayString roots;
         roots.Add(Temp().File("open dir"));

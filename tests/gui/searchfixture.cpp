@@ -9,6 +9,7 @@
 #include "wxext/progressdialogex.h"
 
 #include <dlfcn.h>
+#include <fstream>
 #include <glib-object.h>
 #include <openssl/evp.h>
 #include <zlib.h>
@@ -261,6 +262,23 @@ void SendCommand(wxWindow* frame, int id)
     wxCommandEvent command(wxEVT_MENU, id);
     command.SetEventObject(frame);
     frame->GetEventHandler()->ProcessEvent(command);
+}
+
+void MakeDefaultProgram(const wxString& program)
+{
+    wxString configHome, dataHome;
+    ASSERT_TRUE(wxGetEnv("XDG_CONFIG_HOME", &configHome) && wxGetEnv("XDG_DATA_HOME", &dataHome));
+    const auto write = [](const wxString& path, const std::string& text)
+    {
+        std::ofstream out(path.fn_str(), std::ios::binary | std::ios::trunc);
+        out << text;
+        ASSERT_TRUE(out.flush()) << path;
+    };
+    write(dataHome + "/applications/kestrine-test-open.desktop",
+          "[Desktop Entry]\nType=Application\nName=Stand-in\nExec='" + program.ToStdString() +
+              "' %F\nMimeType=text/plain;application/octet-stream;\n");
+    write(configHome + "/mimeapps.list", "[Default Applications]\ntext/plain=kestrine-test-open.desktop\n"
+                                         "application/octet-stream=kestrine-test-open.desktop\n");
 }
 
 void FrameTest::SetUp()

@@ -121,6 +121,11 @@ void ClickRowBox(wxListCtrl* list, long row);
 // Sends the Search command to the frame, as the menu does.
 void SendCommand(wxWindow* frame, int id);
 
+// Makes a program the desktop's default for text and unknown files, in the
+// test process's own desktop folders, so that Open starts it and nothing of
+// this machine's. Fails the test where those folders are not set.
+void MakeDefaultProgram(const wxString& program);
+
 // A main frame on the private settings store, with search options set.
 class FrameTest : public testutil::GuiTest
 {
