@@ -11,6 +11,7 @@
 #include "frame/kestrine.h"
 #include "view/vmlistview.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -18,6 +19,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -409,6 +411,81 @@ TEST_F(KeepCopiesTest, ShiftDelAfterTheKeptCopyChangedWithItsDateRestoredLosesNo
         EXPECT_EQ(Names(), (std::vector<wxString>{"a", "b", "c"}));
         m_frame->ClearResults();
     }
+}
+
+namespace
+{
+// A folder mounted a second time with bindfs, unmounted when it goes (before
+// the scratch folder that holds it).
+class BindMount
+{
+public:
+    BindMount(const wxString& from, const wxString& to) : m_to(to)
+    {
+        const wxString command = "bindfs --no-allow-other '" + from + "' '" + to + "' 2>&1";
+        FILE* pipe = ::popen(command.fn_str(), "r");
+        char buffer[512];
+        while (pipe && ::fgets(buffer, sizeof buffer, pipe))
+            m_error += buffer;
+        m_mounted = pipe && ::pclose(pipe) == 0;
+    }
+    ~BindMount()
+    {
+        if (m_mounted &&
+            std::system(("fusermount -u '" + m_to + "' 2>/dev/null || umount '" + m_to + "'").fn_str()) != 0)
+            ADD_FAILURE() << "could not unmount " << m_to;
+    }
+    bool Mounted() const { return m_mounted; }
+    const std::string& Error() const { return m_error; }
+
+private:
+    wxString m_to;
+    std::string m_error;
+    bool m_mounted = false;
+};
+} // namespace
+
+// One file reached through a second mount has another device number but is
+// one file: one row, and deleting the duplicates leaves the content and
+// never takes a file that has no other copy.
+TEST_F(KeepCopiesTest, OneFileThroughTwoMountsIsOneRowAndKeepsItsContent)
+{
+    if (std::system("command -v bindfs >/dev/null") != 0 || ::access("/dev/fuse", R_OK | W_OK) != 0)
+        GTEST_SKIP() << "bindfs is not installed (scripts/deps.sh installs it)";
+    m_temp.reset(new testutil::TempDir);
+    m_temp->WriteFile("T/data/a", "same content");
+    m_temp->WriteFile("T/data/b", "same content");
+    m_temp->WriteFile("T/data/unique", "only one of these");
+    ASSERT_TRUE(wxFileName::Mkdir(m_temp->File("T/view")));
+    BindMount mount(m_temp->File("T/data"), m_temp->File("T/view"));
+    if (!mount.Mounted())
+        GTEST_SKIP() << "FUSE mounts are refused here: " << mount.Error();
+    struct stat data, view;
+    ASSERT_EQ(::stat(m_temp->File("T/data/a").fn_str(), &data), 0);
+    ASSERT_EQ(::stat(m_temp->File("T/view/a").fn_str(), &view), 0);
+    ASSERT_NE(data.st_dev, view.st_dev) << "the mount gives the same device number; nothing to show";
+
+    wxArrayString start;
+    start.Add(m_temp->File("T"));
+    ASSERT_TRUE(SearchPaths(start, 1));
+    ASSERT_EQ(Names(), (std::vector<wxString>{"a", "b"}));
+    m_frame->SetUseNativeFileOps(false);
+    SendCommand(m_frame, ID_SELECT_DUPLICATES);
+    ASSERT_EQ(MarkedNames(), std::vector<wxString>{"b"});
+    FocusList();
+
+    bool asked = false;
+    wxUIActionSimulator sim;
+    wxTEST_DIALOG(
+        {
+            sim.Char(WXK_DELETE, wxMOD_SHIFT);
+            testutil::WaitFor([&] { return asked && Names().empty(); });
+        },
+        AnswerDialog<FileOperationsPreview>(wxID_OK, [&](FileOperationsPreview*) { asked = true; }));
+    EXPECT_EQ(ReadAll(m_temp->File("T/data/a")), "same content");
+    EXPECT_FALSE(wxFileExists(m_temp->File("T/data/b")));
+    EXPECT_EQ(ReadAll(m_temp->File("T/data/unique")), "only one of these");
+    EXPECT_TRUE(Names().empty()) << "a, alone now, is no group any more";
 }
 
 namespace
