@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -91,12 +92,18 @@ ContentComparison CompareFileContents(const std::string& a, const std::string& b
     const uint64_t total = static_cast<uint64_t>(sa.st_size);
     if (blockSize == 0)
         blockSize = kCompareBlockSize;
-    std::unique_ptr<char[]> ba(new char[blockSize]), bb(new char[blockSize]);
+    // Kept from one comparison to the next: fresh blocks for every pair made
+    // the proof before each delete cost four times a `cmp` of the same pair.
+    thread_local std::vector<char> buffers;
+    if (buffers.size() < 2 * blockSize)
+        buffers.resize(2 * blockSize);
+    char* const ba = buffers.data();
+    char* const bb = buffers.data() + blockSize;
     uint64_t compared = 0;
     for (;;)
     {
-        const ssize_t na = ReadFull(fa.get(), ba.get(), blockSize);
-        const ssize_t nb = na < 0 ? -1 : ReadFull(fb.get(), bb.get(), blockSize);
+        const ssize_t na = ReadFull(fa.get(), ba, blockSize);
+        const ssize_t nb = na < 0 ? -1 : ReadFull(fb.get(), bb, blockSize);
         if (na < 0 || nb < 0)
         {
             result.error = errno;
@@ -105,7 +112,7 @@ ContentComparison CompareFileContents(const std::string& a, const std::string& b
         }
         result.bytesRead += static_cast<uint64_t>(na) + static_cast<uint64_t>(nb);
         // A file that grew or shrank while it was read differs as well.
-        if (na != nb || std::memcmp(ba.get(), bb.get(), static_cast<size_t>(na)) != 0)
+        if (na != nb || std::memcmp(ba, bb, static_cast<size_t>(na)) != 0)
         {
             result.match = ContentMatch::Different;
             return result;
