@@ -61,9 +61,11 @@ bool CopyFileKeepingCreationTime(const wxString& source, const wxString& destina
 
 // A rename within one file system, a copy checked against changes otherwise.
 MoveOutcome MoveFileKeepingCreationTime(const wxString& source, const wxString& destination, bool overwrite,
-                                        wxProgressDialogEx* progress, int base, int* error)
+                                        wxProgressDialogEx* progress, int base, int* error,
+                                        std::string* restoredTo)
 {
-    return MoveFileWithProgress(source, destination, !overwrite, FileProgress(progress, base), error);
+    return MoveFileWithProgress(source, destination, !overwrite, FileProgress(progress, base), error,
+                                restoredTo);
 }
 
 bool SameFile(const wxString& a, const wxString& b)
@@ -547,6 +549,7 @@ wxString CFileOperation::CopyOne(FileOpKind operation, size_t i, RunState& run)
     wxString failure;
     int error = 0;
     MoveOutcome moved = MoveOutcome::Failed;
+    std::string restoredTo;
     if (move)
     {
         // The replaced file goes to the Trash first; the move then creates
@@ -557,7 +560,7 @@ wxString CFileOperation::CopyOne(FileOpKind operation, size_t i, RunState& run)
         {
             moved = MoveFileKeepingCreationTime(source, destination,
                                                 step.action == CopyAction::ReplacePermanently,
-                                                run.progress.get(), run.base, &error);
+                                                run.progress.get(), run.base, &error, &restoredTo);
             if (moved == MoveOutcome::Failed)
                 failure = SystemErrorText(error);
             else if (moved == MoveOutcome::SourceChanged)
@@ -584,6 +587,20 @@ wxString CFileOperation::CopyOne(FileOpKind operation, size_t i, RunState& run)
     {
         ++run.errors;
         return ErrorLine(_("Error <%s> deleting file while moving <FromFileName> to <ToFileName>"), error);
+    }
+    if (moved == MoveOutcome::ChangedAsRemoved)
+    {
+        ++run.errors;
+        if (restoredTo.empty())
+            return ErrorLine(
+                _("Error <%s> putting back file <FromFileName>: it was written to as it was moved; "
+                  "<ToFileName> holds it as it was before"),
+                error);
+        wxString line =
+            _("File <FromFileName> was written to as it was moved: <ToFileName> holds it as it was "
+              "before, and its new content was put back as <RESTORED>");
+        line.Replace(wxS("<RESTORED>"), FileNameFromBytes(restoredTo));
+        return line;
     }
     return _("File <FromFileName> was moved to <ToFileName>");
 }

@@ -185,6 +185,12 @@ std::function<void(const std::string&)>& BlockHook()
     return hook;
 }
 
+std::function<void(const std::string&)>& RemovalHook()
+{
+    static std::function<void(const std::string&)> hook;
+    return hook;
+}
+
 bool CopyIntoTemp(const std::string& src, int in, const struct stat& st, TempFile& temp,
                   const CopyProgressCallback& progress, int* error)
 {
@@ -254,6 +260,45 @@ void SetCopyBlockHookForTesting(std::function<void(const std::string& source)> h
     BlockHook() = std::move(hook);
 }
 
+void SetAfterSourceRemovalHookForTesting(std::function<void(const std::string& source)> hook)
+{
+    RemovalHook() = std::move(hook);
+}
+
+namespace
+{
+// Writes the bytes of a removed but still open file back under its old name,
+// or, where that name was taken meanwhile, beside it; never over a file.
+// The name used, or empty with *error set.
+std::string PutBack(const std::string& src, int in, int* error)
+{
+    struct stat st;
+    if (::fstat(in, &st) != 0)
+        return Fail(error, errno), std::string();
+    for (int attempt = 1; attempt <= 100; ++attempt)
+    {
+        std::string name = src;
+        if (attempt > 1)
+            name += " (changed while moved" +
+                    (attempt > 2 ? " " + std::to_string(attempt - 1) : std::string()) + ")";
+        if (::lseek(in, 0, SEEK_SET) != 0)
+            return Fail(error, errno), std::string();
+        TempFile temp(name);
+        int failure = 0;
+        if (!CopyIntoTemp(src, in, st, temp, nullptr, &failure))
+            return Fail(error, failure), std::string();
+        if (Commit(temp, name, true, &failure))
+        {
+            FlushFolderOf(name);
+            return name;
+        }
+        if (failure != EEXIST)
+            return Fail(error, failure), std::string();
+    }
+    return Fail(error, EEXIST), std::string();
+}
+} // namespace
+
 bool CopyFileWithProgress(const wxString& source, const wxString& destination, bool failIfExists,
                           const CopyProgressCallback& progress, int* error)
 {
@@ -276,7 +321,7 @@ bool CopyFileWithProgress(const wxString& source, const wxString& destination, b
 }
 
 MoveOutcome MoveFileWithProgress(const wxString& source, const wxString& destination, bool failIfExists,
-                                 const CopyProgressCallback& progress, int* error)
+                                 const CopyProgressCallback& progress, int* error, std::string* restoredTo)
 {
     const std::string src(source.fn_str());
     const std::string dst(destination.fn_str());
@@ -345,5 +390,16 @@ MoveOutcome MoveFileWithProgress(const wxString& source, const wxString& destina
     if (::unlink(src.c_str()) != 0)
         return Fail(error, errno), MoveOutcome::SourceKept;
     FlushFolderOf(src);
-    return MoveOutcome::Moved;
+    if (RemovalHook())
+        RemovalHook()(src);
+    // A write between the last look and the removal went into the file still
+    // open here, and into neither name. Its change time moved with the
+    // removal itself; its size or modification time only with a write.
+    if (::fstat(in.get(), &now) == 0 && now.st_size == before.size &&
+        now.st_mtim.tv_sec == before.modified.tv_sec && now.st_mtim.tv_nsec == before.modified.tv_nsec)
+        return MoveOutcome::Moved;
+    const std::string back = PutBack(src, in.get(), error);
+    if (restoredTo)
+        *restoredTo = back;
+    return MoveOutcome::ChangedAsRemoved;
 }

@@ -31,6 +31,11 @@ enum class MoveOutcome
     Failed,        // nothing changed; the error says why
     SourceChanged, // the source changed while it was copied: it stays, the copy is gone
     SourceKept,    // the copy is complete but the source could not be removed (the error)
+    // The copy is complete and the source was removed, but it was written to
+    // in that last instant: its bytes as they were then were put back (at its
+    // path, or beside it where that name was taken meanwhile: *restoredTo).
+    // With no *restoredTo the putting back failed (the error).
+    ChangedAsRemoved,
 };
 
 // Moves a regular file. Within one file system it is renamed: the file
@@ -42,12 +47,19 @@ enum class MoveOutcome
 // to meanwhile stays where it is and the copy is removed, before it ever
 // replaces an existing destination. failIfExists as for the copy. A source
 // that is not a regular file (a link) is always copied, as a copy would.
+// The source is held open until the end: a write that falls between that
+// last look and its removal is found on the open file and its bytes are
+// put back (ChangedAsRemoved).
 // On failure *error holds the errno value (ECANCELED for a cancel).
 MoveOutcome MoveFileWithProgress(const wxString& source, const wxString& destination, bool failIfExists,
-                                 const CopyProgressCallback& progress, int* error);
+                                 const CopyProgressCallback& progress, int* error,
+                                 std::string* restoredTo = nullptr);
 
 // For tests: called after every block a copy has written, with the source's
 // path, so that a test can change the source while it is being copied.
 void SetCopyBlockHookForTesting(std::function<void(const std::string& source)> hook);
+// For tests: called in a move across file systems just after the source was
+// removed, so that a test can write to it as a program holding it open would.
+void SetAfterSourceRemovalHookForTesting(std::function<void(const std::string& source)> hook);
 
 #endif

@@ -320,3 +320,59 @@ TEST(FileMove, AcrossFileSystemsASourceWrittenMeanwhileStays)
     EXPECT_EQ(StatOf(other / "log").st_mtim.tv_sec, 1200000000);
     EXPECT_EQ(ScratchDir::List(dir.path()), std::vector<std::string>{});
 }
+
+// Across file systems, a program holding the source open writes to it in the
+// instant between the last look and its removal: the move does not count as
+// done, the destination holds the file as it was, and the source's bytes,
+// new ones included, are put back under its name, or beside it where a new
+// file took that name meanwhile; nothing is replaced.
+TEST(FileMove, AcrossFileSystemsAWriteAsTheSourceGoesIsPutBack)
+{
+    ScratchDir dir;
+    ScratchDir other("/dev/shm");
+    if (!OtherFileSystem(dir, other))
+        GTEST_SKIP() << "no second file system for the scratch folders";
+    const std::string data = Pattern(2 * kCopyBlockSize + 5);
+    struct Case
+    {
+        const char* name;
+        bool nameTaken; // a new file appears under the source's name
+        std::vector<std::string> left;
+        const char* restoredAs;
+    } const cases[] = {
+        {"name free", false, {"log"}, "log"},
+        {"name taken", true, {"log", "log (changed while moved)"}, "log (changed while moved)"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        WriteFile(dir / "log", data);
+        const int writer = ::open((dir / "log").c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+        ASSERT_GE(writer, 0);
+        SetAfterSourceRemovalHookForTesting(
+            [&](const std::string&)
+            {
+                EXPECT_EQ(::write(writer, "last line\n", 10), 10);
+                if (c.nameTaken)
+                    WriteFile(dir / "log", "a new log");
+            });
+        int error = 0;
+        std::string restoredTo;
+        const MoveOutcome outcome =
+            MoveFileWithProgress(dir.wx("log"), other.wx("log"), true, nullptr, &error, &restoredTo);
+        SetAfterSourceRemovalHookForTesting(nullptr);
+        ::close(writer);
+        EXPECT_EQ(outcome, MoveOutcome::ChangedAsRemoved) << SystemErrorText(error);
+        EXPECT_EQ(restoredTo, dir / c.restoredAs);
+        EXPECT_EQ(ReadFile(other / "log"), data);
+        EXPECT_EQ(ScratchDir::List(dir.path()), c.left);
+        EXPECT_EQ(ReadFile(dir / c.restoredAs), data + "last line\n");
+        if (c.nameTaken)
+        {
+            EXPECT_EQ(ReadFile(dir / "log"), "a new log");
+        }
+        for (const std::string& name : ScratchDir::List(dir.path()))
+            ::unlink((dir / name).c_str());
+        ::unlink((other / "log").c_str());
+    }
+}
