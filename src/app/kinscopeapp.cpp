@@ -97,6 +97,8 @@ void CloseAllWindows()
     wxWakeUpIdle();
 }
 
+void EndTopDialog();
+
 // The modal dialogs open now. Windows must not be destroyed under one: the
 // code that opened it goes on when it returns and uses them.
 class CModalTracker : public wxModalDialogHook
@@ -112,18 +114,27 @@ public:
 protected:
     int Enter(wxDialog* dialog) override
     {
+        // Ending: a question asked now is answered Cancel without being shown.
+        if (s_terminating)
+            return wxID_CANCEL;
         m_open.push_back(dialog);
         return wxID_NONE;
     }
     void Exit(wxDialog* dialog) override
     {
         m_open.erase(std::remove(m_open.begin(), m_open.end(), dialog), m_open.end());
-        // The last one closed: the termination asked for meanwhile goes on
-        // once the code that opened it has finished.
-        if (m_open.empty() && s_closePending && wxTheApp)
+        if (!s_closePending || !wxTheApp)
+            return;
+        // Once the code that opened it has gone on: the dialog below is
+        // ended next, and after the last one every window is closed.
+        if (m_open.empty())
         {
             s_closePending = false;
             wxTheApp->CallAfter(&CloseAllWindows);
+        }
+        else
+        {
+            wxTheApp->CallAfter(&EndTopDialog);
         }
     }
 
@@ -139,6 +150,19 @@ void CloseSystemDialog(wxDialog* dialog)
     const GType systemDialog = g_type_from_name("GtkDialog");
     if (widget && systemDialog && G_TYPE_CHECK_INSTANCE_TYPE(widget, systemDialog))
         g_signal_emit_by_name(widget, "close");
+}
+
+// Answers the modal dialog opened last with Cancel.
+void EndTopDialog()
+{
+    const std::vector<wxDialog*>& open = CModalTracker::Get().Open();
+    if (open.empty())
+        return;
+    wxDialog* top = open.back();
+    if (top->IsModal())
+        top->EndModal(wxID_CANCEL);
+    else
+        CloseSystemDialog(top);
 }
 
 void CloseAllOnTerminate(int WXUNUSED(signal))
@@ -211,21 +235,23 @@ void RequestTermination()
         CloseAllWindows();
         return;
     }
-    // Every open dialog is answered with Cancel; the windows are closed once
-    // the last one has returned.
+    // Every open dialog is answered with Cancel, the one on top first: ending
+    // a dialog below would stop the loop of the one above it instead, and
+    // leave its own running hidden. The windows are closed once the last one
+    // has returned.
     s_closePending = true;
-    for (wxDialog* dialog : open)
-    {
-        if (dialog->IsModal())
-            dialog->EndModal(wxID_CANCEL);
-        else
-            CloseSystemDialog(dialog);
-    }
+    EndTopDialog();
 }
 
 bool IsTerminating()
 {
     return s_terminating;
+}
+
+void ForgetTerminationForTesting()
+{
+    s_terminating = false;
+    s_closePending = false;
 }
 
 void InstallTerminationHandling()

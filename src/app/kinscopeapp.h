@@ -98,6 +98,8 @@ void RequestTermination();
 bool IsTerminating();
 // Routes SIGTERM to RequestTermination and follows the modal dialogs.
 void InstallTerminationHandling();
+// For tests that run on in the same process after a termination.
+void ForgetTerminationForTesting();
 
 // Creates and shows the main frame. Once it is on the screen, a message
 // names the arguments that were left out (not folders), and then, with start

@@ -42,6 +42,38 @@ const ModalCase kModalCases[] = {
          wxMessageDialog question(parent, "Delete the files?", "Kestrine", wxYES_NO | wxNO_DEFAULT);
          return question.ShowModal();
      }},
+    // A question asked from a dialog (the sheet's Add, a report over File
+    // Operations): both are answered, inner first, and the windows close.
+    {"DialogOverDialog",
+     [](wxWindow* parent)
+     {
+         wxDialog outer(parent, wxID_ANY, "File Operations");
+         int inner = wxID_NONE;
+         outer.CallAfter(
+             [&]
+             {
+                 wxDialog question(&outer, wxID_ANY, "Replace the file?");
+                 inner = question.ShowModal();
+             });
+         const int answer = outer.ShowModal();
+         return inner == wxID_CANCEL ? answer : inner;
+     }},
+    {"SystemMessageBoxOverDialog",
+     [](wxWindow* parent)
+     {
+         wxDialog outer(parent, wxID_ANY, "File Operations");
+         int inner = wxID_NONE;
+         outer.CallAfter(
+             [&]
+             {
+                 wxMessageDialog question(&outer, "Replace the file?", "Kestrine", wxYES_NO | wxNO_DEFAULT);
+                 inner = question.ShowModal();
+             });
+         const int answer = outer.ShowModal();
+         // The system's box answers its close key with No where there is no
+         // Cancel.
+         return inner == wxID_CANCEL || inner == wxID_NO ? answer : inner;
+     }},
 };
 
 void PrintTo(const ModalCase& c, std::ostream* os)
@@ -51,6 +83,12 @@ void PrintTo(const ModalCase& c, std::ostream* os)
 
 class TerminationTest : public FrameTest, public ::testing::WithParamInterface<ModalCase>
 {
+protected:
+    void TearDown() override
+    {
+        FrameTest::TearDown();
+        ForgetTerminationForTesting();
+    }
 };
 
 TEST_P(TerminationTest, ModalDialogIsCancelledAndTheWindowsCloseOnlyAfterItHasReturned)
@@ -61,8 +99,9 @@ TEST_P(TerminationTest, ModalDialogIsCancelledAndTheWindowsCloseOnlyAfterItHasRe
     // Through the signal, as a session ending or a script sends it.
     terminate.Bind(wxEVT_TIMER, [](wxTimerEvent&) { std::raise(SIGTERM); });
     terminate.StartOnce(300);
-    // Should the termination not end the dialog, the user's Escape does, so
-    // that a failure cannot hang the tests; it answers no differently.
+    // Should the termination not end the dialogs, the user's Escape does, one
+    // dialog every few seconds, so that a failure cannot hang the tests; it
+    // answers no differently.
     wxTimer rescue;
     bool rescued = false;
     rescue.Bind(wxEVT_TIMER,
@@ -71,7 +110,7 @@ TEST_P(TerminationTest, ModalDialogIsCancelledAndTheWindowsCloseOnlyAfterItHasRe
                     rescued = true;
                     wxUIActionSimulator().Char(WXK_ESCAPE);
                 });
-    rescue.StartOnce(5000);
+    rescue.Start(5000);
 
     const int answer = GetParam().showModal(m_frame);
     EXPECT_FALSE(rescued) << "the termination left the dialog open";
