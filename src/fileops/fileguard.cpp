@@ -132,25 +132,21 @@ CChosenFiles CChosenFiles::OfPaths(const wxArrayString& paths)
 
 size_t CChosenFiles::AddGroup(const CDuplicateGroup& group)
 {
-    // Commands choose few groups, or the same one for consecutive files.
-    for (size_t i = m_sources.size(); i-- > 0;)
-    {
-        if (m_sources[i] == &group)
-            return i;
-    }
+    const auto known = m_sources.find(&group);
+    if (known != m_sources.end())
+        return known->second;
     std::vector<CFileStamp> members;
     members.reserve(group.size());
     for (const auto& record : group.members)
         members.push_back(StampOf(*record));
     const size_t index = AddGroup(std::move(members));
-    m_sources.back() = &group;
+    m_sources.emplace(&group, index);
     return index;
 }
 
 size_t CChosenFiles::AddGroup(std::vector<CFileStamp> members)
 {
     m_groups.push_back(std::move(members));
-    m_sources.push_back(nullptr);
     return m_groups.size() - 1;
 }
 

@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 class CFileData;
@@ -125,7 +126,9 @@ private:
     std::vector<std::vector<char>> ChosenMembers() const;
 
     std::vector<std::vector<CFileStamp>> m_groups;
-    std::vector<const CDuplicateGroup*> m_sources; // each group's origin, or null
+    // Each group's index by its origin: a command over every group (Select
+    // All Duplicates, then Delete) must not search the groups seen so far.
+    std::unordered_map<const CDuplicateGroup*, size_t> m_sources;
     std::vector<File> m_files;
     std::vector<CFileStamp> m_alone; // the stamps of the paths alone, by member
 };

@@ -5,6 +5,7 @@
 #include "frame/licencetext.h"
 
 #include "engine/csvwriter.h"
+#include "engine/duplicates.h"
 #include "engine/formatting.h"
 #include "frame/filepropertiesdlg.h"
 #include "frame/kestrine.h"
@@ -49,8 +50,12 @@ void MarkAllDuplicates(CVmListView* list)
     // Unmarking bottom-up, then marking top-down: the toolkit's store of a
     // large list's selection changes cheaply at its end.
     const long count = list->GetItemCount();
+    // The command line leaves out the same members.
     auto kept = [list](long row)
-    { return list->GetGroupMark(row) == GROUP_MARK_FIRST || list->IsReferenceRow(row); };
+    {
+        const CFileData* record = list->GetRowData(row);
+        return !record || IsKeptMember(*record, list->GetGroupMark(row) == GROUP_MARK_FIRST);
+    };
     for (long row = count; row-- > 0;)
     {
         if (kept(row) && list->IsItemMarked(row))
