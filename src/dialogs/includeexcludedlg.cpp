@@ -27,7 +27,7 @@
 #include "dialogs/art/remove.xpm"
 #include "dialogs/art/remove_2x.xpm"
 
-wxIMPLEMENT_DYNAMIC_CLASS(IncludeExcludeDlg, wxDialog);
+wxIMPLEMENT_DYNAMIC_CLASS(IncludeExcludeDlg, wxDialogEx);
 
 // clang-format off
 wxBEGIN_EVENT_TABLE(IncludeExcludeDlg, wxDialogEx)

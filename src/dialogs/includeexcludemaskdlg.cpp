@@ -12,7 +12,7 @@
 
 #include "dialogs/maskform.h"
 
-wxIMPLEMENT_DYNAMIC_CLASS(IncludeExcludeMaskDlg, wxDialog);
+wxIMPLEMENT_DYNAMIC_CLASS(IncludeExcludeMaskDlg, wxDialogEx);
 
 // clang-format off
 wxBEGIN_EVENT_TABLE(IncludeExcludeMaskDlg, wxDialogEx)

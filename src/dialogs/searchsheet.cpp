@@ -24,7 +24,7 @@
 #include "dialogs/includeexcludedlg.h"
 #include "wxext/dialogex.h"
 
-wxIMPLEMENT_DYNAMIC_CLASS(SearchSheet, wxPropertySheetDialog);
+wxIMPLEMENT_DYNAMIC_CLASS(SearchSheet, wxPropertySheetDialogEx);
 
 namespace
 {

@@ -10,7 +10,7 @@
 
 #include <algorithm>
 
-wxIMPLEMENT_DYNAMIC_CLASS(AllPromptDlg, wxDialog);
+wxIMPLEMENT_DYNAMIC_CLASS(AllPromptDlg, wxDialogEx);
 
 // clang-format off
 wxBEGIN_EVENT_TABLE(AllPromptDlg, wxDialogEx)

@@ -21,7 +21,7 @@
 #include <wx/valgen.h>
 #include <wx/valtext.h>
 
-wxIMPLEMENT_DYNAMIC_CLASS(FileOperations, wxDialog);
+wxIMPLEMENT_DYNAMIC_CLASS(FileOperations, wxDialogEx);
 
 // clang-format off
 wxBEGIN_EVENT_TABLE(FileOperations, wxDialogEx)

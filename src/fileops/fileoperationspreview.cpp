@@ -10,7 +10,7 @@
 #include <wx/stattext.h>
 #include <wx/valgen.h>
 
-wxIMPLEMENT_DYNAMIC_CLASS(FileOperationsPreview, wxDialog);
+wxIMPLEMENT_DYNAMIC_CLASS(FileOperationsPreview, wxDialogEx);
 
 // clang-format off
 wxBEGIN_EVENT_TABLE(FileOperationsPreview, wxDialogEx)

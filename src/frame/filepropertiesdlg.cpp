@@ -9,7 +9,7 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
-wxIMPLEMENT_DYNAMIC_CLASS(FilePropertiesDlg, wxDialog);
+wxIMPLEMENT_DYNAMIC_CLASS(FilePropertiesDlg, wxDialogEx);
 
 std::vector<std::pair<wxString, wxString>> FilePropertyLines(const CFileProperties& props)
 {

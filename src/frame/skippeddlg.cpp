@@ -9,7 +9,7 @@
 
 #include "engine/filenames.h"
 
-wxIMPLEMENT_DYNAMIC_CLASS(SkippedItemsDlg, wxDialog);
+wxIMPLEMENT_DYNAMIC_CLASS(SkippedItemsDlg, wxDialogEx);
 
 SkippedItemsDlg::SkippedItemsDlg(wxWindow* parent, const CSkippedItems& unreadable)
 {

@@ -8,6 +8,8 @@
 #include <wx/settings.h>
 
 // clang-format off
+wxIMPLEMENT_DYNAMIC_CLASS(wxDialogEx, wxDialog);
+
 wxBEGIN_EVENT_TABLE(wxDialogEx, wxDialog)
     EVT_SIZE(wxDialogEx::OnSize)
     EVT_MOVE(wxDialogEx::OnMove)

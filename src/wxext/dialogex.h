@@ -50,6 +50,7 @@ protected:
     wxString m_geometryKey; // empty: nothing is stored
 
 private:
+    wxDECLARE_DYNAMIC_CLASS(wxDialogEx);
     wxDECLARE_EVENT_TABLE();
 };
 

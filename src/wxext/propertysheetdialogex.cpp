@@ -6,6 +6,8 @@
 #include "wxext/dialogex.h"
 
 // clang-format off
+wxIMPLEMENT_DYNAMIC_CLASS(wxPropertySheetDialogEx, wxPropertySheetDialog);
+
 wxBEGIN_EVENT_TABLE(wxPropertySheetDialogEx, wxPropertySheetDialog)
     EVT_SIZE(wxPropertySheetDialogEx::OnSize)
     EVT_BUTTON(wxID_ANY, wxPropertySheetDialogEx::OnButton)

@@ -40,6 +40,7 @@ protected:
     wxString m_geometryKey;
 
 private:
+    wxDECLARE_DYNAMIC_CLASS(wxPropertySheetDialogEx);
     wxDECLARE_EVENT_TABLE();
 };
 
