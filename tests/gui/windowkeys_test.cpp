@@ -181,7 +181,8 @@ TEST_F(ResultKeys, AfterASearchTheListHasTheFocusAndF3WorksFromTheFindWindow)
     ASSERT_TRUE(testutil::WaitFor([&] { return List()->GetFindDialog() != nullptr; }, 3000))
         << "Ctrl+F after a search opened no Find window";
     wxFindReplaceDialog* find = List()->GetFindDialog();
-    ASSERT_TRUE(testutil::WaitFor([&] { return find->IsShown(); }));
+    // Placed and framed by the window manager before its button is clicked.
+    ASSERT_TRUE(testutil::WaitForShown(find));
     wxTextCtrl* text = nullptr;
     for (wxWindow* child : find->GetChildren())
         if (!text)
