@@ -39,6 +39,8 @@ cd "$dir" && $run "$@" "$copy"]=])
         COMMAND sh -c "${KESTRINE_AS_USER}" sh $<TARGET_FILE:kestrine_gui_tests>
                 ${KESTRINE_XVFB_RUN} -a -s "-screen 0 1280x1024x24")
     set_tests_properties(fileops_readonly_folder PROPERTIES TIMEOUT 120
-        ENVIRONMENT "LC_ALL=C.UTF-8;NO_AT_BRIDGE=1;GTEST_COLOR=no;GTEST_FILTER=FileOperationTest.MoveOutOfAReadOnlyFolderKeepsTheCopy"
-        SKIP_REGULAR_EXPRESSION "\\[  SKIPPED \\]")
+        ENVIRONMENT "LC_ALL=C.UTF-8;NO_AT_BRIDGE=1;GTEST_COLOR=no;GTEST_FILTER=FileOperationTest.MoveOutOfAReadOnlyFolderLeavesTheFileWhereItIs:FileOperationTest.CopyIntoAFolderThatCannotBeMadeSaysWhy"
+        SKIP_REGULAR_EXPRESSION "\\[  SKIPPED \\]"
+        # A filter naming no test would pass having run nothing.
+        FAIL_REGULAR_EXPRESSION "0 tests from 0 test suites ran")
 endif()

@@ -153,8 +153,9 @@ void ReportReferenceFilesKept(wxWindow* parent, const wxArrayString& kept)
 {
     if (kept.empty())
         return;
-    FileOperationsPreview report(parent, ID_FILEOPERATIONSPREVIEW, _("File Operation Preview"),
+    FileOperationsPreview report(parent, ID_FILEOPERATIONSPREVIEW, _("File Operation Report"),
                                  wxDefaultPosition, wxDefaultSize, SYMBOL_FILEOPERATIONSPREVIEW_STYLE);
+    report.m_isReport = true;
     report.m_message = _("Files in reference folders were left alone:");
     report.m_fromFiles = kept;
     for (const wxString& path : kept)
@@ -177,16 +178,31 @@ bool ConfirmLastCopies(wxWindow* parent, const CChosenFiles& chosen, bool move)
     return dialog.ShowModal() == wxID_YES;
 }
 
-void MakeParentDirectories(const wxString& path)
+namespace
 {
-    const size_t slash = path.find_last_of('/');
-    if (slash == wxString::npos || slash == 0)
-        return;
-    const wxString dir = path.Left(slash);
-    if (wxDirExists(dir))
-        return;
-    MakeParentDirectories(dir);
-    wxMkdir(dir);
+int MakeFolders(const std::string& dir)
+{
+    struct stat st;
+    if (dir.empty() || ::stat(dir.c_str(), &st) == 0)
+        return 0;
+    const size_t slash = dir.find_last_of('/');
+    if (slash != std::string::npos && slash > 0)
+    {
+        const int error = MakeFolders(dir.substr(0, slash));
+        if (error != 0)
+            return error;
+    }
+    return ::mkdir(dir.c_str(), 0777) == 0 || errno == EEXIST ? 0 : errno;
+}
+} // namespace
+
+int MakeParentDirectories(const wxString& path)
+{
+    const std::string bytes(path.fn_str());
+    const size_t slash = bytes.find_last_of('/');
+    if (slash == std::string::npos || slash == 0)
+        return 0;
+    return MakeFolders(bytes.substr(0, slash));
 }
 
 CFileOperation::CFileOperation() : m_useShell(true) {}
@@ -389,8 +405,9 @@ bool CFileOperation::Run(FileOpKind operation, wxWindow* parent, bool prompts, b
         wxMessageBox(run.stopText, AppName(), wxOK | wxICON_ERROR, parent);
     if (run.errors > 0 && prompts)
     {
-        FileOperationsPreview report(parent, ID_FILEOPERATIONSPREVIEW, _("File Operation Preview"),
+        FileOperationsPreview report(parent, ID_FILEOPERATIONSPREVIEW, _("File Operation Report"),
                                      wxDefaultPosition, wxDefaultSize, SYMBOL_FILEOPERATIONSPREVIEW_STYLE);
+        report.m_isReport = true;
         report.m_message = _("File Operations Errors");
         report.m_fromFiles = m_sources;
         report.m_resultLines = m_results;
@@ -544,13 +561,15 @@ wxString CFileOperation::CopyOne(FileOpKind operation, size_t i, RunState& run)
 
     const wxString& source = m_sources[i];
     const wxString& destination = m_destinations[i];
-    if (!facts.destinationExists)
-        MakeParentDirectories(destination);
     wxString failure;
-    int error = 0;
+    int error = facts.destinationExists ? 0 : MakeParentDirectories(destination);
+    // Why the folder could not be made is the error, not that the file then
+    // found no folder.
+    if (error != 0)
+        failure = SystemErrorText(error);
     MoveOutcome moved = MoveOutcome::Failed;
     std::string restoredTo;
-    if (move)
+    if (failure.empty() && move)
     {
         // The replaced file goes to the Trash first; the move then creates
         // the name anew and so never replaces what may appear there meanwhile.
@@ -567,7 +586,7 @@ wxString CFileOperation::CopyOne(FileOpKind operation, size_t i, RunState& run)
                 failure = _("the file changed while it was being moved; it was left where it was");
         }
     }
-    else
+    else if (failure.empty())
     {
         failure = step.action == CopyAction::ReplaceToTrash
                       ? CopyReplacingToTrash(source, destination, run)

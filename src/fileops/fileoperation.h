@@ -122,8 +122,8 @@ bool ConfirmLastCopies(wxWindow* parent, const CChosenFiles& chosen, bool move);
 // names the files of reference folders it left alone (none: shows nothing).
 void ReportReferenceFilesKept(wxWindow* parent, const wxArrayString& kept);
 
-// Creates the missing folders above path, outermost first. Failures are left
-// to the copy that follows.
-void MakeParentDirectories(const wxString& path);
+// Creates the missing folders above path, outermost first: 0, or the errno
+// value of the first that could not be made.
+int MakeParentDirectories(const wxString& path);
 
 #endif

@@ -10,6 +10,8 @@
 #include <wx/stattext.h>
 #include <wx/valgen.h>
 
+#include <algorithm>
+
 wxIMPLEMENT_DYNAMIC_CLASS(FileOperationsPreview, wxDialogEx);
 
 // clang-format off
@@ -58,6 +60,14 @@ void FileOperationsPreview::CreateControls()
                             ConvertDialogToPixels(wxSize(300, 200)), wxLC_REPORT | wxLC_HRULES | wxLC_VRULES,
                             wxDefaultValidator, wxS("listCtrl"));
     sizer->Add(m_list, 1, wxEXPAND | wxALL, 5);
+    // After the list has taken its new size: during the event it still
+    // reports the old one.
+    m_list->Bind(wxEVT_SIZE,
+                 [this](wxSizeEvent& event)
+                 {
+                     event.Skip();
+                     CallAfter(&FileOperationsPreview::FitLastColumn);
+                 });
 
     wxStdDialogButtonSizer* buttons = new wxStdDialogButtonSizer;
     buttons->AddButton(new wxButton(this, wxID_OK, _("&OK")));
@@ -70,6 +80,12 @@ void FileOperationsPreview::CreateControls()
 void FileOperationsPreview::OnInitDialog(wxInitDialogEvent& WXUNUSED(event))
 {
     m_staticText->SetLabel(m_message);
+    if (m_isReport)
+    {
+        if (wxWindow* cancel = FindWindow(wxID_CANCEL))
+            cancel->Hide();
+        Layout();
+    }
     if (m_cancelIsDefault)
     {
         if (wxButton* cancel = dynamic_cast<wxButton*>(FindWindow(wxID_CANCEL)))
@@ -83,6 +99,8 @@ void FileOperationsPreview::OnInitDialog(wxInitDialogEvent& WXUNUSED(event))
     if (!m_toFiles.empty() || !m_resultLines.empty())
         width /= 2;
 
+    // Shown again, it is filled again, not once more.
+    m_list->ClearAll();
     const wxString fromBase = CommonDirectory(m_fromFiles);
     m_list->InsertColumn(0, _("From: ") + fromBase, wxLIST_FORMAT_LEFT, width);
     wxString toBase;
@@ -110,6 +128,25 @@ void FileOperationsPreview::OnInitDialog(wxInitDialogEvent& WXUNUSED(event))
             m_list->SetItem(row, 1, FileNameDisplayText(m_resultLines[i]));
         }
     }
+    // The first column as wide as its names need, up to half the list.
+    if (m_list->GetColumnCount() > 1)
+    {
+        m_list->SetColumnWidth(0, wxLIST_AUTOSIZE_USEHEADER);
+        m_list->SetColumnWidth(0, std::min(m_list->GetColumnWidth(0), width));
+    }
+    FitLastColumn();
+}
+
+void FileOperationsPreview::FitLastColumn()
+{
+    const int columns = m_list ? m_list->GetColumnCount() : 0;
+    if (columns == 0)
+        return;
+    int rest = m_list->GetClientSize().x - wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, m_list);
+    for (int column = 0; column + 1 < columns; ++column)
+        rest -= m_list->GetColumnWidth(column);
+    // Never narrower than a few letters, whatever the others took.
+    m_list->SetColumnWidth(columns - 1, std::max(rest, m_list->GetCharWidth() * 8));
 }
 
 void FileOperationsPreview::OnOK(wxCommandEvent& WXUNUSED(event))

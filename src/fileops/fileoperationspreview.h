@@ -16,6 +16,8 @@ class wxStaticText;
 // confirmation (sources only), the preview of a copy or move (sources and
 // destinations) and the error report after a run (sources and result lines).
 // The caller fills the members after construction and before ShowModal.
+// Titles: _("File Operation Preview") for a question, _("File Operation
+// Report") for a report.
 class FileOperationsPreview : public wxDialogEx
 {
 public:
@@ -38,11 +40,14 @@ public:
     wxArrayString m_toFiles;        // second column "To: ", parallel to m_fromFiles, or empty
     wxArrayString m_resultLines;    // second column "Error", may be shorter than m_fromFiles
     bool m_cancelIsDefault = false; // Enter answers Cancel (a question about something that cannot be undone)
+    bool m_isReport = false;        // tells what was done: nothing to cancel, OK only
 
 protected:
     void CreateControls();
     void OnInitDialog(wxInitDialogEvent& event);
     void OnOK(wxCommandEvent& event);
+    // The last column takes the width the others leave, at any size.
+    void FitLastColumn();
 
     wxStaticText* m_staticText = nullptr;
     wxListView* m_list = nullptr;

@@ -18,6 +18,7 @@
 #include <wx/statusbr.h>
 #include <wx/utils.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <string>
 
@@ -25,10 +26,14 @@
 
 namespace
 {
-// The marked rows' files with their groups, from the last marked row up to
-// the first, which is the order the file commands hand them on; the groups
-// in list order.
-CChosenFiles MarkedFiles(const CVmListView* list)
+// The marked rows' files with their groups; the groups in list order.
+enum class RowOrder
+{
+    TopDown,  // as the list shows them: what a dialog lists
+    BottomUp, // from the last marked row up to the first: how Delete hands them on
+};
+
+CChosenFiles MarkedFiles(const CVmListView* list, RowOrder order)
 {
     CChosenFiles chosen;
     std::vector<std::pair<size_t, size_t>> files; // group, member
@@ -39,8 +44,10 @@ CChosenFiles MarkedFiles(const CVmListView* list)
         if (group && list->IsItemMarked(row))
             files.emplace_back(chosen.AddGroup(*group), member);
     }
-    for (size_t i = files.size(); i-- > 0;)
-        chosen.Choose(files[i].first, files[i].second);
+    if (order == RowOrder::BottomUp)
+        std::reverse(files.begin(), files.end());
+    for (const auto& file : files)
+        chosen.Choose(file.first, file.second);
     return chosen;
 }
 
@@ -51,7 +58,7 @@ void ShowFileOperations(Kestrine* frame, FileOpKind operation)
     const wxArrayString& searchPaths = frame->GetSearchPaths();
     // The paths below it are shown the way the search wrote them.
     dialog.m_searchPath = searchPaths.empty() ? wxString() : NormalizeStartPath(searchPaths[0]);
-    dialog.m_files = MarkedFiles(frame->GetList());
+    dialog.m_files = MarkedFiles(frame->GetList(), RowOrder::TopDown);
     if (dialog.m_files.IsEmpty())
         return;
     // Whole folder names count: files of /photos2 do not lie below /photos.
@@ -124,7 +131,7 @@ void Kestrine::OnDeleteFiles(wxCommandEvent& WXUNUSED(event))
 
 void Kestrine::DeleteMarkedFiles(bool allowUndo)
 {
-    CChosenFiles chosen = MarkedFiles(m_list);
+    CChosenFiles chosen = MarkedFiles(m_list, RowOrder::BottomUp);
     if (chosen.IsEmpty())
         return;
     // Files of reference folders stay, whatever was selected; they are named

@@ -490,16 +490,21 @@ TEST_F(FileOperationTest, FailedRemovalsAreErrorsAndBringTheReport)
     job.m_useShell = false;
     job.AddFile(wxS("/proc/version"), kept.wc_str());
     job.AddFile(moved.wc_str(), bDest.wc_str());
-    wxString message;
+    wxString message, title;
+    bool isReport = false;
     wxArrayString from, lines;
     wxTEST_DIALOG(EXPECT_TRUE(job.Run(FileOpKind::Move, nullptr, true, false)),
                   AnswerDialog<FileOperationsPreview>(wxID_OK,
                                                       [&](FileOperationsPreview* dlg)
                                                       {
                                                           message = dlg->m_message;
+                                                          title = dlg->GetTitle();
+                                                          isReport = dlg->m_isReport;
                                                           from = dlg->m_fromFiles;
                                                           lines = dlg->m_resultLines;
                                                       }));
+    EXPECT_EQ(title, "File Operation Report");
+    EXPECT_TRUE(isReport) << "a report asks nothing and has no Cancel";
     EXPECT_EQ(ReadAll(kept), ReadAll("/proc/version")); // the copy stays
     EXPECT_EQ(ReadAll(bDest), "b");
     EXPECT_FALSE(Exists(moved));
@@ -570,6 +575,29 @@ TEST_F(FileOperationTest, MoveOutOfAReadOnlyFolderLeavesTheFileWhereItIs)
     ASSERT_EQ(job.GetResults().size(), 1u);
     EXPECT_EQ(job.GetResults()[0],
               wxString::Format(Line("Error <%s> moving file <FromFileName> to <ToFileName>", src, dst),
+                               SystemErrorText(EACCES)));
+}
+
+// A destination folder that cannot be made (its parent is not writable): the
+// report gives that reason, not that the file then found no folder.
+TEST_F(FileOperationTest, CopyIntoAFolderThatCannotBeMadeSaysWhy)
+{
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "root may write into a read-only folder; run as another user";
+    const wxString src = Write("src/a", "a");
+    Write("ro/placeholder", "");
+    const wxString dst = TempPath("ro/new/a");
+    SetMode(TempPath("ro"), 0555);
+    CFileOperation job;
+    job.m_useShell = false;
+    job.AddFile(src.wc_str(), dst.wc_str());
+    wxTEST_DIALOG(EXPECT_TRUE(job.Run(FileOpKind::Copy, nullptr, true, false)),
+                  AnswerDialog<FileOperationsPreview>(wxID_OK));
+    SetMode(TempPath("ro"), 0755);
+    EXPECT_FALSE(Exists(dst));
+    ASSERT_EQ(job.GetResults().size(), 1u);
+    EXPECT_EQ(job.GetResults()[0],
+              wxString::Format(Line("Error <%s> copying file <FromFileName> to <ToFileName>", src, dst),
                                SystemErrorText(EACCES)));
 }
 

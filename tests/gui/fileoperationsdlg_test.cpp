@@ -341,8 +341,15 @@ TEST_F(FileOperationsDialogTest, PreviewColumns)
             item.SetMask(wxLIST_MASK_TEXT);
             list->GetColumn(static_cast<int>(col), item);
             EXPECT_EQ(item.GetText(), c.headings[col]);
-            EXPECT_EQ(list->GetColumnWidth(static_cast<int>(col)), c.headings.size() == 1 ? full : full / 2);
         }
+        // The first of two columns as wide as its names need, at most half;
+        // the last one takes the rest.
+        if (c.headings.size() > 1)
+        {
+            EXPECT_LE(list->GetColumnWidth(0), full / 2);
+        }
+        EXPECT_EQ(list->GetColumnWidth(static_cast<int>(c.headings.size()) - 1),
+                  full - (c.headings.size() > 1 ? list->GetColumnWidth(0) : 0));
         ASSERT_EQ(list->GetItemCount(), static_cast<int>(c.rows.size()));
         for (size_t row = 0; row < c.rows.size(); ++row)
         {
@@ -350,6 +357,31 @@ TEST_F(FileOperationsDialogTest, PreviewColumns)
                 EXPECT_EQ(list->GetItemText(static_cast<long>(row), static_cast<int>(col)), c.rows[row][col]);
         }
     }
+}
+
+// The report after a run, on the screen: no Cancel (there is nothing left to
+// cancel), and its last column, the one with the long result lines, widens
+// with the window.
+TEST_F(FileOperationsDialogTest, TheReportHasNoCancelAndItsResultsWidenWithIt)
+{
+    auto* dlg = new FileOperationsPreview(nullptr, ID_FILEOPERATIONSPREVIEW, "File Operation Report");
+    dlg->m_isReport = true;
+    dlg->m_message = "File Operations Errors";
+    dlg->m_fromFiles = Strings({"/x/a", "/x/b"});
+    dlg->m_resultLines = Strings({"Error <Permission denied> copying file /x/a to /y/new/a", ""});
+    dlg->Show(); // fills it, as ShowModal does
+    ASSERT_TRUE(testutil::WaitForShown(dlg));
+    EXPECT_FALSE(dlg->FindWindow(wxID_CANCEL)->IsShown());
+    EXPECT_TRUE(dlg->FindWindow(wxID_OK)->IsShown());
+    ASSERT_EQ(dlg->GetList()->GetColumnCount(), 2);
+    wxListView* list = dlg->GetList();
+    const int before = list->GetColumnWidth(1);
+    const int first = list->GetColumnWidth(0);
+    dlg->SetSize(dlg->GetSize() + wxSize(300, 0));
+    EXPECT_TRUE(testutil::WaitFor([&] { return list->GetColumnWidth(1) >= before + 250; }))
+        << before << " -> " << list->GetColumnWidth(1);
+    EXPECT_EQ(list->GetColumnWidth(0), first);
+    testutil::DestroyNow(dlg);
 }
 
 TEST_F(FileOperationsDialogTest, PreviewButtons)
@@ -419,7 +451,8 @@ TEST_F(FileOperationsDialogTest, PromptAnswersAndGrowth)
     EXPECT_LE(std::abs((rect.x + rect.width / 2) - (area.x + area.width / 2)), 1);
 }
 
-// The frame's Copy Files and Move Files hand the marked rows, last first.
+// The frame's Copy Files and Move Files hand the marked rows in the list's
+// order.
 class FileCommandsTest : public testutil::GuiTest
 {
 protected:
@@ -489,7 +522,7 @@ TEST_F(FileCommandsTest, CopyAndMoveFilesOpenTheDialogWithTheMarkedRows)
                                                        EXPECT_EQ(dlg->GetId(), 10035);
                                                        EXPECT_EQ(dlg->GetTitle(), "File Operations");
                                                    }));
-        EXPECT_EQ(files, Strings({"/photos/d", list->GetItemText(2), "/photos/b"}));
+        EXPECT_EQ(files, Strings({"/photos/b", list->GetItemText(2), "/photos/d"}));
         EXPECT_EQ(searchPath, c.firstStartPath);
         EXPECT_EQ(canPreserve, c.canPreserve);
         EXPECT_EQ(moveSelected, c.move);
