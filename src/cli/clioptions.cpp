@@ -140,6 +140,23 @@ bool IsDigits(const wxString& text)
     return true;
 }
 
+// Whether a mask text as the user wrote it has an include rule: without one
+// the search would select no file and silently report nothing.
+bool HasIncludeRule(const wxString& mask)
+{
+    size_t start = 0;
+    for (;;)
+    {
+        const size_t sep = mask.find(wxS(';'), start);
+        const wxString rule = mask.Mid(start, sep == wxString::npos ? wxString::npos : sep - start);
+        if (!rule.empty() && !rule.StartsWith(wxS("~")))
+            return true;
+        if (sep == wxString::npos)
+            return false;
+        start = sep + 1;
+    }
+}
+
 } // namespace
 
 bool ParseSizeArgument(const wxString& text, uint64_t& bytes)
@@ -386,6 +403,8 @@ bool ParseCliArguments(int argc, char** argv, CCliOptions& options, wxString& er
     // looks at the rules from the last one back and stops at the first rule
     // that is not a folder rule.
     wxString fileExcludes, folderExcludes;
+    // The bounds as written, for the message when they cross.
+    wxString minSizeText, maxSizeText, beforeText, afterText;
     optind = 0; // full re-initialisation, so that the parser can run twice
     opterr = 0;
     for (;;)
@@ -426,6 +445,7 @@ bool ParseCliArguments(int argc, char** argv, CCliOptions& options, wxString& er
                                          value, OptionName(c));
                 return false;
             }
+            (c == OPT_MIN_SIZE ? minSizeText : maxSizeText) = value;
             break;
         case OPT_BEFORE:
             if (!ParseDateArgument(value, options.filter.m_minDate))
@@ -433,6 +453,7 @@ bool ParseCliArguments(int argc, char** argv, CCliOptions& options, wxString& er
                 error = wxString::Format(wxS("invalid date '%s' for --before: use YYYY-MM-DD"), value);
                 return false;
             }
+            beforeText = value;
             break;
         case OPT_AFTER:
         {
@@ -445,6 +466,7 @@ bool ParseCliArguments(int argc, char** argv, CCliOptions& options, wxString& er
             // The whole chosen day counts as inside: the bound is the midnight
             // that starts the next day.
             options.filter.m_maxDate = day + wxDateSpan::Day();
+            afterText = value;
             break;
         }
         case OPT_ATTR:
@@ -533,6 +555,7 @@ bool ParseCliArguments(int argc, char** argv, CCliOptions& options, wxString& er
         }
         options.dirs.push_back(CliPathFromArgument(argv[i]));
     }
+    const wxString userMask = options.mask;
     options.mask = MaskWithBackslashes(options.mask) + fileExcludes + folderExcludes;
 
     if (options.help || options.version)
@@ -540,6 +563,33 @@ bool ParseCliArguments(int argc, char** argv, CCliOptions& options, wxString& er
     if (options.dirs.empty() && options.referenceDirs.empty())
     {
         error = wxS("no folder given (try --help)");
+        return false;
+    }
+    // Bounds that hold nothing are taken for a mistake (swapped values, a
+    // typo) rather than answered with an empty result a script would trust.
+    // A bound of 0 is no bound; with --reverse-filters crossed bounds would
+    // leave nothing out, which no one asks for either.
+    const CScanFilter& filter = options.filter;
+    if (filter.m_minSize != 0 && filter.m_maxSize != 0 && filter.m_minSize > filter.m_maxSize)
+    {
+        error = wxString::Format(wxS("--min-size %s is above --max-size %s: no size lies between them"),
+                                 minSizeText, maxSizeText);
+        return false;
+    }
+    if (filter.m_minDate.IsValid() && filter.m_maxDate.IsValid() &&
+        !filter.m_minDate.IsEarlierThan(filter.m_maxDate))
+    {
+        error = wxString::Format(wxS("--before %s is later than --after %s: no day lies between them"),
+                                 beforeText, afterText);
+        return false;
+    }
+    if (!HasIncludeRule(userMask))
+    {
+        error = wxString::Format(wxS("--mask '%s' selects no file"), userMask);
+        if (userMask.find_first_not_of(wxS(';')) == wxString::npos)
+            error += wxS(" (the default is *.*)");
+        else
+            error += wxString::Format(wxS(": it has no include rule (e.g. '*.*;%s')"), userMask);
         return false;
     }
     // One output per stream: standard output takes the listing, --json,
@@ -585,7 +635,8 @@ wxString CliUsageText()
                "  -m, --mask TEXT         include/exclude rules separated by ';', a leading '~'\n"
                "                          excluding, '\\' (or '/') separating folders (default\n"
                "                          \"*.*\"; e.g. \"*.*;~\\*\\cache\\*\\*.*\" leaves out cache\n"
-               "                          folders); letters match without regard to case\n"
+               "                          folders); letters match without regard to case;\n"
+               "                          a mask without an include rule is a usage error\n"
                "      --exclude GLOB      leave out the files and folders GLOB names (a folder\n"
                "                          with everything below it); GLOB is matched against\n"
                "                          the path below the start folder, '/' between names,\n"
@@ -613,9 +664,12 @@ wxString CliUsageText()
                "Filter (files that meet a test are left out):\n"
                "      --min-size SIZE     files smaller than SIZE\n"
                "      --max-size SIZE     files larger than SIZE; a SIZE is a number of bytes,\n"
-               "                          or of K, M, G or T (1024, 1024^2, ...), e.g. 512K\n"
+               "                          or of K, M, G or T (1024, 1024^2, ...), e.g. 512K;\n"
+               "                          0 (the default) is no bound. A --min-size above\n"
+               "                          --max-size is a usage error\n"
                "      --before DATE       files modified before DATE (YYYY-MM-DD)\n"
-               "      --after DATE        files modified after the day DATE (YYYY-MM-DD)\n"
+               "      --after DATE        files modified after the day DATE (YYYY-MM-DD); a\n"
+               "                          --before later than --after is a usage error\n"
                "      --attr NAME=STATE   attribute pattern: NAME is read-only, hidden, system,\n"
                "                          directory or archive, STATE is set, clear or any\n"
                "                          (default); files whose attributes match every set\n"
@@ -653,6 +707,6 @@ wxString CliUsageText()
                "\n"
                "Exit status: 0 everything was searched; 1 the results are complete for what\n"
                "could be read, but something could not be read or a start path is bad (or\n"
-               "the results could not be written); 2 bad usage; 130 interrupted (Ctrl+C),\n"
+               "the output could not be written); 2 bad usage; 130 interrupted (Ctrl+C),\n"
                "or 128 + N when stopped by signal N (SIGTERM 143, SIGHUP 129).\n");
 }

@@ -12,10 +12,13 @@
 
 #include <wx/init.h>
 
+#include <cerrno>
 #include <chrono>
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
@@ -27,11 +30,65 @@ void PrintError(const wxString& message)
     std::fputs(CliErrorLine(message).c_str(), stderr);
 }
 
+// Set once standard output has failed, so that the reason is told once and
+// the exit status says the results did not all arrive.
+bool g_outputFailed = false;
+
+void OutputFailed(int error)
+{
+    if (g_outputFailed)
+        return;
+    g_outputFailed = true;
+    PrintError(wxS("cannot write to standard output: ") +
+               wxString(std::strerror(error != 0 ? error : EIO), wxConvLibc));
+}
+
 bool WriteOut(const std::string& bytes)
 {
-    if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), stdout) != bytes.size())
+    if (g_outputFailed)
         return false;
-    return std::fflush(stdout) == 0;
+    errno = 0;
+    if ((!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), stdout) != bytes.size()) ||
+        std::fflush(stdout) != 0)
+    {
+        OutputFailed(errno);
+        return false;
+    }
+    return true;
+}
+
+// The last word on standard output: a write the buffer still held fails only
+// when flushed, and some file systems report a failure only on close.
+// Returns the exit status, turned to CLI_EXIT_UNREADABLE when anything failed.
+int CloseOutput(int status)
+{
+    errno = 0;
+    if (!g_outputFailed && (std::fflush(stdout) != 0 || std::ferror(stdout)))
+        OutputFailed(errno);
+    errno = 0;
+    if (std::fclose(stdout) != 0)
+        OutputFailed(errno);
+    return g_outputFailed && status == CLI_EXIT_OK ? CLI_EXIT_UNREADABLE : status;
+}
+
+// A standard descriptor the caller left closed would be handed to the next
+// file opened, and the listing could land in it: each is taken by /dev/null,
+// output opened for reading so that writing the results still fails (EBADF)
+// as it would have.
+void OccupyStandardDescriptors()
+{
+    const int flags[] = {O_RDONLY, O_RDONLY, O_WRONLY};
+    for (int fd = 0; fd <= 2; ++fd)
+    {
+        if (fcntl(fd, F_GETFD) != -1 || errno != EBADF)
+            continue;
+        const int opened = open("/dev/null", flags[fd] | O_CLOEXEC);
+        if (opened >= 0 && opened != fd)
+        {
+            dup2(opened, fd);
+            close(opened);
+        }
+    }
 }
 
 int TerminalWidth()
@@ -46,6 +103,7 @@ int TerminalWidth()
 
 int main(int argc, char** argv)
 {
+    OccupyStandardDescriptors();
     // Dates ("%c") and sizes ("%.2lf") follow the user's locale, as in the window.
     std::setlocale(LC_ALL, "");
     wxInitializer init;
@@ -65,13 +123,13 @@ int main(int argc, char** argv)
     }
     if (options.help)
     {
-        std::fputs(CliUsageText().utf8_str(), stdout);
-        return CLI_EXIT_OK;
+        WriteOut(std::string(CliUsageText().utf8_str()));
+        return CloseOutput(CLI_EXIT_OK);
     }
     if (options.version)
     {
-        std::fputs(VersionText("kestrine-cli", KESTRINE_VERSION).c_str(), stdout);
-        return CLI_EXIT_OK;
+        WriteOut(VersionText("kestrine-cli", KESTRINE_VERSION));
+        return CloseOutput(CLI_EXIT_OK);
     }
 
     // Files meant to be kept must not be listed for deletion because their
@@ -130,11 +188,7 @@ int main(int argc, char** argv)
         const std::vector<wxArrayString> rows = ResultRows(result, options.matchAlgorithm);
         if (options.csvPath == wxS("-"))
         {
-            if (!WriteOut(FormatCsvBytes(rows)))
-            {
-                PrintError(wxS("cannot write to standard output"));
-                status = CLI_EXIT_UNREADABLE;
-            }
+            WriteOut(FormatCsvBytes(rows));
         }
         else if (!WriteCsvFile(options.csvPath, rows, &error))
         {
@@ -144,11 +198,7 @@ int main(int argc, char** argv)
     }
     if (options.summary)
     {
-        if (!WriteOut(FileNameToBytes(FormatSearchStatusText(result)) + "\n"))
-        {
-            PrintError(wxS("cannot write to standard output"));
-            status = CLI_EXIT_UNREADABLE;
-        }
+        WriteOut(FileNameToBytes(FormatSearchStatusText(result)) + "\n");
     }
     std::string listing;
     bool escaped = false;
@@ -158,11 +208,8 @@ int main(int argc, char** argv)
         listing = FormatGroupListing(result, options.omitFirst, '\0');
     else if (!options.csv && !options.summary)
         listing = FormatGroupListing(result, options.omitFirst, '\n', &escaped);
-    if (!listing.empty() && !WriteOut(listing))
-    {
-        PrintError(wxS("cannot write to standard output"));
-        status = CLI_EXIT_UNREADABLE;
-    }
+    if (!listing.empty())
+        WriteOut(listing);
     if (escaped)
         PrintError(wxS("some paths hold control characters or backslashes and are shown with C-style "
                        "escapes (\\n, \\t, \\xHH, \\\\); -0 or --json give them exactly"));
@@ -180,5 +227,5 @@ int main(int argc, char** argv)
                      ProcessMemoryKb(true) / 1024.0);
     }
     result.DeleteRecords();
-    return status;
+    return CloseOutput(status);
 }

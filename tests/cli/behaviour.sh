@@ -56,6 +56,12 @@ usage_error 1 "cannot create '$WORK/no/dir/out.csv'" --csv "$WORK/no/dir/out.csv
 usage_error 2 "--reference '$WORK/typo': No such file or directory" --reference "$WORK/typo" "$WORK/tree"
 usage_error 2 "--reference '~/tree': No such file or directory" --reference=~/tree "$WORK/tree"
 usage_error 2 "--reference '$WORK/plainfile': not a folder" --reference "$WORK/plainfile" "$WORK/tree"
+# Requests no file can meet are refused rather than answered with nothing.
+usage_error 2 "--min-size 2K is above --max-size 1K" --min-size 2K --max-size 1K "$WORK/tree"
+usage_error 2 "--min-size 10 is above --max-size 9" --max-size 9 --reverse-filters --min-size 10 "$WORK/tree"
+usage_error 2 "--before 2024-01-02 is later than --after 2024-01-01" --after 2024-01-01 --before 2024-01-02 "$WORK/tree"
+usage_error 2 "--mask '' selects no file" --mask '' "$WORK/tree"
+usage_error 2 "--mask '~*.bak' selects no file" --mask '~*.bak' "$WORK/tree"
 
 run 0 --help && case "$out" in "Usage: kestrine-cli [OPTIONS] DIR..."*) ;; *) fail "--help: $out" ;; esac
 run 0 --version && [ "$out" = "kestrine-cli 3.7
@@ -138,6 +144,23 @@ head -c 1536 /dev/zero >"$WORK/kb/1"
 cp "$WORK/kb/1" "$WORK/kb/2"
 cp "$WORK/kb/1" "$WORK/kb/3"
 run 0 --summary --min-size 1 "$WORK/kb" "$T" && [ "$out" = "Found 3 duplicate files, 3.00 KB" ] || fail "--summary printed '$out'"
+
+# Standard output that cannot be written: every output ends in exit status 1
+# and one line on standard error naming the reason, never in silent success.
+if [ -c /dev/full ]; then
+    for args in "--help" "--version" "$T" "-0 $T" "--json $T" "--summary $T" "--csv - $T"; do
+        # shellcheck disable=SC2086
+        "$CLI" $args >/dev/full 2>"$WORK/err"
+        status=$?
+        [ $status = 1 ] || fail "kestrine-cli $args >/dev/full exited $status"
+        [ "$(cat "$WORK/err")" = "kestrine-cli: cannot write to standard output: No space left on device" ] ||
+            fail "kestrine-cli $args >/dev/full said: $(cat "$WORK/err")"
+    done
+fi
+"$CLI" --help >&- 2>"$WORK/err"
+status=$?
+[ $status = 1 ] && grep -q "cannot write to standard output" "$WORK/err" ||
+    fail "--help with standard output closed exited $status: $(cat "$WORK/err")"
 
 # A progress line on a terminal; script(1) gives the program one.
 if command -v script >/dev/null 2>&1; then

@@ -320,6 +320,15 @@ TEST(CliOptions, UsageErrorsGiveOneClearLine)
          "files whose name begins with '.'; '*/.git/' leaves out such folders"},
         {{"--max-size", "2X", "d"},
          "invalid size '2X' for --max-size: give a whole number of bytes, or of K"},
+        // Requests that no file can meet.
+        {{"--min-size", "2K", "--max-size", "2047", "d"}, "--min-size 2K is above --max-size 2047"},
+        {{"--max-size=1", "--reverse-filters", "--min-size=1M", "d"}, "--min-size 1M is above --max-size 1"},
+        {{"--before", "2024-03-11", "--after", "2024-03-10", "d"},
+         "--before 2024-03-11 is later than --after 2024-03-10"},
+        {{"--mask", "", "d"}, "--mask '' selects no file"},
+        {{"--mask=;", "d"}, "--mask ';' selects no file"},
+        {{"-m", "~*.bak", "--exclude", "*.tmp", "d"},
+         "--mask '~*.bak' selects no file: it has no include rule"},
     };
     for (const auto& c : cases)
     {
@@ -327,6 +336,29 @@ TEST(CliOptions, UsageErrorsGiveOneClearLine)
         EXPECT_FALSE(p.ok) << c.message;
         EXPECT_TRUE(p.error.StartsWith(wxString::FromUTF8(c.message))) << p.error << " / " << c.message;
         EXPECT_EQ(p.error.Find(wxS('\n')), wxNOT_FOUND) << p.error;
+    }
+}
+
+// Bounds that meet, and a zero bound (no bound at all), still let files through;
+// a mask with any include rule selects something.
+TEST(CliOptions, BoundsThatMeetAreNoError)
+{
+    const std::vector<std::vector<std::string>> accepted = {
+        {"--min-size", "1K", "--max-size", "1024"},
+        {"--min-size", "1T", "--max-size", "0"},
+        {"--max-size", "0", "--min-size", "5", "--reverse-filters"},
+        {"--before", "2024-03-10", "--after", "2024-03-10"},
+        {"--before", "2024-03-10"},
+        {"--mask", "~*.bak;*.*"},
+        {"--mask", ";*.txt"},
+        {"--mask", "\\sub\\"},
+    };
+    for (const auto& args : accepted)
+    {
+        std::vector<std::string> withFolder = args;
+        withFolder.push_back("d");
+        const Parsed p = Parse(withFolder);
+        EXPECT_TRUE(p.ok) << args[0] << " " << args[1] << ": " << p.error;
     }
 }
 

@@ -233,5 +233,8 @@ check_sizes "2048 " --min-size 2K --max-size 2K
 check_sizes "1023 1024 2048 " --max-size 1M
 check_sizes "" --min-size 1G
 check_sizes "1023 1024 2048 " --max-size 16777215T
+# A bound of 0 is no bound; bounds that meet keep the one size between them.
+check_sizes "1024 2048 " --min-size 1K --max-size 0
+check_sizes "1024 " --min-size 1K --max-size 1K
 
 finish
