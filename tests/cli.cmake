@@ -26,6 +26,8 @@ if(TARGET kestrine-cli)
     set_tests_properties(cli_trash_and_depth PROPERTIES TIMEOUT 120 ENVIRONMENT "LC_ALL=C.UTF-8")
     add_test(NAME cli_script_outputs
         COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/cli/script_outputs.sh $<TARGET_FILE:kestrine-cli>)
+    add_test(NAME cli_json_keys
+        COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/cli/json_keys.sh $<TARGET_FILE:kestrine-cli>)
     add_test(NAME cli_reference
         COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/cli/reference.sh $<TARGET_FILE:kestrine-cli>)
     add_test(NAME cli_skipped_items
@@ -36,8 +38,8 @@ if(TARGET kestrine-cli)
         COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/cli/deep_tree.sh $<TARGET_FILE:kestrine-cli>)
     add_test(NAME cli_crafted_collision
         COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/cli/crafted_collision.sh $<TARGET_FILE:kestrine-cli>)
-    set_tests_properties(cli_matches_jdupes cli_behaviour cli_script_outputs cli_reference cli_skipped_items
-        cli_interrupt cli_deep_tree cli_crafted_collision
+    set_tests_properties(cli_matches_jdupes cli_behaviour cli_script_outputs cli_json_keys cli_reference
+        cli_skipped_items cli_interrupt cli_deep_tree cli_crafted_collision
         PROPERTIES
         SKIP_RETURN_CODE 77 TIMEOUT 300 ENVIRONMENT "LC_ALL=C.UTF-8;TZ=UTC")
 endif()

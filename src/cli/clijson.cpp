@@ -189,12 +189,13 @@ std::string IsoLocalTime(int64_t seconds)
 std::string FormatJson(const CMatchResult& result, MatchAlgorithm matchAlgorithm, bool omitFirst)
 {
     const bool md5 = matchAlgorithm != MATCH_CRC32;
-    std::string out = "{\"algorithm\":";
+    // Every top-level key is always there, so that a script can read each
+    // one without testing for it first.
+    std::string out = "{\"format\":" + std::to_string(kJsonFormat) + ",\"algorithm\":";
     out += md5 ? "\"md5\"" : "\"crc\"";
     out += ",\"duplicates\":" + std::to_string(result.duplicateCount);
     out += ",\"duplicate_bytes\":" + std::to_string(result.duplicateBytes);
-    if (result.referenceOnlyGroups != 0)
-        out += ",\"reference_only_groups\":" + std::to_string(result.referenceOnlyGroups);
+    out += ",\"reference_only_groups\":" + std::to_string(result.referenceOnlyGroups);
     out += ",\"groups\":[";
     bool firstGroup = true;
     for (const CDuplicateGroup& group : result.groups)

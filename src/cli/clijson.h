@@ -9,18 +9,24 @@
 #include <cstdint>
 #include <string>
 
+// The version of the --json layout, its "format" key: raised when a key is
+// removed or changes its meaning, not when one is added.
+const int kJsonFormat = 1;
+
 // --json: one UTF-8 object, one group per line:
-//   {"algorithm":"md5","duplicates":N,"duplicate_bytes":B,"groups":[
+//   {"format":1,"algorithm":"md5","duplicates":N,"duplicate_bytes":B,
+//   "reference_only_groups":R,"groups":[
 //   {"size":S,"md5":"...","files":[{"path":"...","modified":"..."},...]},
 //   ...]}
+// Every top-level key is always present.
 // A group carries the digests its first row shows ("md5", or "crc32" and
 // "checksum", lowercase hexadecimal). A path that is not valid UTF-8 is
 // written as a readable "path" (each offending byte as U+FFFD) and, beside
 // it, "path_base64": the exact bytes, base64-encoded. "modified" is local
 // time in ISO 8601 with its UTC offset, or null when it cannot be written.
-// A file of a reference folder carries "reference":true; when groups of
-// reference files alone were left out, "reference_only_groups":N follows
-// "duplicate_bytes". omitFirst leaves the files "Select All Duplicates" keeps
+// A file of a reference folder carries "reference":true;
+// "reference_only_groups" counts the groups of reference files alone, which
+// are left out. omitFirst leaves the files "Select All Duplicates" keeps
 // (IsKeptMember) out of "files".
 std::string FormatJson(const CMatchResult& result, MatchAlgorithm matchAlgorithm, bool omitFirst);
 

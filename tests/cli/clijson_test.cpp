@@ -153,7 +153,8 @@ TEST(CliJson, ObjectHoldsTheGroups)
     result.groups[1][0]->m_byteSum = 0;
 
     EXPECT_EQ(FormatJson(result, MATCH_MD5, false),
-              "{\"algorithm\":\"md5\",\"duplicates\":3,\"duplicate_bytes\":5,\"groups\":[\n"
+              "{\"format\":1,\"algorithm\":\"md5\",\"duplicates\":3,\"duplicate_bytes\":5,"
+              "\"reference_only_groups\":0,\"groups\":[\n"
               "{\"size\":5,\"md5\":\"5d41402abc4b2a76b9719d911017c592\",\"files\":["
               "{\"path\":\"/t/a \\\"1\\\"\",\"modified\":\"2024-01-02T03:04:05+00:00\"},"
               "{\"path\":null,\"path_base64\":\"L3Qv/woudHh0\","
@@ -164,7 +165,8 @@ TEST(CliJson, ObjectHoldsTheGroups)
               "{\"path\":\"/t/e3\",\"modified\":\"1970-01-02T00:00:00+00:00\"}]}\n"
               "]}\n");
     EXPECT_EQ(FormatJson(result, MATCH_CRC32, true),
-              "{\"algorithm\":\"crc\",\"duplicates\":3,\"duplicate_bytes\":5,\"groups\":[\n"
+              "{\"format\":1,\"algorithm\":\"crc\",\"duplicates\":3,\"duplicate_bytes\":5,"
+              "\"reference_only_groups\":0,\"groups\":[\n"
               "{\"size\":5,\"crc32\":\"3610a686\",\"checksum\":\"214\",\"files\":["
               "{\"path\":null,\"path_base64\":\"L3Qv/woudHh0\","
               "\"modified\":\"1970-01-01T00:00:00+00:00\"}]},\n"
@@ -172,7 +174,15 @@ TEST(CliJson, ObjectHoldsTheGroups)
               "{\"path\":\"/t/e2\",\"modified\":\"1970-01-02T00:00:00+00:00\"},"
               "{\"path\":\"/t/e3\",\"modified\":\"1970-01-02T00:00:00+00:00\"}]}\n"
               "]}\n");
+    // No group at all, and groups left out for holding reference files only:
+    // every key is still there.
     EXPECT_EQ(FormatJson(CMatchResult(), MATCH_MD5, false),
-              "{\"algorithm\":\"md5\",\"duplicates\":0,\"duplicate_bytes\":0,\"groups\":[\n]}\n");
+              "{\"format\":1,\"algorithm\":\"md5\",\"duplicates\":0,\"duplicate_bytes\":0,"
+              "\"reference_only_groups\":0,\"groups\":[\n]}\n");
+    CMatchResult referenceOnly;
+    referenceOnly.referenceOnlyGroups = 2;
+    EXPECT_EQ(FormatJson(referenceOnly, MATCH_CRC32, true),
+              "{\"format\":1,\"algorithm\":\"crc\",\"duplicates\":0,\"duplicate_bytes\":0,"
+              "\"reference_only_groups\":2,\"groups\":[\n]}\n");
     result.DeleteRecords();
 }
