@@ -42,6 +42,7 @@ const struct option kLongOptions[] = {
     {"json", no_argument, nullptr, OPT_JSON},
     {"null", no_argument, nullptr, '0'},
     {"omit-first", no_argument, nullptr, OPT_OMIT_FIRST},
+    {"size", no_argument, nullptr, 'S'},
     {"exclude", required_argument, nullptr, OPT_EXCLUDE},
     {"reference", required_argument, nullptr, OPT_REFERENCE},
     {"verbose", no_argument, nullptr, 'v'},
@@ -50,7 +51,7 @@ const struct option kLongOptions[] = {
     {nullptr, 0, nullptr, 0},
 };
 
-const char kShortOptions[] = ":m:a:s:0vhV";
+const char kShortOptions[] = ":m:a:s:0SvhV";
 
 struct NamedValue
 {
@@ -503,6 +504,9 @@ bool ParseCliArguments(int argc, char** argv, CCliOptions& options, wxString& er
         case OPT_OMIT_FIRST:
             options.omitFirst = true;
             break;
+        case 'S':
+            options.groupSizes = true;
+            break;
         case OPT_REFERENCE:
             if (value.empty())
             {
@@ -622,6 +626,13 @@ bool ParseCliArguments(int argc, char** argv, CCliOptions& options, wxString& er
         error = wxS("--omit-first applies to the listing and to --json, not to --csv or --summary");
         return false;
     }
+    const bool listing = !options.json && (options.nullSeparated || (!options.csv && !options.summary));
+    if (options.groupSizes && !listing)
+    {
+        error = wxS("--size applies to the listing and to -0; --json always gives the sizes, and --csv and "
+                    "--summary replace the listing");
+        return false;
+    }
     return true;
 }
 
@@ -691,6 +702,9 @@ wxString CliUsageText()
                "                          UTC offset); a path that is not valid UTF-8 has\n"
                "                          \"path\": null and its exact bytes in \"path_base64\".\n"
                "                          The manual page kestrine-cli(1) tells every key\n"
+               "  -S, --size              before each group, a line \"N bytes each:\" with the\n"
+               "                          size of its files in bytes (with -0, one more\n"
+               "                          NUL-ended item); the paths follow as without it\n"
                "      --omit-first        leave out the files Select All Duplicates keeps\n"
                "                          (every --reference file, and the first file of a\n"
                "                          group without one) from the listing and from --json\n"
@@ -698,7 +712,8 @@ wxString CliUsageText()
                "                          Save As writes them), as a whole at the end: an\n"
                "                          older FILE stays as it was until then, and after\n"
                "                          any failure; FILE - is standard output\n"
-               "      --summary           print \"Found N duplicate files, SIZE\"\n"
+               "      --summary           print \"Found N duplicate files in M groups, SIZE\":\n"
+               "                          the copies, the groups they are in, their size\n"
                "  -v, --verbose           also name what is passed over on purpose (kernel\n"
                "                          file systems, Trash folders) and the mask rules\n"
                "  -h, --help              show this help and exit\n"

@@ -37,6 +37,7 @@ struct CCliOptions
     bool json = false;
     bool nullSeparated = false; // -0: NUL after each path, another after each group
     bool omitFirst = false;
+    bool groupSizes = false; // -S: a line with the size of each group's files before it
     bool verbose = false;
     bool help = false;
     bool version = false;

@@ -3,6 +3,7 @@
 #include "cli/cliprogress.h"
 #include "engine/atomicfile.h"
 #include "engine/csvwriter.h"
+#include "engine/formatting.h"
 #include "engine/search.h"
 #include "engine/filenames.h"
 
@@ -245,12 +246,22 @@ bool CheckReferenceFolders(const std::vector<wxString>& folders, wxString& error
     return true;
 }
 
-std::string FormatGroupListing(const CMatchResult& result, bool omitFirst, char terminator, bool* escaped)
+std::string FormatGroupListing(const CMatchResult& result, bool omitFirst, char terminator, bool* escaped,
+                               bool groupSizes)
 {
     std::string out;
     bool any = false;
     for (const CDuplicateGroup& group : result.groups)
     {
+        if (group.empty())
+            continue;
+        if (groupSizes)
+        {
+            // Exact bytes, not the window's rounded size: a script reads it.
+            const uint64_t size = group.Leader().m_size;
+            out += std::to_string(size) + (size == 1 ? " byte each:" : " bytes each:");
+            out += terminator;
+        }
         for (size_t i = 0; i < group.size(); ++i)
         {
             if (omitFirst && IsKeptMember(*group[i], i == 0))
@@ -267,6 +278,22 @@ std::string FormatGroupListing(const CMatchResult& result, bool omitFirst, char 
     if (escaped)
         *escaped = any;
     return out;
+}
+
+std::string FormatSummaryLine(const CMatchResult& result)
+{
+    uint64_t groups = 0;
+    for (const CDuplicateGroup& group : result.groups)
+        groups += group.empty() ? 0 : 1;
+    std::string text = "Found " + std::to_string(result.duplicateCount) +
+                       (result.duplicateCount == 1 ? " duplicate file in " : " duplicate files in ") +
+                       std::to_string(groups) + (groups == 1 ? " group, " : " groups, ") +
+                       FileNameToBytes(FormatSizeText(result.duplicateBytes));
+    if (result.referenceOnlyGroups != 0)
+        text += ", " + std::to_string(result.referenceOnlyGroups) +
+                (result.referenceOnlyGroups == 1 ? " group only in reference folders"
+                                                 : " groups only in reference folders");
+    return text;
 }
 
 std::vector<wxArrayString> ResultRows(const CMatchResult& result, MatchAlgorithm matchAlgorithm)

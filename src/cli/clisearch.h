@@ -73,9 +73,16 @@ bool CheckReferenceFolders(const std::vector<wxString>& folders, wxString& error
 // blank line after each group. With terminator '\0' (-0) every path ends in a
 // NUL and every group in another, and the paths are written exactly. omitFirst
 // leaves out the files "Select All Duplicates" keeps (IsKeptMember).
-// escaped (when given) tells whether any path had to be escaped.
+// escaped (when given) tells whether any path had to be escaped. groupSizes
+// (-S) puts "N bytes each:" (N the size of its files) before each group's
+// paths, ended as a path is.
 std::string FormatGroupListing(const CMatchResult& result, bool omitFirst = false, char terminator = '\n',
-                               bool* escaped = nullptr);
+                               bool* escaped = nullptr, bool groupSizes = false);
+
+// --summary: "Found N duplicate files in M groups, SIZE", and ", K groups
+// only in reference folders" when such groups were left out. N and SIZE are
+// the window's count and size of the copies; M counts the groups listed.
+std::string FormatSummaryLine(const CMatchResult& result);
 
 // The rows of the results list for a result: the cells the window shows.
 std::vector<wxArrayString> ResultRows(const CMatchResult& result, MatchAlgorithm matchAlgorithm);

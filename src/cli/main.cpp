@@ -198,16 +198,16 @@ int main(int argc, char** argv)
     }
     if (options.summary)
     {
-        WriteOut(FileNameToBytes(FormatSearchStatusText(result)) + "\n");
+        WriteOut(FormatSummaryLine(result) + "\n");
     }
     std::string listing;
     bool escaped = false;
     if (options.json)
         listing = FormatJson(result, options.matchAlgorithm, options.omitFirst);
     else if (options.nullSeparated)
-        listing = FormatGroupListing(result, options.omitFirst, '\0');
+        listing = FormatGroupListing(result, options.omitFirst, '\0', nullptr, options.groupSizes);
     else if (!options.csv && !options.summary)
-        listing = FormatGroupListing(result, options.omitFirst, '\n', &escaped);
+        listing = FormatGroupListing(result, options.omitFirst, '\n', &escaped, options.groupSizes);
     if (!listing.empty())
         WriteOut(listing);
     if (escaped)

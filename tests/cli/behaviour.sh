@@ -62,6 +62,7 @@ usage_error 2 "--min-size 10 is above --max-size 9" --max-size 9 --reverse-filte
 usage_error 2 "--before 2024-01-02 is later than --after 2024-01-01" --after 2024-01-01 --before 2024-01-02 "$WORK/tree"
 usage_error 2 "--mask '' selects no file" --mask '' "$WORK/tree"
 usage_error 2 "--mask '~*.bak' selects no file" --mask '~*.bak' "$WORK/tree"
+usage_error 2 "--size applies to the listing and to -0" --size --json "$WORK/tree"
 
 run 0 --help && case "$out" in "Usage: kestrine-cli [OPTIONS] DIR..."*) ;; *) fail "--help: $out" ;; esac
 run 0 --version && [ "$out" = "kestrine-cli 3.7
@@ -137,13 +138,13 @@ mkdir "$WORK/lonely"
 printf 'x' >"$WORK/lonely/x"
 "$CLI" --csv - "$WORK/lonely" | cmp - <(printf '\xff\xfe') || fail "an empty result is not the byte-order mark alone"
 
-run 0 --summary "$T" && [ "$out" = "Found 1 duplicate file, 5 bytes" ] || fail "--summary printed '$out'"
-run 0 --summary "$WORK/lonely" && [ "$out" = "Found 0 duplicate files, 0 bytes" ] || fail "--summary printed '$out'"
+run 0 --summary "$T" && [ "$out" = "Found 1 duplicate file in 1 group, 5 bytes" ] || fail "--summary printed '$out'"
+run 0 --summary "$WORK/lonely" && [ "$out" = "Found 0 duplicate files in 0 groups, 0 bytes" ] || fail "--summary printed '$out'"
 mkdir "$WORK/kb"
 head -c 1536 /dev/zero >"$WORK/kb/1"
 cp "$WORK/kb/1" "$WORK/kb/2"
 cp "$WORK/kb/1" "$WORK/kb/3"
-run 0 --summary --min-size 1 "$WORK/kb" "$T" && [ "$out" = "Found 3 duplicate files, 3.00 KB" ] || fail "--summary printed '$out'"
+run 0 --summary --min-size 1 "$WORK/kb" "$T" && [ "$out" = "Found 3 duplicate files in 2 groups, 3.00 KB" ] || fail "--summary printed '$out'"
 
 # Standard output that cannot be written: every output ends in exit status 1
 # and one line on standard error naming the reason, never in silent success.

@@ -310,6 +310,10 @@ TEST(CliOptions, UsageErrorsGiveOneClearLine)
         {{"--null", "--summary", "d"}, "--summary cannot share standard output with -0"},
         {{"--omit-first", "--csv", "x.csv", "d"}, "--omit-first applies to the listing and to --json"},
         {{"--omit-first", "--summary", "d"}, "--omit-first applies to the listing and to --json"},
+        {{"--size", "--json", "d"}, "--size applies to the listing and to -0"},
+        {{"-S", "--summary", "d"}, "--size applies to the listing and to -0"},
+        {{"-S", "--csv", "-", "d"}, "--size applies to the listing and to -0"},
+        {{"--size=5", "d"}, "option '--size' takes no value"},
         {{"--exclude", "", "d"}, "invalid pattern '' for --exclude: the pattern names no file or folder"},
         {{"--exclude", "/", "d"}, "invalid pattern '/' for --exclude: the pattern names no file or folder"},
         {{"--exclude", "a;b", "d"}, "invalid pattern 'a;b' for --exclude: ';' separates"},
@@ -381,7 +385,8 @@ TEST(CliOptions, HelpNamesEveryOption)
                              "--csv",      "--summary",    "--help",
                              "--version",  "--json",       "--null",
                              "-0",         "--omit-first", "--exclude",
-                             "--verbose",  "--reference"})
+                             "--verbose",  "--reference",  "--size",
+                             "-S"})
         EXPECT_NE(help.Find(wxString::FromAscii(name)), wxNOT_FOUND) << name;
 }
 
@@ -426,15 +431,18 @@ TEST(CliOptions, ScriptOutputsAndTheirCompanions)
     const struct
     {
         std::vector<std::string> args;
-        bool json, null, omitFirst, csv, summary;
+        bool json, null, omitFirst, csv, summary, sizes;
     } cases[] = {
-        {{"--json", "d"}, true, false, false, false, false},
-        {{"-0", "d"}, false, true, false, false, false},
-        {{"--null", "--omit-first", "d"}, false, true, true, false, false},
-        {{"--json", "--omit-first", "--csv", "out.csv", "d"}, true, false, true, true, false},
-        {{"-0", "--csv", "out.csv", "d"}, false, true, false, true, false},
-        {{"--omit-first", "d"}, false, false, true, false, false},
-        {{"--csv", "out.csv", "--summary", "d"}, false, false, false, true, true},
+        {{"--json", "d"}, true, false, false, false, false, false},
+        {{"-0", "d"}, false, true, false, false, false, false},
+        {{"--null", "--omit-first", "d"}, false, true, true, false, false, false},
+        {{"--json", "--omit-first", "--csv", "out.csv", "d"}, true, false, true, true, false, false},
+        {{"-0", "--csv", "out.csv", "d"}, false, true, false, true, false, false},
+        {{"--omit-first", "d"}, false, false, true, false, false, false},
+        {{"--csv", "out.csv", "--summary", "d"}, false, false, false, true, true, false},
+        {{"-S", "d"}, false, false, false, false, false, true},
+        {{"--size", "-0", "--omit-first", "d"}, false, true, true, false, false, true},
+        {{"-0S", "--csv", "out.csv", "d"}, false, true, false, true, false, true},
     };
     for (const auto& c : cases)
     {
@@ -445,6 +453,7 @@ TEST(CliOptions, ScriptOutputsAndTheirCompanions)
         EXPECT_EQ(p.options.omitFirst, c.omitFirst) << c.args[0];
         EXPECT_EQ(p.options.csv, c.csv) << c.args[0];
         EXPECT_EQ(p.options.summary, c.summary) << c.args[0];
+        EXPECT_EQ(p.options.groupSizes, c.sizes) << c.args[0];
     }
 }
 

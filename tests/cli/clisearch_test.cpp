@@ -304,3 +304,61 @@ TEST(CliSearch, ErrorLinesAreOneLine)
     // A message without a line break is not escaped.
     EXPECT_EQ(CliErrorLine(wxS("mask rules: \\docs\\*.*")), "kestrine-cli: mask rules: \\docs\\*.*\n");
 }
+
+// With group sizes each group opens with "N bytes each:" (its files' size in
+// bytes, whatever it is shown as elsewhere), the paths following as without;
+// -0 gives the same line as one more NUL-ended item.
+TEST(CliSearch, ListingWithGroupSizes)
+{
+    Tree t;
+    t.File("a", "hello");
+    t.File("b", "hello");
+    t.File("big1", std::string(1536, 'k'));
+    t.File("big2", std::string(1536, 'k'));
+    t.File("one1", "1");
+    t.File("one2", "1");
+    t.File("z1", "");
+    t.File("z2", "");
+    Search s(OptionsFor(t, 1, 4)); // by size, smallest first
+    const std::string r = t.root;
+    using namespace std::string_literals;
+    EXPECT_EQ(FormatGroupListing(s.result, false, '\n', nullptr, true),
+              "0 bytes each:\n" + r + "/z1\n" + r + "/z2\n\n" + "1 byte each:\n" + r + "/one1\n" + r +
+                  "/one2\n\n" + "5 bytes each:\n" + r + "/a\n" + r + "/b\n\n" + "1536 bytes each:\n" + r +
+                  "/big1\n" + r + "/big2\n\n");
+    EXPECT_EQ(FormatGroupListing(s.result, true, '\0', nullptr, true),
+              "0 bytes each:\0"s + r + "/z2\0\0"s + "1 byte each:\0"s + r + "/one2\0\0"s +
+                  "5 bytes each:\0"s + r + "/b\0\0"s + "1536 bytes each:\0"s + r + "/big2\0\0"s);
+}
+
+// The summary: copies, the groups they are in, their bytes as the window
+// shows them, and the groups left out for holding reference files only.
+TEST(CliSearch, SummaryLineCountsFilesAndGroups)
+{
+    const struct
+    {
+        uint64_t duplicates, bytes, groups, referenceOnly;
+        const char* text;
+    } cases[] = {
+        {0, 0, 0, 0, "Found 0 duplicate files in 0 groups, 0 bytes"},
+        {1, 5, 1, 0, "Found 1 duplicate file in 1 group, 5 bytes"},
+        {3, 3072, 2, 0, "Found 3 duplicate files in 2 groups, 3.00 KB"},
+        {4, 17, 3, 1, "Found 4 duplicate files in 3 groups, 17 bytes, 1 group only in reference folders"},
+        {0, 0, 0, 4, "Found 0 duplicate files in 0 groups, 0 bytes, 4 groups only in reference folders"},
+    };
+    for (const auto& c : cases)
+    {
+        CMatchResult result;
+        result.duplicateCount = c.duplicates;
+        result.duplicateBytes = c.bytes;
+        result.referenceOnlyGroups = c.referenceOnly;
+        for (uint64_t i = 0; i < c.groups; ++i)
+        {
+            result.groups.emplace_back();
+            result.groups.back().members.emplace_back(
+                new CFileData(CFileData::FromBytes(), "/x", CFileEntry()));
+        }
+        result.groups.emplace_back(); // a group emptied meanwhile is none
+        EXPECT_EQ(FormatSummaryLine(result), c.text);
+    }
+}

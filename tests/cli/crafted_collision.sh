@@ -59,7 +59,7 @@ for alg in crc md5; do
     "$CLI" -a $alg --json "$WORK/tree" | grep -q "b.bin" && fail "$alg JSON lists b.bin"
     summary=$("$CLI" -a $alg --summary "$WORK/tree")
     case "$summary" in
-    "Found 1 duplicate file,"*) ;;
+    "Found 1 duplicate file in 1 group,"*) ;;
     *) fail "$alg summary: $summary" ;;
     esac
 done

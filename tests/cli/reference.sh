@@ -93,10 +93,10 @@ assert obj["reference_only_groups"] == 1, obj
 PY
 
 summary=$("$CLI" --summary --reference "$T/lib" "$T/backup")
-[ "$summary" = "Found 4 duplicate files, 17 bytes, 1 group only in reference folders" ] ||
+[ "$summary" = "Found 4 duplicate files in 3 groups, 17 bytes, 1 group only in reference folders" ] ||
     fail "--summary with a reference folder: $summary"
 summary=$("$CLI" --summary --reference "$T" "$T/backup")
-[ "$summary" = "Found 0 duplicate files, 0 bytes, 4 groups only in reference folders" ] ||
+[ "$summary" = "Found 0 duplicate files in 0 groups, 0 bytes, 4 groups only in reference folders" ] ||
     fail "--summary with everything a reference: $summary"
 listing=$("$CLI" --reference "$T" "$T/backup")
 [ -z "$listing" ] || fail "everything a reference still lists groups: $listing"

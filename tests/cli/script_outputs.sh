@@ -176,8 +176,44 @@ without_firsts "$WORK/null.groups" "$WORK/null-omit.groups" || fail "-0 --omit-f
 "$CLI" --json --omit-first "$T" >"$WORK/json-omit"
 groups json "$WORK/json-omit" >"$WORK/json-omit.groups"
 cmp -s "$WORK/null-omit.groups" "$WORK/json-omit.groups" || fail "--json --omit-first differs from -0 --omit-first"
+
+# --size: each group opens with "N bytes each:", N the size of every file that
+# follows; without those lines the output is the one --size was not given for,
+# in the listing and in -0, with --omit-first too.
+with_sizes() { # FORM WITH-SIZES WITHOUT
+    python3 - "$@" <<'PY'
+import os, re, sys
+form, sized, plain = sys.argv[1], open(sys.argv[2], "rb").read(), open(sys.argv[3], "rb").read()
+def path(p):
+    if form == "null":
+        return p
+    table = {b"\\": b"\\", b"n": b"\n", b"r": b"\r", b"t": b"\t"}
+    return re.sub(rb"\\(\\|n|r|t|x[0-9A-F]{2})",
+                  lambda m: bytes([int(m.group(1)[1:], 16)]) if m.group(1)[:1] == b"x" else table[m.group(1)], p)
+end = b"\0" if form == "null" else b"\n"
+groups = sized[:-2].split(end * 2)
+assert sized.endswith(end * 2) and len(groups) == 2, sized
+stripped = []
+for g in groups:
+    head, *paths = g.split(end)
+    words = head.split(b" ")
+    assert len(words) == 3 and words[1:] == [b"bytes", b"each:"], head
+    for p in paths:
+        assert os.stat(path(p)).st_size == int(words[0]), (p, head)
+    stripped.append(end.join(paths))
+assert (end * 2).join(stripped) + end * 2 == plain, "without the size lines: %r" % stripped
+PY
+}
+"$CLI" -0 --size "$T" >"$WORK/null-sized" || fail "-0 --size failed"
+with_sizes null "$WORK/null-sized" "$WORK/null" || fail "-0 --size is not -0 with a size before each group"
+"$CLI" -0S --omit-first "$T" >"$WORK/null-sized-omit" || fail "-0S --omit-first failed"
+with_sizes null "$WORK/null-sized-omit" "$WORK/null-omit" || fail "-0S --omit-first is not -0 --omit-first with sizes"
+
 rm "$T/sub/two
 lines.txt"
+"$CLI" -S "$T" >"$WORK/plain-sized" || fail "-S failed"
+"$CLI" "$T" >"$WORK/plain-now" || fail "the listing failed"
+with_sizes plain "$WORK/plain-sized" "$WORK/plain-now" || fail "-S is not the listing with a size before each group"
 "$CLI" --omit-first "$T" >"$WORK/plain-omit"
 groups plain "$WORK/plain-omit" >"$WORK/plain-omit.groups"
 without_firsts "$WORK/plain.groups" "$WORK/plain-omit.groups" || fail "--omit-first is not the listing without each first file"
