@@ -28,6 +28,11 @@ if(TARGET kestrine-cli)
         COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/cli/script_outputs.sh $<TARGET_FILE:kestrine-cli>)
     add_test(NAME cli_json_keys
         COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/cli/json_keys.sh $<TARGET_FILE:kestrine-cli>)
+    add_test(NAME cli_max_depth
+        COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/cli/max_depth.sh $<TARGET_FILE:kestrine-cli>)
+    # Mounts a tmpfs: skipped (77) where mounting is refused.
+    add_test(NAME cli_one_file_system
+        COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/cli/one_file_system.sh $<TARGET_FILE:kestrine-cli>)
     add_test(NAME cli_reference
         COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/cli/reference.sh $<TARGET_FILE:kestrine-cli>)
     add_test(NAME cli_skipped_items
@@ -38,8 +43,8 @@ if(TARGET kestrine-cli)
         COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/cli/deep_tree.sh $<TARGET_FILE:kestrine-cli>)
     add_test(NAME cli_crafted_collision
         COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/cli/crafted_collision.sh $<TARGET_FILE:kestrine-cli>)
-    set_tests_properties(cli_matches_jdupes cli_behaviour cli_script_outputs cli_json_keys cli_reference
-        cli_skipped_items cli_interrupt cli_deep_tree cli_crafted_collision
+    set_tests_properties(cli_matches_jdupes cli_behaviour cli_script_outputs cli_json_keys cli_max_depth
+        cli_one_file_system cli_reference cli_skipped_items cli_interrupt cli_deep_tree cli_crafted_collision
         PROPERTIES
         SKIP_RETURN_CODE 77 TIMEOUT 300 ENVIRONMENT "LC_ALL=C.UTF-8;TZ=UTC")
 endif()

@@ -6,6 +6,7 @@
 
 #include <getopt.h>
 
+#include <climits>
 #include <cstring>
 
 namespace
@@ -24,7 +25,9 @@ enum
     OPT_JSON,
     OPT_OMIT_FIRST,
     OPT_EXCLUDE,
-    OPT_REFERENCE
+    OPT_REFERENCE,
+    OPT_MAX_DEPTH,
+    OPT_ONE_FILE_SYSTEM
 };
 
 const struct option kLongOptions[] = {
@@ -45,6 +48,8 @@ const struct option kLongOptions[] = {
     {"size", no_argument, nullptr, 'S'},
     {"exclude", required_argument, nullptr, OPT_EXCLUDE},
     {"reference", required_argument, nullptr, OPT_REFERENCE},
+    {"max-depth", required_argument, nullptr, OPT_MAX_DEPTH},
+    {"one-file-system", no_argument, nullptr, OPT_ONE_FILE_SYSTEM},
     {"verbose", no_argument, nullptr, 'v'},
     {"help", no_argument, nullptr, 'h'},
     {"version", no_argument, nullptr, 'V'},
@@ -203,6 +208,21 @@ bool ParseSizeArgument(const wxString& text, uint64_t& bytes)
     if (shift != 0 && value > (UINT64_MAX >> shift))
         return false;
     bytes = value << shift;
+    return true;
+}
+
+bool ParseDepthArgument(const wxString& text, int& depth)
+{
+    if (!IsDigits(text))
+        return false;
+    long long value = 0;
+    for (wxUniChar c : text)
+    {
+        value = value * 10 + (c.GetValue() - '0');
+        if (value > INT_MAX)
+            return false;
+    }
+    depth = static_cast<int>(value);
     return true;
 }
 
@@ -483,6 +503,18 @@ bool ParseCliArguments(int argc, char** argv, CCliOptions& options, wxString& er
         case OPT_REVERSE:
             options.filter.m_reverse = true;
             break;
+        case OPT_MAX_DEPTH:
+            if (!ParseDepthArgument(value, options.maxDepth))
+            {
+                error = wxString::Format(wxS("invalid depth '%s' for --max-depth: give a whole number of "
+                                             "folder levels (0: the start folders' own files only)"),
+                                         value);
+                return false;
+            }
+            break;
+        case OPT_ONE_FILE_SYSTEM:
+            options.oneFileSystem = true;
+            break;
         case OPT_CSV:
             if (value.empty())
             {
@@ -667,6 +699,12 @@ wxString CliUsageText()
                "                          made only of them is not listed. A file below DIR\n"
                "                          is kept whichever start folder found it. DIR must\n"
                "                          be a readable folder. Repeatable\n"
+               "      --max-depth N       search N folder levels below each start folder:\n"
+               "                          0 its own files only, 1 those of its subfolders\n"
+               "                          too, ... (default: every level)\n"
+               "      --one-file-system   do not enter folders on another file system than\n"
+               "                          their start folder (mount points; --verbose names\n"
+               "                          them)\n"
                "  -a, --algorithm ALG     md5 (default) or crc (CRC-32 and byte sum)\n"
                "  -s, --sort ORDER        path (default), path-desc, date, date-desc, size or\n"
                "                          size-desc: the order of the files in a group and of\n"
@@ -715,7 +753,8 @@ wxString CliUsageText()
                "      --summary           print \"Found N duplicate files in M groups, SIZE\":\n"
                "                          the copies, the groups they are in, their size\n"
                "  -v, --verbose           also name what is passed over on purpose (kernel\n"
-               "                          file systems, Trash folders) and the mask rules\n"
+               "                          file systems, Trash folders, other file systems'\n"
+               "                          mount points) and the mask rules\n"
                "  -h, --help              show this help and exit\n"
                "  -V, --version           show the version and the licence, and exit\n"
                "\n"

@@ -42,6 +42,10 @@ struct CCliOptions
     bool help = false;
     bool version = false;
 
+    // --max-depth: folder levels searched below each start folder, -1 for all.
+    int maxDepth = -1;
+    bool oneFileSystem = false;
+
     std::vector<wxString> dirs;
     // --reference: searched as well; their files are kept.
     std::vector<wxString> referenceDirs;
@@ -58,6 +62,8 @@ bool ParseCliArguments(int argc, char** argv, CCliOptions& options, wxString& er
 bool ParseSizeArgument(const wxString& text, uint64_t& bytes);
 bool ParseDateArgument(const wxString& text, wxDateTime& date);
 bool ParseSortArgument(const wxString& text, SortOrder& order);
+// A folder depth: decimal digits only, at most INT_MAX.
+bool ParseDepthArgument(const wxString& text, int& depth);
 bool ParseAlgorithmArgument(const wxString& text, MatchAlgorithm& algorithm);
 // NAME=STATE with NAME one of read-only, hidden, system, directory, archive and
 // STATE set, clear or any (the three states of the Filter page's boxes);

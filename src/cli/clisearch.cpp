@@ -152,6 +152,8 @@ CMatchResult RunSearch(const CCliOptions& options, CFileArray& files, CCliProgre
     request.filter = options.filter;
     request.matchAlgorithm = options.matchAlgorithm;
     request.sortOrder = options.sortField;
+    request.maxDepth = options.maxDepth;
+    request.oneFileSystem = options.oneFileSystem;
     // The plain listing and -0 show no digest: matching by bytes needs none.
     request.digests = options.csv || options.json;
     CCliSearchPhases phases(progress, timings);

@@ -298,6 +298,8 @@ bool CDirFileDataTraverser::PushFolder(std::unique_ptr<CDirListing> listing, con
         Skip(std::move(item));
         return false;
     }
+    if (isStart)
+        m_startDevice = listing->device;
     if (listing->error != 0)
         Skip(CSkippedItem::Failure(dirPath, listing->error, true)); // read in part
     for (const CDirListing::Failed& failed : listing->failed)
@@ -311,8 +313,11 @@ bool CDirFileDataTraverser::PushFolder(std::unique_ptr<CDirListing> listing, con
     frame.dirLen = m_curDir.length();
     frame.relLen = m_relDir.length();
     frame.reference = reference;
-    frame.enter.assign(m_recursive ? listing->entries.size() : 0, false);
-    if (m_recursive)
+    // The folder's own depth below the start folder is m_frames.size() - 1:
+    // at the limit its subfolders are neither entered nor read ahead.
+    const bool deeper = m_recursive && (m_maxDepth < 0 || m_frames.size() <= static_cast<size_t>(m_maxDepth));
+    frame.enter.assign(deeper ? listing->entries.size() : 0, false);
+    if (deeper)
     {
         frame.handle = std::move(listing->handle);
         if (!frame.handle)
@@ -339,6 +344,11 @@ bool CDirFileDataTraverser::PushFolder(std::unique_ptr<CDirListing> listing, con
             wxString name;
             if (!e.isDir || !WillEnter(e, m_pathBytes, listing->device, &name))
                 continue;
+            if (m_oneFileSystem && e.device != m_startDevice)
+            {
+                Skip(CSkippedItem::OnPurpose(m_pathBytes + e.name, _("another file system"), true));
+                continue;
+            }
             frame.enter[i] = true;
             if (ahead && !DirExcludedWhole(name, m_frames.size() == 1, m_rules))
             {
@@ -416,7 +426,7 @@ uint64_t CDirFileDataTraverser::Walk(bool reference)
         const CDirListing::Entry& e = frame.listing->entries[index];
         if (e.isDir)
         {
-            if (!m_recursive || !frame.enter[index])
+            if (frame.enter.empty() || !frame.enter[index])
                 continue;
             const wxString name = FileNameFromBytes(e.name);
             if (DirExcludedWhole(name, m_frames.size() == 1, m_rules))

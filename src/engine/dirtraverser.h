@@ -45,6 +45,14 @@ public:
     // Folders that cannot be examined are left out.
     void SetReferenceFolders(const std::vector<wxString>& paths);
 
+    // How far below each start folder the walk goes: 0 records the start
+    // folder's own files only, 1 those of its subfolders too, and so on;
+    // negative (the default), no limit. Folders below the limit are not read.
+    void SetMaxDepth(int depth) { m_maxDepth = depth; }
+    // Whether each walk stays on the file system of its start folder: a
+    // subfolder on another device (a mount point) is passed over and reported.
+    void SetOneFileSystem(bool one) { m_oneFileSystem = one; }
+
     // Number of files met below the start directory.
     uint64_t TraverseDir(const wxString& startDir);
     wxString GetProgressText() const;
@@ -84,6 +92,9 @@ private:
     bool AddFile(const CDirListing::Entry& entry, const wxString& name, bool reference);
 
     bool m_recursive;
+    int m_maxDepth = -1;
+    bool m_oneFileSystem = false;
+    uint64_t m_startDevice = 0; // of the walk's start folder
     wxString m_startDir;
     uint64_t m_filesSeen;
     uint64_t m_dirCount;

@@ -20,6 +20,8 @@ bool ScanAndMatch(const CSearchRequest& request, CFileArray& files, CSearchProgr
         // A record is a reference by where it lies, not by which walk met
         // it: the mask's folder rules differ from one start path to another.
         traverser.SetReferenceFolders(request.referencePaths);
+        traverser.SetMaxDepth(request.maxDepth);
+        traverser.SetOneFileSystem(request.oneFileSystem);
         // A cancelled traverser ends every later walk at once, so the paths
         // need no cancel test of their own.
         for (const wxString& path : NormalizeStartPaths(paths))

@@ -27,6 +27,12 @@ struct CSearchRequest
     SortOrder sortOrder = SORT_PATH_ASC;
     // Whether the groups' digests are shown: without them nothing is hashed.
     bool digests = true;
+    // Levels searched below each start folder (0: its own files only);
+    // negative, all of them.
+    int maxDepth = -1;
+    // Whether each start folder's walk stays on its file system, passing over
+    // the folders other file systems are mounted on.
+    bool oneFileSystem = false;
 };
 
 // Where a search reports its two phases. The window shows one progress dialog

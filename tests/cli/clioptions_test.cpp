@@ -162,6 +162,49 @@ TEST(CliOptions, SizeTexts)
     }
 }
 
+// --max-depth and --one-file-system reach the options; a depth is a plain
+// count of folder levels.
+TEST(CliOptions, DepthAndFileSystemLimits)
+{
+    const struct
+    {
+        std::vector<std::string> args;
+        bool ok;
+        int depth;
+        bool oneFileSystem;
+    } cases[] = {
+        {{}, true, -1, false},
+        {{"--max-depth", "0"}, true, 0, false},
+        {{"--max-depth=3", "--one-file-system"}, true, 3, true},
+        {{"--one-file-system", "--max-depth", "007"}, true, 7, true},
+        {{"--max-depth", "2147483647"}, true, 2147483647, false},
+        {{"--max-depth", "5", "--max-depth", "1"}, true, 1, false},
+        {{"--max-depth", "2147483648"}, false, 0, false},
+        {{"--max-depth", "-1"}, false, 0, false},
+        {{"--max-depth", "+1"}, false, 0, false},
+        {{"--max-depth", "1.5"}, false, 0, false},
+        {{"--max-depth", "1K"}, false, 0, false},
+        {{"--max-depth", " 1"}, false, 0, false},
+        {{"--max-depth="}, false, 0, false},
+    };
+    for (const auto& c : cases)
+    {
+        std::vector<std::string> args = c.args;
+        args.push_back("d");
+        const Parsed p = Parse(args);
+        const std::string name = args.size() > 1 ? args[0] + " " + args[1] : args[0];
+        ASSERT_EQ(p.ok, c.ok) << name << ": " << p.error;
+        if (!c.ok)
+        {
+            EXPECT_TRUE(p.error.StartsWith(wxS("invalid depth '"))) << p.error;
+            EXPECT_NE(p.error.Find(wxS("' for --max-depth: give a whole number")), wxNOT_FOUND) << p.error;
+            continue;
+        }
+        EXPECT_EQ(p.options.maxDepth, c.depth) << name;
+        EXPECT_EQ(p.options.oneFileSystem, c.oneFileSystem) << name;
+    }
+}
+
 TEST(CliOptions, DateTexts)
 {
     const struct
@@ -386,7 +429,7 @@ TEST(CliOptions, HelpNamesEveryOption)
                              "--version",  "--json",       "--null",
                              "-0",         "--omit-first", "--exclude",
                              "--verbose",  "--reference",  "--size",
-                             "-S"})
+                             "-S",         "--max-depth",  "--one-file-system"})
         EXPECT_NE(help.Find(wxString::FromAscii(name)), wxNOT_FOUND) << name;
 }
 

@@ -4,10 +4,13 @@
 #include <wx/filefn.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <set>
 
 #include <dirent.h>
 #include <grp.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -119,6 +122,79 @@ TEST_F(ScanTest, RecordsRegularFilesOnlyAndFollowsNoLink)
         EXPECT_EQ(r->m_inode, static_cast<uint64_t>(st.st_ino)) << rel;
         EXPECT_EQ(r->m_device, static_cast<uint64_t>(st.st_dev)) << rel;
     }
+}
+
+// A depth limit keeps the files of the levels down to it, whether or not
+// helpers read folders ahead, and the folders below it are not entered.
+TEST_F(ScanTest, MaxDepthKeepsTheLevelsDownToIt)
+{
+    const std::set<std::string> top = {"/a.txt", "/.hidden", "/noext", "/\xff.bin"};
+    std::set<std::string> one = top;
+    one.insert({"/sub/b.txt", "/.hiddendir/d.txt"});
+    const struct
+    {
+        int depth;
+        std::set<std::string> files;
+        uint64_t entered; // folders below the start folder
+    } cases[] = {{-1, kAllFiles, 3}, {0, top, 0}, {1, one, 2}, {2, kAllFiles, 3}, {1000, kAllFiles, 3}};
+    for (int helpers : {0, 2})
+    {
+        CDirListingPrefetcher::SetHelperOverride(helpers);
+        for (const auto& c : cases)
+        {
+            CFileArray files;
+            CDirFileDataTraverser walker(files, "*.*", CScanFilter(), true, nullptr, nullptr);
+            walker.SetMaxDepth(c.depth);
+            walker.TraverseDir(m_dir.Path());
+            EXPECT_EQ(Relative(files), c.files) << "depth " << c.depth << ", helpers " << helpers;
+            // With no folder entered, the start folder counts at its first file.
+            EXPECT_EQ(walker.GetDirCount(), c.entered == 0 ? 1 : c.entered + StartFolderCounted())
+                << "depth " << c.depth << ", helpers " << helpers;
+            EXPECT_TRUE(walker.GetSkipped().empty()) << "depth " << c.depth;
+        }
+    }
+    CDirListingPrefetcher::SetHelperOverride(-1);
+}
+
+// A file system mounted inside the tree is searched unless the walk is held
+// to its start folder's, which then names the mount point as passed over; a
+// start folder on the mounted file system is searched as usual.
+TEST_F(ScanTest, OneFileSystemPassesOverMountPoints)
+{
+    m_dir.MakeDir("sub/mnt");
+    if (mount("kestrine-test", m_dir.Bytes("sub/mnt").c_str(), "tmpfs", 0, "size=1m") != 0)
+        GTEST_SKIP() << "mounting a tmpfs was refused (" << std::strerror(errno) << "); run as root to test";
+    struct Unmount
+    {
+        std::string path;
+        ~Unmount() { umount2(path.c_str(), MNT_DETACH); }
+    } unmount{m_dir.Bytes("sub/mnt")};
+    ASSERT_TRUE(m_dir.Write("sub/mnt/m.txt", "mounted"));
+    std::set<std::string> all = kAllFiles;
+    all.insert("/sub/mnt/m.txt");
+    for (bool one : {false, true})
+    {
+        CFileArray files;
+        CDirFileDataTraverser walker(files, "*.*", CScanFilter(), true, nullptr, nullptr);
+        walker.SetOneFileSystem(one);
+        walker.TraverseDir(m_dir.Path());
+        EXPECT_EQ(Relative(files), one ? kAllFiles : all) << one;
+        const CSkippedItems& skipped = walker.GetSkipped();
+        ASSERT_EQ(skipped.size(), one ? 1u : 0u);
+        if (one)
+        {
+            EXPECT_EQ(skipped[0].path, m_dir.Bytes("sub/mnt"));
+            EXPECT_TRUE(skipped[0].deliberate);
+            EXPECT_TRUE(skipped[0].isDir);
+            EXPECT_EQ(skipped[0].reason, "another file system");
+        }
+    }
+    CFileArray files;
+    CDirFileDataTraverser walker(files, "*.*", CScanFilter(), true, nullptr, nullptr);
+    walker.SetOneFileSystem(true);
+    walker.TraverseDir(m_dir.Path("sub/mnt"));
+    ASSERT_EQ(files.GetCount(), 1u);
+    EXPECT_EQ(FileNameToBytes(files[0]->GetFullPath()), m_dir.Bytes("sub/mnt/m.txt"));
 }
 
 TEST_F(ScanTest, TrailingSeparatorScansTheSameTree)
