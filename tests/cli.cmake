@@ -33,6 +33,8 @@ if(TARGET kestrine-cli)
     # Mounts a tmpfs: skipped (77) where mounting is refused.
     add_test(NAME cli_one_file_system
         COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/cli/one_file_system.sh $<TARGET_FILE:kestrine-cli>)
+    add_test(NAME cli_hard_links
+        COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/cli/hard_links.sh $<TARGET_FILE:kestrine-cli>)
     add_test(NAME cli_reference
         COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/cli/reference.sh $<TARGET_FILE:kestrine-cli>)
     add_test(NAME cli_skipped_items
@@ -44,7 +46,8 @@ if(TARGET kestrine-cli)
     add_test(NAME cli_crafted_collision
         COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/cli/crafted_collision.sh $<TARGET_FILE:kestrine-cli>)
     set_tests_properties(cli_matches_jdupes cli_behaviour cli_script_outputs cli_json_keys cli_max_depth
-        cli_one_file_system cli_reference cli_skipped_items cli_interrupt cli_deep_tree cli_crafted_collision
+        cli_one_file_system cli_hard_links cli_reference cli_skipped_items cli_interrupt cli_deep_tree
+        cli_crafted_collision
         PROPERTIES
         SKIP_RETURN_CODE 77 TIMEOUT 300 ENVIRONMENT "LC_ALL=C.UTF-8;TZ=UTC")
 endif()

@@ -50,13 +50,14 @@ const struct option kLongOptions[] = {
     {"reference", required_argument, nullptr, OPT_REFERENCE},
     {"max-depth", required_argument, nullptr, OPT_MAX_DEPTH},
     {"one-file-system", no_argument, nullptr, OPT_ONE_FILE_SYSTEM},
+    {"hard-links", no_argument, nullptr, 'H'},
     {"verbose", no_argument, nullptr, 'v'},
     {"help", no_argument, nullptr, 'h'},
     {"version", no_argument, nullptr, 'V'},
     {nullptr, 0, nullptr, 0},
 };
 
-const char kShortOptions[] = ":m:a:s:0SvhV";
+const char kShortOptions[] = ":m:a:s:0SHvhV";
 
 struct NamedValue
 {
@@ -515,6 +516,9 @@ bool ParseCliArguments(int argc, char** argv, CCliOptions& options, wxString& er
         case OPT_ONE_FILE_SYSTEM:
             options.oneFileSystem = true;
             break;
+        case 'H':
+            options.hardLinks = true;
+            break;
         case OPT_CSV:
             if (value.empty())
             {
@@ -705,6 +709,11 @@ wxString CliUsageText()
                "      --one-file-system   do not enter folders on another file system than\n"
                "                          their start folder (mount points; --verbose names\n"
                "                          them)\n"
+               "  -H, --hard-links        list every name (hard link) of a file in its group;\n"
+               "                          by default a file with several names is one entry,\n"
+               "                          under the name met first, since deleting a name\n"
+               "                          frees nothing. Names alone make no group, and the\n"
+               "                          counts of --summary and --json stay those of files\n"
                "  -a, --algorithm ALG     md5 (default) or crc (CRC-32 and byte sum)\n"
                "  -s, --sort ORDER        path (default), path-desc, date, date-desc, size or\n"
                "                          size-desc: the order of the files in a group and of\n"

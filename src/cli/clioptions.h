@@ -45,6 +45,7 @@ struct CCliOptions
     // --max-depth: folder levels searched below each start folder, -1 for all.
     int maxDepth = -1;
     bool oneFileSystem = false;
+    bool hardLinks = false; // -H: every name of a file in a group, not only the first met
 
     std::vector<wxString> dirs;
     // --reference: searched as well; their files are kept.

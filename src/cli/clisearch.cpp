@@ -154,6 +154,7 @@ CMatchResult RunSearch(const CCliOptions& options, CFileArray& files, CCliProgre
     request.sortOrder = options.sortField;
     request.maxDepth = options.maxDepth;
     request.oneFileSystem = options.oneFileSystem;
+    request.allNames = options.hardLinks;
     // The plain listing and -0 show no digest: matching by bytes needs none.
     request.digests = options.csv || options.json;
     CCliSearchPhases phases(progress, timings);

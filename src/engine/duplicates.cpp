@@ -616,13 +616,7 @@ private:
     {
         if (m_openGroup)
         {
-            std::vector<std::unique_ptr<CFileData>>& members = result.groups.back().members;
-            if (SortsGroups())
-                SortRecords(members, m_groupOrder);
-            // The files to keep lead, in the group's order among themselves.
-            std::stable_partition(members.begin(), members.end(),
-                                  [](const std::unique_ptr<CFileData>& record)
-                                  { return record->m_reference; });
+            OrderGroupMembers(result.groups.back().members, m_groupOrder);
             m_openGroup = false;
         }
     }
@@ -891,6 +885,15 @@ unsigned PluralCount(uint64_t count)
                                : 1000000000u + static_cast<unsigned>(count % 1000000u);
 }
 } // namespace
+
+void OrderGroupMembers(std::vector<std::unique_ptr<CFileData>>& members, SortOrder order)
+{
+    if (order != SORT_SIZE_DESC)
+        SortRecords(members, order);
+    // The files to keep lead, in the group's order among themselves.
+    std::stable_partition(members.begin(), members.end(),
+                          [](const std::unique_ptr<CFileData>& record) { return record->m_reference; });
+}
 
 wxString FormatFoundText(uint64_t count, uint64_t bytes)
 {

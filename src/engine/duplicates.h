@@ -69,6 +69,10 @@ enum SortKind
 CMatchResult MatchDuplicates(CFileDataArray& files, MatchAlgorithm algorithm, SortOrder order,
                              CProgressSink* progress, bool* cancel, bool digests = true);
 
+// Orders a group's members as the matching does: by the sort order (kept as
+// they are for "Size - Descending"), then the reference members first.
+void OrderGroupMembers(std::vector<std::unique_ptr<CFileData>>& members, SortOrder order);
+
 // Whether "Select All Duplicates" keeps a member of a group: a reference
 // member, and the first of a group without one (reference members lead).
 inline bool IsKeptMember(const CFileData& record, bool firstOfGroup)

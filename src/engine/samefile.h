@@ -4,9 +4,19 @@
 #include <wx/string.h>
 
 #include <cstddef>
+#include <memory>
+#include <unordered_map>
 #include <vector>
 
+#include "engine/matchoptions.h"
+
 class CFileArray;
+class CFileData;
+struct CMatchResult;
+
+// The other names of files (hard links): for a record that stayed, the
+// records of the same file under other directory entries, in list order.
+typedef std::unordered_map<const CFileData*, std::vector<std::unique_ptr<CFileData>>> COtherNames;
 
 // A start path as the user typed it, with repeated separators collapsed and a
 // trailing one dropped ("dir//" and "dir/" become "dir"; "/" and "//" stay
@@ -29,6 +39,21 @@ std::vector<wxString> NormalizeStartPaths(const std::vector<wxString>& paths);
 // reference when any of the removed ones was: a file found below a reference
 // path is kept whatever other path also reached it. Returns the number
 // removed.
-size_t KeepOneRecordPerFile(CFileArray& files);
+// With otherNames, a later record of the same device and inode that is
+// another directory entry of the file (a hard link: another name, or the same
+// name in another folder) moves there, under the record that stays, instead
+// of being deleted. Its reference flag becomes the file's, as the staying
+// record's does: a file is a reference by any of its names. A record that is
+// the same entry reached again (by the same path, or by a path through a link
+// or a bind mount to its folder) is still deleted, and so is one of another
+// device (one file through two mounts).
+size_t KeepOneRecordPerFile(CFileArray& files, COtherNames* otherNames = nullptr);
+
+// After the matching: puts the other names of each group member into its
+// group, with the member's digests and reference flag, and orders the group
+// again (OrderGroupMembers). Names of files in no group are deleted with
+// otherNames. The totals stay those of the files: a name is no copy, as
+// deleting it frees nothing.
+void AddOtherNames(CMatchResult& result, COtherNames& otherNames, SortOrder order);
 
 #endif

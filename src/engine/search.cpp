@@ -28,8 +28,10 @@ bool ScanAndMatch(const CSearchRequest& request, CFileArray& files, CSearchProgr
             traverser.TraverseDir(path);
         skipped = traverser.TakeSkipped();
     }
-    // One file reached by two paths is one row, not a group of itself.
-    KeepOneRecordPerFile(files);
+    // One file reached by two paths is one row, not a group of itself; its
+    // other names are put back beside it when every name is wanted.
+    COtherNames otherNames;
+    KeepOneRecordPerFile(files, request.allNames ? &otherNames : nullptr);
     if (progress)
         progress->EndScan(files.GetCount());
     if (cancel && *cancel)
@@ -40,6 +42,7 @@ bool ScanAndMatch(const CSearchRequest& request, CFileArray& files, CSearchProgr
     result =
         MatchDuplicates(files, request.matchAlgorithm, request.sortOrder,
                         progress ? progress->BeginMatch(files.GetCount()) : nullptr, cancel, request.digests);
+    AddOtherNames(result, otherNames, request.sortOrder);
     // The scan's items first, then the files the matching could not open.
     skipped.insert(skipped.end(), std::make_move_iterator(result.skipped.begin()),
                    std::make_move_iterator(result.skipped.end()));

@@ -33,6 +33,9 @@ struct CSearchRequest
     // Whether each start folder's walk stays on its file system, passing over
     // the folders other file systems are mounted on.
     bool oneFileSystem = false;
+    // Whether every name of a file in a group (its hard links) is listed in
+    // the group; by default a file is one row under the name met first.
+    bool allNames = false;
 };
 
 // Where a search reports its two phases. The window shows one progress dialog

@@ -162,9 +162,9 @@ TEST(CliOptions, SizeTexts)
     }
 }
 
-// --max-depth and --one-file-system reach the options; a depth is a plain
-// count of folder levels.
-TEST(CliOptions, DepthAndFileSystemLimits)
+// --max-depth, --one-file-system and --hard-links reach the options; a depth
+// is a plain count of folder levels.
+TEST(CliOptions, WalkOptions)
 {
     const struct
     {
@@ -172,20 +172,23 @@ TEST(CliOptions, DepthAndFileSystemLimits)
         bool ok;
         int depth;
         bool oneFileSystem;
+        bool hardLinks;
     } cases[] = {
-        {{}, true, -1, false},
-        {{"--max-depth", "0"}, true, 0, false},
-        {{"--max-depth=3", "--one-file-system"}, true, 3, true},
-        {{"--one-file-system", "--max-depth", "007"}, true, 7, true},
-        {{"--max-depth", "2147483647"}, true, 2147483647, false},
-        {{"--max-depth", "5", "--max-depth", "1"}, true, 1, false},
-        {{"--max-depth", "2147483648"}, false, 0, false},
-        {{"--max-depth", "-1"}, false, 0, false},
-        {{"--max-depth", "+1"}, false, 0, false},
-        {{"--max-depth", "1.5"}, false, 0, false},
-        {{"--max-depth", "1K"}, false, 0, false},
-        {{"--max-depth", " 1"}, false, 0, false},
-        {{"--max-depth="}, false, 0, false},
+        {{}, true, -1, false, false},
+        {{"--max-depth", "0"}, true, 0, false, false},
+        {{"--max-depth=3", "--one-file-system"}, true, 3, true, false},
+        {{"--one-file-system", "--max-depth", "007", "-H"}, true, 7, true, true},
+        {{"--max-depth", "2147483647"}, true, 2147483647, false, false},
+        {{"--max-depth", "5", "--max-depth", "1"}, true, 1, false, false},
+        {{"--hard-links"}, true, -1, false, true},
+        {{"-0H"}, true, -1, false, true},
+        {{"--max-depth", "2147483648"}, false, 0, false, false},
+        {{"--max-depth", "-1"}, false, 0, false, false},
+        {{"--max-depth", "+1"}, false, 0, false, false},
+        {{"--max-depth", "1.5"}, false, 0, false, false},
+        {{"--max-depth", "1K"}, false, 0, false, false},
+        {{"--max-depth", " 1"}, false, 0, false, false},
+        {{"--max-depth="}, false, 0, false, false},
     };
     for (const auto& c : cases)
     {
@@ -202,6 +205,7 @@ TEST(CliOptions, DepthAndFileSystemLimits)
         }
         EXPECT_EQ(p.options.maxDepth, c.depth) << name;
         EXPECT_EQ(p.options.oneFileSystem, c.oneFileSystem) << name;
+        EXPECT_EQ(p.options.hardLinks, c.hardLinks) << name;
     }
 }
 
@@ -357,6 +361,7 @@ TEST(CliOptions, UsageErrorsGiveOneClearLine)
         {{"-S", "--summary", "d"}, "--size applies to the listing and to -0"},
         {{"-S", "--csv", "-", "d"}, "--size applies to the listing and to -0"},
         {{"--size=5", "d"}, "option '--size' takes no value"},
+        {{"--hard-links=yes", "d"}, "option '--hard-links' takes no value"},
         {{"--exclude", "", "d"}, "invalid pattern '' for --exclude: the pattern names no file or folder"},
         {{"--exclude", "/", "d"}, "invalid pattern '/' for --exclude: the pattern names no file or folder"},
         {{"--exclude", "a;b", "d"}, "invalid pattern 'a;b' for --exclude: ';' separates"},
@@ -422,14 +427,32 @@ TEST(CliOptions, FolderNameBytesSurvive)
 TEST(CliOptions, HelpNamesEveryOption)
 {
     const wxString help = CliUsageText();
-    for (const char* name : {"--mask",     "--algorithm",  "--sort",
-                             "--min-size", "--max-size",   "--before",
-                             "--after",    "--attr",       "--reverse-filters",
-                             "--csv",      "--summary",    "--help",
-                             "--version",  "--json",       "--null",
-                             "-0",         "--omit-first", "--exclude",
-                             "--verbose",  "--reference",  "--size",
-                             "-S",         "--max-depth",  "--one-file-system"})
+    for (const char* name : {"--mask",
+                             "--algorithm",
+                             "--sort",
+                             "--min-size",
+                             "--max-size",
+                             "--before",
+                             "--after",
+                             "--attr",
+                             "--reverse-filters",
+                             "--csv",
+                             "--summary",
+                             "--help",
+                             "--version",
+                             "--json",
+                             "--null",
+                             "-0",
+                             "--omit-first",
+                             "--exclude",
+                             "--verbose",
+                             "--reference",
+                             "--size",
+                             "-S",
+                             "--max-depth",
+                             "--one-file-system",
+                             "--hard-links",
+                             "-H"})
         EXPECT_NE(help.Find(wxString::FromAscii(name)), wxNOT_FOUND) << name;
 }
 

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <set>
 
 #include <sys/mount.h>
 #include <unistd.h>
@@ -28,23 +29,40 @@ struct Found
     uint64_t count = 0;
     uint64_t bytes = 0;
     size_t unmatched = 0;
+    std::set<uint64_t> referenceFiles; // inodes
 };
 
-Found Search(const std::string& root, const std::vector<std::string>& startPaths)
+Found Search(const std::string& root, const std::vector<std::string>& startPaths, bool allNames = false,
+             const std::vector<std::string>& referencePaths = {})
 {
     CSearchRequest request;
     for (const std::string& p : startPaths)
         request.startPaths.push_back(wxString::FromUTF8(p));
+    for (const std::string& p : referencePaths)
+        request.referencePaths.push_back(wxString::FromUTF8(p));
     request.fileMask = "*.*";
+    request.allNames = allNames;
+    // The last member first: a name may lead its group, and must show the
+    // group's digest as well as any member.
+    request.sortOrder = SORT_PATH_DESC;
     CFileArray files;
     CMatchResult result;
     EXPECT_TRUE(ScanAndMatch(request, files, nullptr, nullptr, result));
     Found found;
     for (const auto& group : result.groups)
+        for (const auto& record : group.members)
+            if (record->m_reference)
+                found.referenceFiles.insert(record->m_inode);
+    for (const auto& group : result.groups)
     {
         std::vector<std::string> paths;
         for (const auto& record : group.members)
         {
+            EXPECT_TRUE(record->m_md5 && group.Leader().m_md5 && *record->m_md5 == *group.Leader().m_md5)
+                << record->GetFullPath();
+            // A file is kept by any of its names: each name carries the flag.
+            EXPECT_EQ(record->m_reference, found.referenceFiles.count(record->m_inode) != 0)
+                << record->GetFullPath();
             std::string path = record->GetFullPath().utf8_string();
             if (path.compare(0, root.size(), root) == 0)
                 path = path.substr(root.size());
@@ -146,6 +164,55 @@ TEST(KeepOneRecordPerFile, FileReachedTwiceIsOneRecord)
         // "alone" and its link: one file, no group.
         EXPECT_EQ(found.unmatched, 1u);
     }
+}
+
+// Asked for every name, a file in a group brings its hard links along, each
+// once however many start paths reach it; names alone make no group, and the
+// totals count files, not names.
+TEST(KeepOneRecordPerFile, EveryNameJoinsItsGroupWhenAsked)
+{
+    ScratchDir dir;
+    ASSERT_TRUE(dir.ok());
+    const std::string d = dir / "D";
+    ::mkdir(d.c_str(), 0755);
+    ::mkdir((d + "/sub").c_str(), 0755);
+    Write(d + "/a", "same content");
+    Write(d + "/b", "same content");
+    ASSERT_EQ(::link((d + "/a").c_str(), (d + "/sub/a-link").c_str()), 0);
+    ASSERT_EQ(::link((d + "/a").c_str(), (d + "/sub/a").c_str()), 0); // the same name in another folder
+    Write(d + "/alone", "no copy here!");
+    ASSERT_EQ(::link((d + "/alone").c_str(), (d + "/sub/alone-link").c_str()), 0);
+    ASSERT_EQ(::symlink(d.c_str(), (dir / "L").c_str()), 0);
+
+    const struct
+    {
+        const char* what;
+        std::vector<std::string> startPaths;
+    } cases[] = {
+        {"one start path", {d}},
+        {"a start path inside another", {d, d + "/sub"}},
+        {"the inner start path first", {d + "/sub", d}},
+        {"the inner folder again through a link", {d, dir / "L/sub"}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Found found = Search(dir.path(), c.startPaths, false);
+        ASSERT_EQ(found.groups.size(), 1u);
+        EXPECT_EQ(found.groups[0].size(), 2u); // one name of "a", and "b"
+        found = Search(dir.path(), c.startPaths, true);
+        const std::vector<std::string> all = {"/D/a", "/D/b", "/D/sub/a", "/D/sub/a-link"};
+        EXPECT_EQ(found.groups, (std::vector<std::vector<std::string>>{all}));
+        EXPECT_EQ(found.count, 1u);
+        EXPECT_EQ(found.bytes, 12u);
+        EXPECT_EQ(found.unmatched, 1u); // "alone", under one of its names
+    }
+    // A name in a reference folder keeps the file by every name.
+    const Found found = Search(dir.path(), {d}, true, {d + "/sub"});
+    EXPECT_EQ(found.groups,
+              (std::vector<std::vector<std::string>>{{"/D/a", "/D/b", "/D/sub/a", "/D/sub/a-link"}}));
+    EXPECT_EQ(found.referenceFiles.size(), 1u);
+    EXPECT_EQ(found.count, 1u);
 }
 
 TEST(KeepOneRecordPerFile, TheNameMetFirstIsKept)
