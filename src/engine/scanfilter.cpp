@@ -2,8 +2,11 @@
 
 #include <wx/config.h>
 
+#include <cctype>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 
 #include "engine/formatting.h"
 #include "engine/filedata.h"
@@ -61,6 +64,34 @@ wxString DateToText(const wxDateTime& date)
                             static_cast<int>(tm.mday));
 }
 
+// The years the date fields take. A stored date outside them is not one this
+// program wrote; it is refused rather than wrapped into some other year.
+bool IsInDateRange(const wxDateTime& date)
+{
+    return date.IsValid() && date.GetYear() >= 1 && date.GetYear() <= 9999;
+}
+
+// "@SECONDS" since the epoch, as older versions wrote dates they could not
+// format. Only seconds within the years 1 to 9999 (in UTC) are taken: their
+// milliseconds cannot overflow.
+bool SecondsToDate(const char* text, wxDateTime* date)
+{
+    const long long kFirst = -62135596800LL; // 0001-01-01T00:00:00Z
+    const long long kLast = 253402300799LL;  // 9999-12-31T23:59:59Z
+    if (text[0] != '@' || !std::isdigit(static_cast<unsigned char>(text[1 + (text[1] == '-')])))
+        return false;
+    errno = 0;
+    char* end = nullptr;
+    const long long seconds = std::strtoll(text + 1, &end, 10);
+    if (errno == ERANGE || *end != '\0' || seconds < kFirst || seconds > kLast)
+        return false;
+    const wxDateTime day = wxDateTime(wxLongLong(seconds) * 1000).GetDateOnly();
+    if (!IsInDateRange(day))
+        return false;
+    *date = day;
+    return true;
+}
+
 bool ReadDate(wxConfigBase* config, const wxString& key, wxDateTime* date)
 {
     wxString text;
@@ -77,16 +108,21 @@ bool ReadDate(wxConfigBase* config, const wxString& key, wxDateTime* date)
                            static_cast<wxDateTime::Month>(month - 1), year);
         return date->IsValid();
     }
-    // Older versions wrote dates they could not format as "@SECONDS".
-    long long seconds = 0;
-    if (std::sscanf(ascii.data(), "@%lld%c", &seconds, &rest) == 1)
+    if (ascii.data()[0] == '@')
+        return SecondsToDate(ascii.data(), date);
+    // The toolkit's parser keeps a year in 16 bits, so a longer number would
+    // come back as another year (99999 as 34463, 65537 as 1): no date this
+    // program wrote has five digits in a row.
+    int digits = 0;
+    for (const char* p = ascii.data(); *p; ++p)
     {
-        *date = wxDateTime(wxLongLong(seconds) * 1000).GetDateOnly();
-        return date->IsValid();
+        digits = std::isdigit(static_cast<unsigned char>(*p)) ? digits + 1 : 0;
+        if (digits > 4)
+            return false;
     }
     wxDateTime parsed;
     wxString::const_iterator end;
-    if (!parsed.ParseDate(text, &end) || !parsed.IsValid())
+    if (!parsed.ParseDate(text, &end) || !IsInDateRange(parsed))
         return false;
     *date = parsed;
     return true;

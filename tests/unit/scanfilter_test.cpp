@@ -251,6 +251,53 @@ TEST_F(FilterPersistTest, EmptyAbsentAndUnparsableValues)
     }
 }
 
+// A stored date beyond the years the date fields take (1 to 9999) is refused,
+// and the bound stays as it was: neither wrapped into another year (the
+// toolkit's parser keeps years in 16 bits) nor overflowed into any date.
+TEST_F(FilterPersistTest, DatesOutOfRangeAreRefused)
+{
+    const wxDateTime keptMin = Local(2020, wxDateTime::Jan, 2);
+    const wxDateTime keptMax = Local(2021, wxDateTime::Jun, 3);
+    const struct
+    {
+        const char* stored;
+        wxDateTime day; // invalid: refused
+    } cases[] = {
+        {"@9223372036854775807", wxInvalidDateTime},
+        {"@-9223372036854775808", wxInvalidDateTime},
+        {"@999999999999", wxInvalidDateTime},
+        {"@-99999999999", wxInvalidDateTime},
+        {"99999-01-01", wxInvalidDateTime},
+        {"65537-01-01", wxInvalidDateTime}, // 16 bits would make it year 1
+        {"10000-01-01", wxInvalidDateTime},
+        {"0000-12-31", wxInvalidDateTime},
+        {"01/02/99999", wxInvalidDateTime},
+        {"9999-12-31", Local(9999, wxDateTime::Dec, 31)},
+        {"0001-01-01", Local(1, wxDateTime::Jan, 1)},
+        {"2024-02-29", Local(2024, wxDateTime::Feb, 29)},
+        {"@1700000000", wxDateTime(static_cast<time_t>(1700000000)).GetDateOnly()},
+    };
+    for (const auto& c : cases)
+    {
+        auto config = Open();
+        config->Write("Min Date Filter", wxString(c.stored));
+        config->Write("Max Date Filter", wxString(c.stored));
+        CScanFilter f;
+        f.m_minDate = keptMin;
+        f.m_maxDate = keptMax;
+        f.Persist(config.get(), false);
+        if (!c.day.IsValid())
+        {
+            EXPECT_EQ(f.m_minDate, keptMin) << c.stored << " read as " << f.m_minDate.FormatISOCombined();
+            EXPECT_EQ(f.m_maxDate, keptMax) << c.stored << " read as " << f.m_maxDate.FormatISOCombined();
+            continue;
+        }
+        EXPECT_EQ(f.m_minDate, c.day) << c.stored;
+        // The upper bound is the midnight after the stored day.
+        EXPECT_EQ(f.m_maxDate, c.day + wxDateSpan::Day()) << c.stored;
+    }
+}
+
 TEST_F(FilterPersistTest, SizesComeBackExactly)
 {
     // Seven digits and more were the ones a floating-point form rounded.
