@@ -21,9 +21,10 @@ int HexValue(wxUint32 c)
 }
 
 // The bytes EscapeSettingText writes as "%HH"; any other "%HH" is text.
+// Never a NUL: it would cut the value short wherever it is used.
 bool IsEscapedByte(unsigned byte)
 {
-    return byte < 0x21 || byte == '$' || byte == '%' || byte == ';' || byte >= 0x7F;
+    return (byte > 0 && byte < 0x21) || byte == '$' || byte == '%' || byte == ';' || byte >= 0x7F;
 }
 
 void AppendEscape(wxString& out, unsigned byte)
@@ -35,8 +36,12 @@ void AppendEscape(wxString& out, unsigned byte)
 }
 } // namespace
 
-wxString EscapeSettingText(const wxString& text, bool listItem)
+wxString EscapeSettingText(const wxString& value, bool listItem)
 {
+    // No file name or mask holds a NUL; one that slipped in is left out
+    // rather than written as an escape that reads back as text.
+    wxString text = value;
+    text.Replace(wxString(wxUniChar(0)), wxString());
     wxString out;
     out.reserve(text.length());
     const size_t length = text.length();

@@ -8,11 +8,12 @@
 // a backslash, the usual folder separator of masks and hand-written paths,
 // stays as it is, so hand edits read as they look.
 //
-// Escaped: '%' itself, control characters (U+0000 to U+001F and U+007F), the
+// Escaped: '%' itself, control characters (U+0001 to U+001F and U+007F), the
 // list separator ';' inside a list item, a space at either end (the parser
 // drops a value's leading blanks), '$' (the store would expand "$NAME" from
 // the environment) and the bytes of a file name that are not UTF-8
-// (FileNameFromBytes's private-use characters, as "%80" to "%FF").
+// (FileNameFromBytes's private-use characters, as "%80" to "%FF"). A NUL is
+// left out: no name or mask holds one, and "%00" reads as text.
 //
 // A file written before values were escaped carries no format key, and its
 // values are read exactly as they stand; once written by this version the

@@ -168,8 +168,25 @@ TEST(SettingText, EscapedForm)
         EXPECT_EQ(EscapeSettingText(c.text, c.listItem), c.stored) << c.text;
         EXPECT_EQ(UnescapeSettingText(c.stored), c.text) << c.stored;
     }
-    // What is not an escape reads as itself.
-    for (const char* text : {"100%", "%4", "%G0", "%%", "a%z1", "%41", "%ca", "%cache%"})
+    // What is not an escape reads as itself; "%00" too, which is never
+    // written and would otherwise cut the value short.
+    for (const char* text :
+         {"100%", "%4", "%G0", "%%", "a%z1", "%41", "%ca", "%cache%", "%00", "/data/a%00b"})
         EXPECT_EQ(UnescapeSettingText(text), text);
+    // No name or mask holds a NUL, so one is never written as "%00".
+    EXPECT_EQ(EscapeSettingText(wxString("a\0b", 3)), "ab");
+}
+
+// A list read from a hand-edited file: "%00" stays text, the item whole.
+TEST(SettingText, NulEscapeInAListStaysText)
+{
+    ScratchDir dir;
+    const std::string path = dir / "Kestrine.cfg";
+    std::ofstream(path, std::ios::binary) << kSettingsFormatKey << "=1\nDrives=/data/a%00b;/srv/x%00\n";
+    CSettingsStore store(wxString::FromUTF8(path));
+    const wxArrayString folders = ReadSettingList(&store, "Drives");
+    ASSERT_EQ(folders.size(), 2u);
+    EXPECT_EQ(folders[0], "/data/a%00b");
+    EXPECT_EQ(folders[1], "/srv/x%00");
 }
 } // namespace
