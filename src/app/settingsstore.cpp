@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include "engine/atomicfile.h"
+#include "engine/filenames.h"
 
 namespace
 {
@@ -42,6 +43,36 @@ bool ReadWhole(int fd, long long limit, std::string& bytes)
             return false;
     }
 }
+
+const char kUtf8Mark[] = "\xEF\xBB\xBF";
+
+// UTF-8 as file names are read (FileNameFromBytes): a byte that is not part
+// of a UTF-8 character stands for itself and is written back as that byte.
+// So one stray byte (a line from an editor in another encoding, a folder
+// name pasted as bytes) costs nothing else: the toolkit's automatic reading
+// would take the whole file for Latin-1 and garble every other value, or,
+// after a byte-order mark, read nothing at all. A leading mark is skipped
+// here and written back by Encode.
+class CSettingsUtf8Conv : public wxMBConv
+{
+public:
+    size_t ToWChar(wchar_t* dst, size_t dstLen, const char* src, size_t srcLen = wxNO_LEN) const override
+    {
+        if (src && (srcLen == wxNO_LEN || srcLen >= 3) && std::strncmp(src, kUtf8Mark, 3) == 0)
+        {
+            src += 3;
+            if (srcLen != wxNO_LEN)
+                srcLen -= 3;
+        }
+        return LosslessFileNameConv().ToWChar(dst, dstLen, src, srcLen);
+    }
+    size_t FromWChar(char* dst, size_t dstLen, const wchar_t* src, size_t srcLen = wxNO_LEN) const override
+    {
+        return LosslessFileNameConv().FromWChar(dst, dstLen, src, srcLen);
+    }
+    size_t GetMBNulLen() const override { return 1; }
+    wxMBConv* Clone() const override { return new CSettingsUtf8Conv; }
+};
 } // namespace
 
 CSettingsFileCheck::CSettingsFileCheck(const wxString& path) : m_path(path)
@@ -87,9 +118,11 @@ CSettingsFileCheck::CSettingsFileCheck(const wxString& path) : m_path(path)
     else if (m_mark == "\xFE\xFF")
         m_encoding.reset(new wxMBConvUTF16BE);
     else if (!m_mark.empty())
-        m_encoding.reset(new wxMBConvUTF8);
+        m_encoding.reset(new CSettingsUtf8Conv);
     else
         m_encoding.reset(CSettingsStore::UnmarkedWideEncodingOf(m_bytes.substr(0, 4)));
+    if (!m_encoding)
+        m_encoding.reset(new CSettingsUtf8Conv);
 }
 
 CSettingsFileCheck::~CSettingsFileCheck()
@@ -115,9 +148,9 @@ long CSettingsFileCheck::ReadStyle() const
 const wxMBConv& CSettingsFileCheck::ReadConv() const
 {
     static wxConvAuto automatic;
-    // A mark is read by the automatic conversion; an unmarked wide file needs
-    // to be named.
-    return m_encoding && m_mark.empty() ? *m_encoding : automatic;
+    // A wide file's mark is read by the automatic conversion; an unmarked
+    // wide file needs to be named, and UTF-8 is always read as bytes.
+    return m_encoding && (m_mark.empty() || m_mark == kUtf8Mark) ? *m_encoding : automatic;
 }
 
 void CSettingsFileCheck::EndRead()

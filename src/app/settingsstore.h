@@ -74,6 +74,8 @@ private:
 //   one, is read as such and written back in the same encoding, mark and
 //   all. (The toolkit would drop the mark, or read UTF-16 without one as
 //   nothing, and the next start would lose every setting.)
+// - UTF-8 is read as file names are: a byte that is not UTF-8 stays that
+//   byte, read and written, and costs no other value.
 // - The file is written as a whole to a temporary file beside it and renamed
 //   over it, so a full disk leaves the old settings; a symbolic link stays a
 //   link, and the file it points to is the one replaced. Unchanged settings
@@ -110,8 +112,7 @@ public:
     static std::string ByteOrderMarkOf(const std::string& head);
     // The encoding of a file without a mark, from its first bytes: UTF-16 or
     // UTF-32 in either order when the first character is ASCII; null for
-    // UTF-8 (or anything else the toolkit's automatic reading handles). The
-    // caller owns the result.
+    // anything else, which is read as UTF-8. The caller owns the result.
     static wxMBConv* UnmarkedWideEncodingOf(const std::string& head);
 
 private:

@@ -158,6 +158,11 @@ CLosslessFileNameConv& LosslessConv()
 }
 } // namespace
 
+const wxMBConv& LosslessFileNameConv()
+{
+    return LosslessConv();
+}
+
 wxString FileNameFromBytes(const char* bytes, size_t len)
 {
     bool ascii = true;

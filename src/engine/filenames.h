@@ -21,6 +21,9 @@ bool NameRoundTrips(const char* bytes, size_t len);
 // as "\xHH" (hexadecimal, upper case), everything else as it is. For display
 // only; the files themselves are always reached through the exact bytes.
 wxString FileNameDisplayText(const wxString& name);
+// The toolkit's face of the two conversions above, for other text whose
+// bytes need not all be UTF-8 (the settings file).
+const wxMBConv& LosslessFileNameConv();
 // Makes the toolkit's own file-name conversion (wxConvFileName, used by
 // wxFile, wxRemoveFile, wxFileName...) the lossless one above, so that every
 // recorded path can be opened, copied and deleted through the toolkit.

@@ -13,6 +13,8 @@
 
 #include "app/settingsstore.h"
 #include "assertcounter.h"
+#include "engine/filenames.h"
+#include "engine/settingtext.h"
 #include "scratchdir.h"
 
 namespace
@@ -326,6 +328,53 @@ TEST(SettingsStore, WideFilesWithoutAMarkKeepTheirSettings)
         CSettingsStore again(wxString::FromUTF8(path));
         EXPECT_EQ(again.Read("Sort Field", 0L), 3) << c.name;
         EXPECT_EQ(again.Read("Drives", wxString()), "/home/me") << c.name;
+    }
+}
+} // namespace
+
+namespace
+{
+// A UTF-8 file with bytes that are not UTF-8 (a line from an editor in
+// another encoding, a folder name pasted as bytes): every other value still
+// reads as UTF-8, each stray byte stays the byte it was (as in a file name),
+// and the lines come back unchanged when the file is written again.
+TEST(SettingsStore, StrayBytesCostNoOtherValue)
+{
+    const std::string lines = "File Mask=*.caf\xC3\xA9\n"
+                              "Drives=/data/\xE9t\xE9\n"
+                              "Reference Folders=/srv/na\xC3\xAFve\n";
+    const struct
+    {
+        const char* name;
+        std::string mark;
+    } cases[] = {{"UTF-8", ""}, {"UTF-8 with mark", "\xEF\xBB\xBF"}};
+    for (const auto& c : cases)
+    {
+        ScratchDir dir;
+        const std::string path = dir / "Kestrine.cfg";
+        WriteAll(path, c.mark + lines);
+        {
+            CSettingsStore store(wxString::FromUTF8(path));
+            EXPECT_EQ(store.Read("File Mask", wxString()), wxString::FromUTF8("*.caf\xC3\xA9")) << c.name;
+            EXPECT_EQ(store.Read("Reference Folders", wxString()), wxString::FromUTF8("/srv/na\xC3\xAFve"))
+                << c.name;
+            EXPECT_EQ(FileNameToBytes(store.Read("Drives", wxString())), "/data/\xE9t\xE9") << c.name;
+            store.Write("Sort Field", 3L);
+            EXPECT_TRUE(store.Flush()) << c.name;
+        }
+        EXPECT_EQ(ReadAll(path).substr(0, c.mark.size() + lines.size()), c.mark + lines) << c.name;
+
+        // Written by the program, escaped, the folder is still the same bytes.
+        {
+            CSettingsStore store(wxString::FromUTF8(path));
+            WriteSettingList(&store, "Drives", ReadSettingList(&store, "Drives"));
+        }
+        CSettingsStore again(wxString::FromUTF8(path));
+        EXPECT_EQ(again.Read("Sort Field", 0L), 3) << c.name;
+        EXPECT_EQ(again.Read("File Mask", wxString()), wxString::FromUTF8("*.caf\xC3\xA9")) << c.name;
+        const wxArrayString folders = ReadSettingList(&again, "Drives");
+        ASSERT_EQ(folders.size(), 1u) << c.name;
+        EXPECT_EQ(FileNameToBytes(folders[0]), "/data/\xE9t\xE9") << c.name;
     }
 }
 } // namespace
