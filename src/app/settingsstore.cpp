@@ -246,24 +246,47 @@ bool CSettingsStore::Flush(bool)
     if (!m_problem.empty())
         return true;
     std::string bytes;
-    bool ok = Encode(bytes);
-    if (!ok)
-        m_writeError = EILSEQ;
-    else if (bytes != m_bytes)
-    {
-        CAtomicFile file(m_target);
-        ok = file.Write(bytes.data(), bytes.size()) && file.Commit();
-        if (ok)
-            m_bytes = bytes;
-        else
-            m_writeError = file.Error();
-    }
-    if (!ok)
-    {
-        m_failed = true;
-        ReportFailure();
-    }
-    return ok;
+    if (!Encode(bytes))
+        return Fail(SystemText(EILSEQ));
+    if (bytes == m_bytes)
+        return true;
+    // A larger file would be refused at the next start, which would then
+    // begin with defaults and never write it again: every setting lost. The
+    // old file is kept instead and this is said. Cutting values to fit was
+    // the other way, but the long ones are the start and reference folders
+    // and keys added by hand: a list cut short would search fewer folders
+    // without a word, or stop protecting the files of a reference folder,
+    // while keeping the last file that fitted loses only this session's
+    // changes.
+    if (bytes.size() > static_cast<size_t>(kMaxSettingsBytes))
+        return Fail(wxString::Format(_("they would be larger than %d MiB, more than the program reads"),
+                                     static_cast<int>(kMaxSettingsBytes / (1024 * 1024))));
+    // The rename needs only the folder's permission: without this, a file
+    // made read-only, or another user's, would be replaced all the same.
+    const int refused = CheckReplaceable(m_target, m_user);
+    if (refused == EPERM)
+        return Fail(_("it belongs to another user"));
+    if (refused == EACCES)
+        return Fail(_("it is read-only"));
+    if (refused != 0)
+        return Fail(SystemText(refused));
+    CAtomicFile file(m_target);
+    if (!file.Write(bytes.data(), bytes.size()) || !file.Commit())
+        return Fail(SystemText(file.Error()));
+    m_bytes = bytes;
+    return true;
+}
+
+bool CSettingsStore::Fail(const wxString& reason)
+{
+    m_failed = true;
+    wxString message = _("The settings could not be saved to \"<FILE>\": <REASON>. Changes made to them in "
+                         "this session are lost.");
+    message.Replace("<FILE>", m_path);
+    message.Replace("<REASON>", reason);
+    if (m_reporter)
+        m_reporter(message);
+    return false;
 }
 
 bool CSettingsStore::Encode(std::string& bytes)
@@ -292,16 +315,6 @@ bool CSettingsStore::Encode(std::string& bytes)
     m_encoding->FromWChar(encoded.data(), len, wide.data(), wide.length());
     bytes = m_mark + std::string(encoded.data(), len);
     return true;
-}
-
-void CSettingsStore::ReportFailure()
-{
-    wxString message = _("The settings could not be saved to \"<FILE>\": <REASON>. Changes made to them in "
-                         "this session are lost.");
-    message.Replace("<FILE>", m_path);
-    message.Replace("<REASON>", SystemText(m_writeError));
-    if (m_reporter)
-        m_reporter(message);
 }
 
 wxString CSettingsStore::StartProblemText() const

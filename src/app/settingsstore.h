@@ -7,6 +7,8 @@
 #include <memory>
 #include <string>
 
+#include <unistd.h>
+
 // While the settings file is parsed: the parser's assertions are ignored and
 // nothing is logged. A base of CSettingsStore, so that it is in place before
 // the toolkit's constructor parses, and ended by the store's constructor.
@@ -78,8 +80,11 @@ private:
 //   byte, read and written, and costs no other value.
 // - The file is written as a whole to a temporary file beside it and renamed
 //   over it, so a full disk leaves the old settings; a symbolic link stays a
-//   link, and the file it points to is the one replaced. Unchanged settings
-//   are not written again.
+//   link, and the file it points to is the one replaced, keeping its mode
+//   (and, run as root, its owner). Unchanged settings are not written again.
+// - A file the user may not write (made read-only, or another user's unless
+//   the program runs as root) is not replaced, and neither is one by settings
+//   larger than the store reads: the old file stays, and this is reported.
 // - A file that cannot be written is reported once, through the reporter,
 //   and not again in this run: no error is logged at each flush, nor at
 //   exit, when no window is left to show it.
@@ -97,12 +102,15 @@ public:
 
     bool Flush(bool currentOnly = false) override;
 
-    // Receives the one message about a failed write.
+    // Receives the one message about a failed or refused write.
     void SetFailureReporter(std::function<void(const wxString&)> reporter)
     {
         m_reporter = std::move(reporter);
     }
     bool WriteFailed() const { return m_failed; }
+    // The user whose rights decide whether the file may be replaced (by
+    // default the process's own).
+    void SetUserForTest(uid_t user) { m_user = user; }
     // The message saying that the file was left unread and will be left
     // alone ("" when it was read, or did not exist), for the program to show
     // once at start.
@@ -117,10 +125,11 @@ public:
 
 private:
     bool Encode(std::string& bytes);
-    void ReportFailure();
+    // Gives up writing for this run and reports why, once.
+    bool Fail(const wxString& reason);
 
     bool m_failed = false;
-    int m_writeError = 0;
+    uid_t m_user = ::geteuid();
     std::function<void(const wxString&)> m_reporter;
 };
 

@@ -114,6 +114,9 @@ CAtomicFile::CAtomicFile(const std::string& target, unsigned newFileMode) : m_mo
             return;
         }
         m_mode = st.st_mode & 07777;
+        m_existed = true;
+        m_owner = st.st_uid;
+        m_group = st.st_gid;
     }
     else if (errno != ENOENT)
     {
@@ -166,6 +169,22 @@ bool CAtomicFile::Commit()
 {
     if (!IsOk() || m_fd < 0)
         return false;
+    if (m_existed)
+    {
+        // Root hands the file back to its owner: a run as root with the
+        // user's home does not take it over. Anyone else keeps its group
+        // where a member may. Before the mode: a change of owner clears the
+        // set-id bits.
+        if (::geteuid() == 0)
+        {
+            if (::fchown(m_fd, m_owner, m_group) != 0)
+                return Fail(errno);
+        }
+        else if (::fchown(m_fd, static_cast<uid_t>(-1), m_group) != 0)
+        {
+            // Not a member of that group: the file gets the process's.
+        }
+    }
     if (::fchmod(m_fd, m_mode) != 0 || ::fsync(m_fd) != 0)
         return Fail(errno);
     const int fd = m_fd;
@@ -198,6 +217,23 @@ void CAtomicFile::Discard()
         ::unlink(m_temp.c_str());
         m_temp.clear();
     }
+}
+
+int CheckReplaceable(const std::string& path, uid_t user)
+{
+    const std::string target = ResolveLinkTarget(path);
+    if (target.empty())
+        return ELOOP;
+    struct stat st;
+    if (::stat(target.c_str(), &st) != 0)
+        return errno == ENOENT ? 0 : errno;
+    if (user != 0 && st.st_uid != user)
+        return EPERM;
+    // The owner's write bit answers for the user named; access() for the
+    // process itself (a read-only file system, an immutable file).
+    if (user != 0 && (st.st_mode & S_IWUSR) == 0)
+        return EACCES;
+    return ::access(target.c_str(), W_OK) == 0 ? 0 : errno;
 }
 
 int CheckWritableTarget(const std::string& path)

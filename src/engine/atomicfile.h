@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <string>
 
+#include <sys/types.h>
+
 // Writes a file as a whole: the bytes go into a temporary file in the
 // target's folder, which is written to the disk and renamed over the target
 // only by Commit(), so a failure at any point (a full disk, a signal, a
@@ -12,9 +14,12 @@
 //
 // A target that is a symbolic link keeps its link: the file it points to is
 // the one replaced (in that file's folder). An existing target keeps its
-// permission bits; a new one gets newFileMode (by default readable and
-// writable by its owner only; the process's umask is not applied). A target that exists and is not a regular
-// file is refused (EISDIR for a folder, EINVAL for the rest): a pipe or a device is not replaced by a file.
+// permission bits, and its group where the process may give it; run as root,
+// its owner too, so that root writing a user's file leaves it the user's. A
+// new one gets newFileMode (by default readable and writable by its owner
+// only; the process's umask is not applied). A target that exists and is not
+// a regular file is refused (EISDIR for a folder, EINVAL for the rest): a
+// pipe or a device is not replaced by a file.
 class CAtomicFile
 {
 public:
@@ -48,7 +53,18 @@ private:
     int m_fd = -1;
     int m_error = 0;
     unsigned m_mode = 0600;
+    bool m_existed = false;
+    uid_t m_owner = 0;
+    gid_t m_group = 0;
 };
+
+// Whether user may replace the existing file at path (a link's target):
+// 0 when it may or when there is no file, EPERM for a file that belongs to
+// another user (unless user is root), EACCES for one the user may not write
+// (made read-only), or the errno of what failed. Replacing through a rename
+// needs only the folder's permission, so without this a read-only file, or
+// another user's, would be silently taken over.
+int CheckReplaceable(const std::string& path, uid_t user);
 
 // The file a path names after following symbolic links (the path itself when
 // it is not a link); a dangling link gives where it points. Empty when a

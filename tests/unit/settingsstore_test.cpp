@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include <pwd.h>
 #include <sys/stat.h>
 
 #include "app/settingsstore.h"
@@ -375,6 +376,163 @@ TEST(SettingsStore, StrayBytesCostNoOtherValue)
         const wxArrayString folders = ReadSettingList(&again, "Drives");
         ASSERT_EQ(folders.size(), 1u) << c.name;
         EXPECT_EQ(FileNameToBytes(folders[0]), "/data/\xE9t\xE9") << c.name;
+    }
+}
+
+// The store reads no file above its size bound, so it writes none: settings
+// that would be larger are not written, the old file stays, and the failure
+// is reported once. Exactly the bound is written and read again.
+TEST(SettingsStore, NeverWritesAFileLargerThanItReads)
+{
+    const size_t bound = static_cast<size_t>(CSettingsFileCheck::kMaxSettingsBytes);
+    // The bytes of the file besides the value itself.
+    size_t overhead = 0;
+    {
+        ScratchDir dir;
+        const std::string path = dir / "Kestrine.cfg";
+        CSettingsStore(wxString::FromUTF8(path)).Write("Pad", "x");
+        overhead = ReadAll(path).size() - 1;
+    }
+    const struct
+    {
+        size_t size;
+        bool written;
+    } cases[] = {{bound, true}, {bound + 1, false}};
+    for (const auto& c : cases)
+    {
+        ScratchDir dir;
+        const std::string path = dir / "Kestrine.cfg";
+        WriteAll(path, "Pad=old\n");
+        const std::string pad(c.size - overhead, 'x');
+        std::vector<wxString> reports;
+        {
+            CSettingsStore store(wxString::FromUTF8(path));
+            store.SetFailureReporter([&reports](const wxString& message) { reports.push_back(message); });
+            store.Write("Pad", wxString(pad));
+            EXPECT_EQ(store.Flush(), c.written) << c.size;
+        }
+        CSettingsStore again(wxString::FromUTF8(path));
+        EXPECT_EQ(again.StartProblemText(), wxString()) << c.size;
+        if (c.written)
+        {
+            EXPECT_EQ(ReadAll(path).size(), bound);
+            EXPECT_EQ(again.Read("Pad", wxString()).size(), pad.size());
+            EXPECT_TRUE(reports.empty()) << reports[0];
+            continue;
+        }
+        EXPECT_TRUE(ReadAll(path) == "Pad=old\n") << ReadAll(path).size() << " bytes";
+        EXPECT_EQ(again.Read("Pad", wxString()), "old");
+        ASSERT_EQ(reports.size(), 1u) << c.size;
+        EXPECT_NE(reports[0].find("larger than 4 MiB"), wxString::npos) << reports[0];
+        EXPECT_EQ(ScratchDir::List(dir.path()), std::vector<std::string>{"Kestrine.cfg"});
+    }
+}
+
+// A file near the bound, of the form before values were escaped: written back
+// escaped at exit, as the program does, every '%' of its start folders would
+// take three bytes and the file could not be read again. It is kept instead,
+// and the next start has every folder.
+TEST(SettingsStore, SettingsThatOutgrewTheBoundKeepTheOldFile)
+{
+    ScratchDir dir;
+    const std::string path = dir / "Kestrine.cfg";
+    std::string text = "File Mask=*.*\nDrives=";
+    size_t count = 0;
+    while (text.size() + 40 < static_cast<size_t>(CSettingsFileCheck::kMaxSettingsBytes))
+    {
+        text += (count ? ";/srv/100%/" : "/srv/100%/") + std::to_string(count);
+        ++count;
+    }
+    text += "\n";
+    WriteAll(path, text);
+    int reports = 0;
+    {
+        CSettingsStore store(wxString::FromUTF8(path));
+        ASSERT_EQ(store.StartProblemText(), wxString());
+        store.SetFailureReporter([&reports](const wxString&) { ++reports; });
+        WriteSettingList(&store, "Drives", ReadSettingList(&store, "Drives"));
+        WriteSettingText(&store, "File Mask", "*.jpg");
+        EXPECT_FALSE(store.Flush());
+    }
+    EXPECT_EQ(reports, 1);
+    EXPECT_TRUE(ReadAll(path) == text);
+    CSettingsStore again(wxString::FromUTF8(path));
+    EXPECT_EQ(again.StartProblemText(), wxString());
+    const wxArrayString folders = ReadSettingList(&again, "Drives");
+    ASSERT_EQ(folders.size(), count);
+    EXPECT_EQ(folders.Last(), "/srv/100%/" + std::to_string(count - 1));
+}
+
+// Who may replace the file. Only a file the user may write (and, unless the
+// user is root, owns) is replaced; any other is left as it is, and that is
+// said once. A file replaced keeps its mode, and as root its owner and group
+// too: a run as root with the user's home leaves the user's file the user's.
+// The user the store acts for is set here; the process itself must be root to
+// give files to another user.
+TEST(SettingsStore, OnlyAFileTheUserMayWriteIsReplaced)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "giving a file to another user needs root";
+    const passwd* nobody = getpwnam("nobody");
+    if (!nobody)
+        GTEST_SKIP() << "no user \"nobody\"";
+    const uid_t other = nobody->pw_uid;
+    const gid_t otherGroup = nobody->pw_gid;
+    const struct
+    {
+        const char* name;
+        mode_t mode;
+        uid_t owner;
+        uid_t user;
+        const char* refusal; // null: replaced
+    } cases[] = {
+        {"read-only, as its owner", 0444, other, other, "read-only"},
+        {"root's, as another user", 0644, 0, other, "another user"},
+        {"root's and writable by all, as another user", 0666, 0, other, "another user"},
+        {"writable, as its owner", 0640, other, other, nullptr},
+        {"read-only, as root", 0444, 0, 0, nullptr},
+        {"the user's, as root", 0640, other, 0, nullptr},
+    };
+    for (const auto& c : cases)
+    {
+        ScratchDir dir;
+        ASSERT_EQ(chmod(dir.path().c_str(), 0777), 0);
+        const std::string path = dir / "Kestrine.cfg";
+        const std::string old = "File Mask=*.txt\n";
+        WriteAll(path, old);
+        const gid_t group = c.owner == 0 ? 0 : otherGroup;
+        ASSERT_EQ(chown(path.c_str(), c.owner, group), 0);
+        ASSERT_EQ(chmod(path.c_str(), c.mode), 0);
+        const FileState before = StateOf(path);
+        std::vector<wxString> reports;
+        {
+            CSettingsStore store(wxString::FromUTF8(path));
+            store.SetUserForTest(c.user);
+            store.SetFailureReporter([&reports](const wxString& message) { reports.push_back(message); });
+            store.Write("Sort Field", 3L);
+            EXPECT_EQ(store.Flush(), c.refusal == nullptr) << c.name;
+            store.Write("Sort Field", 4L);
+            store.Flush();
+        }
+        struct stat st;
+        ASSERT_EQ(stat(path.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, c.mode) << c.name;
+        EXPECT_EQ(st.st_uid, c.owner) << c.name;
+        EXPECT_EQ(st.st_gid, group) << c.name;
+        EXPECT_EQ(ScratchDir::List(dir.path()), std::vector<std::string>{"Kestrine.cfg"}) << c.name;
+        if (c.refusal)
+        {
+            EXPECT_TRUE(StateOf(path) == before) << c.name;
+            EXPECT_EQ(ReadAll(path), old) << c.name;
+            ASSERT_EQ(reports.size(), 1u) << c.name;
+            EXPECT_NE(reports[0].find(wxString::FromUTF8(path)), wxString::npos) << reports[0];
+            EXPECT_NE(reports[0].find(c.refusal), wxString::npos) << reports[0];
+        }
+        else
+        {
+            EXPECT_TRUE(reports.empty()) << c.name << ": " << reports[0];
+            EXPECT_EQ(CSettingsStore(wxString::FromUTF8(path)).Read("Sort Field", 0L), 4) << c.name;
+        }
     }
 }
 } // namespace
