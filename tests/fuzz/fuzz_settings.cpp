@@ -1,10 +1,13 @@
-// Settings values: the input is a settings file. The filter reads its keys,
-// every value is tried as a window geometry and a size bound, and the filter
+// Settings values: the input is a settings file. The filter reads its keys
+// (a date only within the years the date fields take), every value is tried
+// as a window geometry, a size bound and an escaped text, and the filter
 // written back reads back into the same values.
 #include "fuzzsupport.h"
 
 #include "dialogs/filterexchange.h"
+#include "engine/filenames.h"
 #include "engine/scanfilter.h"
+#include "engine/settingtext.h"
 #include "wxext/windowgeometry.h"
 
 #include <wx/fileconf.h>
@@ -24,8 +27,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     wxFileConfig config(in);
     tolerated.End();
 
+    // The store reads a UTF-8 settings file as file names are read: whatever
+    // its bytes, an unchanged file is written back exactly as it was.
+    const wxString decoded(text.data(), LosslessFileNameConv(), text.size());
+    const wxCharBuffer encoded = decoded.mb_str(LosslessFileNameConv());
+    if (std::string(encoded.data(), encoded.length()) != text)
+        FuzzFail("the settings text does not come back as the same bytes");
+
     CScanFilter filter;
     filter.Persist(&config, false);
+    // The upper bound is the midnight after the stored day, so up to 10000.
+    for (const wxDateTime& date : {filter.m_minDate, filter.m_maxDate})
+    {
+        if (date.IsValid() && (date.GetYear() < 1 || date.GetYear() > 10000))
+            FuzzFail("a stored date read as a year outside the date fields");
+    }
     filter.IsActive();
     filter.IsExcluded(wxDateTime::Now(), 1000, 0x20);
     filter.IsExcluded(wxDateTime(wxLongLong(INT64_MAX)), UINT64_MAX, 0x37);
@@ -48,6 +64,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             geometry.IsUnusableIn(wxRect(0, 0, 1920, 1080));
         }
         SizeBoundToText(SizeBoundFromText(value));
+
+        const wxString nul(wxUniChar(0));
+        if (value.find(nul) == wxString::npos && UnescapeSettingText(value).find(nul) != wxString::npos)
+            FuzzFail("an escape read as a NUL, which cuts the value short");
+        wxString plain = value;
+        plain.Replace(nul, wxString());
+        if (UnescapeSettingText(EscapeSettingText(value)) != plain ||
+            UnescapeSettingText(EscapeSettingText(value, true)) != plain)
+            FuzzFail("a text does not come back from its escaped form");
     }
 
     wxFileConfig saved(wxEmptyString, wxEmptyString, wxEmptyString, wxEmptyString, 0);
