@@ -1,7 +1,5 @@
 #include "engine/formatting.h"
 
-#include <string>
-
 #include <wx/intl.h>
 
 wxString FormatSizeText(uint64_t bytes)
@@ -89,5 +87,12 @@ wxString FormatDateColumn(const wxDateTime& date)
 {
     if (!IsFormattable(date))
         return FormatRawDate(date);
-    return date.Format("%c", wxDateTime::Local);
+    // The locale's date and time, but without the time zone's name that some
+    // locales (German) add and others (English) do not: every date of the
+    // list is local time.
+    wxString text = date.Format("%c", wxDateTime::Local);
+    const wxString zone = date.Format("%Z", wxDateTime::Local);
+    if (!zone.empty() && text.Replace(wxS(" ") + zone, wxString()) == 0)
+        text.Replace(zone, wxString());
+    return text;
 }

@@ -249,8 +249,11 @@ std::vector<CSourceGuard> CChosenFiles::Guards() const
 
 wxString LastCopyWarningText(const wxArrayString& firstPaths, bool move)
 {
-    wxString text = move ? _("This would move away every listed copy of <NUM_GROUPS> group(s):")
-                         : _("This would delete every listed copy of <NUM_GROUPS> group(s):");
+    const auto groups = static_cast<unsigned>(firstPaths.size());
+    wxString text = move ? wxPLURAL("This would move away every listed copy of <NUM_GROUPS> group:",
+                                    "This would move away every listed copy of <NUM_GROUPS> groups:", groups)
+                         : wxPLURAL("This would delete every listed copy of <NUM_GROUPS> group:",
+                                    "This would delete every listed copy of <NUM_GROUPS> groups:", groups);
     text.Replace(wxS("<NUM_GROUPS>"), wxString::Format(wxS("%zu"), firstPaths.size()));
     text += wxS("\n");
     for (size_t i = 0; i < firstPaths.size() && i < kNamedGroups; ++i)

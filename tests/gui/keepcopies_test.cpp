@@ -164,7 +164,7 @@ TEST_F(KeepCopiesTest, SelectAllThenDeleteWarnsAndTheDefaultDeletesNothing)
                                           style = d->GetMessageDialogStyle();
                                       }));
     EXPECT_EQ(warning,
-              "This would delete every listed copy of 2 group(s):\n\n" + PathOf("a") + "\n" + PathOf("d"));
+              "This would delete every listed copy of 2 groups:\n\n" + PathOf("a") + "\n" + PathOf("d"));
     // Stopping is the default answer (and what Escape gives: anything but Go On).
     EXPECT_TRUE(style & wxNO_DEFAULT);
     for (const wxString& path : m_paths)

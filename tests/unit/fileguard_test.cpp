@@ -321,7 +321,9 @@ TEST(ChosenFiles, ReferenceFilesAreTakenOutAndNeverGo)
 TEST(ChosenFiles, TheWarningCountsTheGroupsAndNamesTheFirstFew)
 {
     EXPECT_EQ(LastCopyWarningText(Paths({"/g1/a", "/g2/a"}), false),
-              "This would delete every listed copy of 2 group(s):\n\n/g1/a\n/g2/a");
+              "This would delete every listed copy of 2 groups:\n\n/g1/a\n/g2/a");
     EXPECT_EQ(LastCopyWarningText(Paths({"/1", "/2", "/3", "/4", "/5", "/6", "/7"}), true),
-              "This would move away every listed copy of 7 group(s):\n\n/1\n/2\n/3\n/4\n/5\nand 2 more");
+              "This would move away every listed copy of 7 groups:\n\n/1\n/2\n/3\n/4\n/5\nand 2 more");
+    EXPECT_EQ(LastCopyWarningText(Paths({"/g1/a"}), false),
+              "This would delete every listed copy of 1 group:\n\n/g1/a");
 }

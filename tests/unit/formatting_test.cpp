@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <clocale>
+#include <string>
+
 #include "assertcounter.h"
 #include "engine/duplicates.h"
 #include "engine/filedata.h"
@@ -149,7 +152,7 @@ TEST(FormatDateColumn, AnyDateHasATextWithoutAssertions)
         }
         else
         {
-            EXPECT_EQ(column, date.Format("%c", wxDateTime::Local)) << c.sec;
+            EXPECT_TRUE(date.Format("%c", wxDateTime::Local).StartsWith(column)) << c.sec;
             EXPECT_FALSE(column.empty());
             EXPECT_FALSE(column.StartsWith("@"));
         }
@@ -158,4 +161,24 @@ TEST(FormatDateColumn, AnyDateHasATextWithoutAssertions)
     EXPECT_EQ(FormatRawDate(wxDateTime(wxLongLong(-1))), "@-1");
     EXPECT_EQ(FormatRawDate(wxDateTime(wxLongLong(1999))), "@1");
     EXPECT_EQ(FormatDateColumn(wxInvalidDateTime), "");
+}
+
+// The list's dates are local times in every language: none names the time
+// zone (German's "%c" would add it, English's does not).
+TEST(FormatDateColumn, NoLanguageAddsTheTimeZone)
+{
+    const wxDateTime date = FromFileTime(1718454896); // 2024-06-15, 12:34:56 UTC
+    for (const char* locale : {"C.UTF-8", "de_DE.UTF-8", "en_US.UTF-8"})
+    {
+        SCOPED_TRACE(locale);
+        const std::string previous = std::setlocale(LC_TIME, nullptr);
+        if (!std::setlocale(LC_TIME, locale))
+            continue; // not installed here; C.UTF-8 always is
+        const wxString column = FormatDateColumn(date);
+        const wxString zone = date.Format("%Z", wxDateTime::Local);
+        std::setlocale(LC_TIME, previous.c_str());
+        EXPECT_TRUE(column.Contains("2024")) << column;
+        EXPECT_TRUE(column.Contains("34:56")) << column;
+        EXPECT_FALSE(!zone.empty() && column.Contains(zone)) << column << " names " << zone;
+    }
 }
