@@ -3,7 +3,6 @@
 #include "engine/csvwriter.h"
 
 #include <algorithm>
-#include <chrono>
 #include <functional>
 #include <map>
 #include <mutex>
@@ -962,9 +961,10 @@ TEST(MatchProgress, FoundMessageCarriesTheTotals)
     result.DeleteRecords();
 }
 
-// Many records of one size: comparing each with every later one would take
-// minutes; one sort by digest takes milliseconds.
-TEST(MatchScale, ManyRecordsOfOneSizeMatchQuickly)
+// Many records of one size are grouped right. Comparing each with every later
+// one would take minutes and end in the test's time-out; how long the
+// matching takes is measured in bench/match_bench, not here.
+TEST(MatchScale, ManyRecordsOfOneSizeMatch)
 {
     CFileArray files;
     const size_t n = 60000;
@@ -977,13 +977,10 @@ TEST(MatchScale, ManyRecordsOfOneSizeMatchQuickly)
             (*r->m_md5)[b] = static_cast<unsigned char>(content >> (8 * b));
         files.Add(r);
     }
-    const auto start = std::chrono::steady_clock::now();
     CMatchResult result = MatchDuplicates(files, MATCH_MD5, SORT_PATH_ASC, nullptr, nullptr);
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     EXPECT_EQ(result.groups.size(), n / 20);
     EXPECT_EQ(result.duplicateCount, n / 20);
     EXPECT_EQ(files.GetCount(), n - n / 10);
-    EXPECT_LT(seconds, 10.0);
     result.DeleteRecords();
 }
 } // namespace
