@@ -23,7 +23,7 @@ wxBEGIN_EVENT_TABLE(Kestrine, wxFrame)
     EVT_CLOSE(Kestrine::OnClose)
     EVT_MENU(ID_SEARCH, Kestrine::OnSearch)
     EVT_MENU(wxID_OPEN, Kestrine::OnOpen)
-    EVT_UPDATE_UI(wxID_OPEN, Kestrine::UpdateHasSelection)
+    EVT_UPDATE_UI(wxID_OPEN, Kestrine::UpdateHasFocusedRow)
     EVT_MENU(wxID_SAVEAS, Kestrine::OnSaveAs)
     EVT_MENU(wxID_PRINT, Kestrine::OnPrint)
     EVT_MENU(wxID_PREVIEW, Kestrine::OnPrintPreview)
@@ -53,9 +53,9 @@ wxBEGIN_EVENT_TABLE(Kestrine, wxFrame)
     EVT_MENU(ID_VIEW_SKIPPED, Kestrine::OnShowSkipped)
     EVT_UPDATE_UI(ID_VIEW_SKIPPED, Kestrine::UpdateHasSkipped)
     EVT_MENU(wxID_PROPERTIES, Kestrine::OnProperties)
-    EVT_UPDATE_UI(wxID_PROPERTIES, Kestrine::UpdateHasSelection)
+    EVT_UPDATE_UI(wxID_PROPERTIES, Kestrine::UpdateHasFocusedRow)
     EVT_MENU(ID_EXPLORE, Kestrine::OnExplore)
-    EVT_UPDATE_UI(ID_EXPLORE, Kestrine::UpdateHasSelection)
+    EVT_UPDATE_UI(ID_EXPLORE, Kestrine::UpdateHasFocusedRow)
     EVT_MENU(wxID_HELP_CONTENTS, Kestrine::OnHelpContents)
     EVT_MENU(wxID_ABOUT, Kestrine::OnAbout)
     EVT_LIST_ITEM_SELECTED(ID_RESULTS_LIST, Kestrine::OnListItemSelected)
@@ -442,9 +442,12 @@ void Kestrine::UpdateHasSkipped(wxUpdateUIEvent& event)
     event.Enable(!m_unreadable.empty());
 }
 
-void Kestrine::UpdateHasSelection(wxUpdateUIEvent& event)
+void Kestrine::UpdateHasFocusedRow(wxUpdateUIEvent& event)
 {
-    event.Enable(m_list->GetSelectedItemCount() > 0);
+    // Open, Explore and Properties act on the focused row, which the
+    // keyboard moves without selecting.
+    event.Enable(m_list->GetItemCount() > 0 &&
+                 m_list->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_FOCUSED) >= 0);
 }
 
 void Kestrine::UpdateHasItems(wxUpdateUIEvent& event)

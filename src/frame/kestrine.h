@@ -152,7 +152,7 @@ public:
     void OnAbout(wxCommandEvent& event);
     void OnListItemSelected(wxListEvent& event);
     void OnListItemDeselected(wxListEvent& event);
-    void UpdateHasSelection(wxUpdateUIEvent& event);
+    void UpdateHasFocusedRow(wxUpdateUIEvent& event);
     void UpdateHasItems(wxUpdateUIEvent& event);
     void UpdateHasMarked(wxUpdateUIEvent& event);
 

@@ -348,6 +348,24 @@ TEST(ContextMenuPlace, TheMouseOpensItWhereItIsAndTheKeyboardUnderTheRow)
         EXPECT_EQ(RowMenuPosition(c.row, list), c.expected) << c.name;
 }
 
+// After a search the keyboard is on a row that is focused but not selected:
+// the commands on that row (the context menu's first) can be used at once.
+TEST_F(ResultCommandsTest, TheFocusedRowIsEnoughForOpenExploreAndProperties)
+{
+    WriteTree(Temp(), "pair", {{"one.txt", "abc"}, {"two.txt", "abc"}});
+    ASSERT_TRUE(SearchPaths(Root("pair"), 1));
+    ASSERT_EQ(List()->GetSelectedItemCount(), 0);
+    ASSERT_GE(List()->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_FOCUSED), 0);
+    const int commands[] = {wxID_OPEN, ID_EXPLORE, wxID_PROPERTIES};
+    m_frame->DoMenuUpdates();
+    for (int id : commands)
+        EXPECT_TRUE(m_frame->GetMenuBar()->IsEnabled(id)) << id;
+    m_frame->ClearResults();
+    m_frame->DoMenuUpdates();
+    for (int id : commands)
+        EXPECT_FALSE(m_frame->GetMenuBar()->IsEnabled(id)) << id;
+}
+
 TEST_F(ResultCommandsTest, ShiftF10OpensTheMenuUnderTheFocusedRow)
 {
     WriteTree(Temp(), "pair", {{"one.txt", "abc"}, {"two.txt", "abc"}});
