@@ -1,4 +1,5 @@
 #include "frame/kestrine.h"
+#include "wxext/windowsystem.h"
 
 #include <vector>
 
@@ -292,6 +293,16 @@ void Kestrine::ApplyGeometry()
     m_normalRect = GetRect();
     if (stored && m_frameGeometry.maximized)
         Maximize(true);
+    // A window manager may place a new window where it likes (openbox puts
+    // it in a free corner); the place chosen here, centred or where the user
+    // left it, is given back once the window is on the screen.
+    const wxPoint wanted = rect.GetPosition();
+    CallWhenMapped(this,
+                   [this, wanted]
+                   {
+                       if (!IsMaximized() && !IsFullScreen() && GetPosition() != wanted)
+                           Move(wanted);
+                   });
 }
 
 void Kestrine::OnTrackNormalRect(wxEvent& event)

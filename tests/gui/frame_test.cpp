@@ -2,6 +2,8 @@
 // enabling rules, View toggles, Exit and the clearing of results.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include <vector>
 
 #include <wx/display.h>
@@ -96,8 +98,17 @@ TEST_F(MainFrame, FirstStartShowsTheDefaults)
     EXPECT_FALSE(frame->GetList()->IsCheckBoxMode());
     EXPECT_EQ((std::vector<wxString>{"File Name", "Date", "Size", "MD5"}), Headings(frame->GetList()));
 
-    // Centred in the work area and inside it.
+    // Centred in the work area and inside it, also where a window manager
+    // placed it elsewhere first.
     const wxRect area = wxDisplay(wxDisplay::GetFromWindow(frame)).GetClientArea();
+    testutil::WaitFor(
+        [&]
+        {
+            const wxRect r = frame->GetRect();
+            return std::abs(area.x + area.width / 2 - (r.x + r.width / 2)) <= 2 &&
+                   std::abs(area.y + area.height / 2 - (r.y + r.height / 2)) <= 2;
+        },
+        5000);
     const wxRect rect = frame->GetRect();
     EXPECT_TRUE(area.Contains(rect)) << rect.x << "," << rect.y << " " << rect.width << "x" << rect.height;
     EXPECT_NEAR(area.x + area.width / 2, rect.x + rect.width / 2, 2);
@@ -314,36 +325,38 @@ TEST_F(MainFrame, EnablingRulesFollowRowsSelectionAndTicks)
     CVmListView* list = frame->GetList();
     const int needItems[] = {wxID_SAVEAS, wxID_PRINT,           wxID_PREVIEW, wxID_SELECTALL,
                              wxID_REVERT, ID_SELECT_DUPLICATES, wxID_COPY,    wxID_FIND};
-    const int needSelection[] = {wxID_OPEN, wxID_PROPERTIES, ID_EXPLORE};
+    // These act on the focused row, which the keyboard moves without selecting.
+    const int needFocusedRow[] = {wxID_OPEN, wxID_PROPERTIES, ID_EXPLORE};
     const int needMarked[] = {ID_COPY_FILES, ID_MOVE_FILES, wxID_DELETE};
 
     struct State
     {
         const char* name;
-        bool items, selection, marked;
+        bool items, focusedRow, marked;
     };
     auto check = [&](const State& s)
     {
         SCOPED_TRACE(s.name);
         for (int id : needItems)
             EXPECT_EQ(s.items, IsEnabledFor(frame, id)) << id;
-        for (int id : needSelection)
-            EXPECT_EQ(s.selection, IsEnabledFor(frame, id)) << id;
+        for (int id : needFocusedRow)
+            EXPECT_EQ(s.focusedRow, IsEnabledFor(frame, id)) << id;
         for (int id : needMarked)
             EXPECT_EQ(s.marked, IsEnabledFor(frame, id)) << id;
     };
 
     check({"no rows", false, false, false});
     testutil::AppendGroup(list, {"/d/a", "/d/b", "/d/c"}, 10);
-    check({"rows, none selected", true, false, false});
+    check({"rows, none focused or selected", true, false, false});
     list->Select(1);
-    check({"a row selected", true, true, true});
+    list->Focus(1);
+    check({"a row selected and focused", true, true, true});
     list->SetCheckBoxMode(true);
     check({"check boxes, none ticked", true, true, false});
     list->SetItemMarked(2, true);
     check({"a row ticked", true, true, true});
     list->Select(1, false);
-    check({"ticked but not selected", true, false, true});
+    check({"ticked, the focused row not selected", true, true, true});
     frame->ClearResults();
     check({"cleared", false, false, false});
     testutil::DestroyNow(frame);
