@@ -186,7 +186,8 @@ std::string IsoLocalTime(int64_t seconds)
     return text;
 }
 
-std::string FormatJson(const CMatchResult& result, MatchAlgorithm matchAlgorithm, bool omitFirst)
+std::string FormatJson(const CMatchResult& result, MatchAlgorithm matchAlgorithm, bool omitFirst,
+                       const CKeepPolicy& keep)
 {
     const bool md5 = matchAlgorithm != MATCH_CRC32;
     // Every top-level key is always there, so that a script can read each
@@ -219,9 +220,10 @@ std::string FormatJson(const CMatchResult& result, MatchAlgorithm matchAlgorithm
         }
         out += ",\"files\":[";
         bool firstFile = true;
+        const std::vector<bool> kept = omitFirst ? KeptMembers(group, keep) : std::vector<bool>(group.size());
         for (size_t i = 0; i < group.size(); ++i)
         {
-            if (omitFirst && IsKeptMember(*group[i], i == 0))
+            if (kept[i])
                 continue;
             if (!firstFile)
                 out += ",";

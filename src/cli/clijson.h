@@ -2,6 +2,7 @@
 #define KESTRINE_CLI_CLIJSON_H
 
 #include "engine/duplicates.h"
+#include "engine/keeprules.h"
 
 #include <wx/datetime.h>
 
@@ -26,9 +27,10 @@ const int kJsonFormat = 1;
 // time in ISO 8601 with its UTC offset, or null when it cannot be written.
 // A file of a reference folder carries "reference":true;
 // "reference_only_groups" counts the groups of reference files alone, which
-// are left out. omitFirst leaves the files "Select All Duplicates" keeps
-// (IsKeptMember) out of "files".
-std::string FormatJson(const CMatchResult& result, MatchAlgorithm matchAlgorithm, bool omitFirst);
+// are left out. omitFirst leaves the files keep keeps (KeptMembers; by
+// default those "Select All Duplicates" keeps, IsKeptMember) out of "files".
+std::string FormatJson(const CMatchResult& result, MatchAlgorithm matchAlgorithm, bool omitFirst,
+                       const CKeepPolicy& keep = CKeepPolicy());
 
 // Strict UTF-8: no overlong forms, no encoded surrogates, nothing above
 // U+10FFFF.

@@ -27,7 +27,8 @@ enum
     OPT_EXCLUDE,
     OPT_REFERENCE,
     OPT_MAX_DEPTH,
-    OPT_ONE_FILE_SYSTEM
+    OPT_ONE_FILE_SYSTEM,
+    OPT_KEEP
 };
 
 const struct option kLongOptions[] = {
@@ -45,6 +46,7 @@ const struct option kLongOptions[] = {
     {"json", no_argument, nullptr, OPT_JSON},
     {"null", no_argument, nullptr, '0'},
     {"omit-first", no_argument, nullptr, OPT_OMIT_FIRST},
+    {"keep", required_argument, nullptr, OPT_KEEP},
     {"size", no_argument, nullptr, 'S'},
     {"exclude", required_argument, nullptr, OPT_EXCLUDE},
     {"reference", required_argument, nullptr, OPT_REFERENCE},
@@ -540,6 +542,16 @@ bool ParseCliArguments(int argc, char** argv, CCliOptions& options, wxString& er
         case OPT_OMIT_FIRST:
             options.omitFirst = true;
             break;
+        case OPT_KEEP:
+            if (!ParseKeepRule(value, options.keep.rule))
+            {
+                error = wxString::Format(wxS("invalid rule '%s' for --keep: give first, newest, oldest, "
+                                             "shortest-path, longest-path or first-start-folder"),
+                                         value);
+                return false;
+            }
+            options.keepGiven = true;
+            break;
         case 'S':
             options.groupSizes = true;
             break;
@@ -595,6 +607,7 @@ bool ParseCliArguments(int argc, char** argv, CCliOptions& options, wxString& er
         }
         options.dirs.push_back(CliPathFromArgument(argv[i]));
     }
+    options.keep.startFolders = options.dirs;
     const wxString userMask = options.mask;
     options.mask = MaskWithBackslashes(options.mask) + fileExcludes + folderExcludes;
 
@@ -660,6 +673,11 @@ bool ParseCliArguments(int argc, char** argv, CCliOptions& options, wxString& er
     if (options.omitFirst && !options.json && !options.nullSeparated && (options.csv || options.summary))
     {
         error = wxS("--omit-first applies to the listing and to --json, not to --csv or --summary");
+        return false;
+    }
+    if (options.keepGiven && !options.omitFirst)
+    {
+        error = wxS("--keep chooses the file --omit-first keeps: give it with --omit-first");
         return false;
     }
     const bool listing = !options.json && (options.nullSeparated || (!options.csv && !options.summary));
@@ -755,6 +773,12 @@ wxString CliUsageText()
                "      --omit-first        leave out the files Select All Duplicates keeps\n"
                "                          (every --reference file, and the first file of a\n"
                "                          group without one) from the listing and from --json\n"
+               "      --keep RULE         which file of a group without --reference files\n"
+               "                          --omit-first keeps: first (default: the first\n"
+               "                          listed), newest or oldest (modification time),\n"
+               "                          shortest-path or longest-path (characters), or\n"
+               "                          first-start-folder (the file below the DIR named\n"
+               "                          first); a tie keeps the file listed first\n"
                "      --csv FILE          write the results as CSV (UTF-16, as the window's\n"
                "                          Save As writes them), as a whole at the end: an\n"
                "                          older FILE stays as it was until then, and after\n"

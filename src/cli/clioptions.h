@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/keeprules.h"
 #include "engine/matchoptions.h"
 #include "engine/scanfilter.h"
 
@@ -37,6 +38,10 @@ struct CCliOptions
     bool json = false;
     bool nullSeparated = false; // -0: NUL after each path, another after each group
     bool omitFirst = false;
+    // --keep: which member of each group --omit-first leaves out; its start
+    // folders are dirs.
+    CKeepPolicy keep;
+    bool keepGiven = false;
     bool groupSizes = false; // -S: a line with the size of each group's files before it
     bool verbose = false;
     bool help = false;

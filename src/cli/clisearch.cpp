@@ -250,7 +250,7 @@ bool CheckReferenceFolders(const std::vector<wxString>& folders, wxString& error
 }
 
 std::string FormatGroupListing(const CMatchResult& result, bool omitFirst, char terminator, bool* escaped,
-                               bool groupSizes)
+                               bool groupSizes, const CKeepPolicy& keep)
 {
     std::string out;
     bool any = false;
@@ -265,9 +265,10 @@ std::string FormatGroupListing(const CMatchResult& result, bool omitFirst, char 
             out += std::to_string(size) + (size == 1 ? " byte each:" : " bytes each:");
             out += terminator;
         }
+        const std::vector<bool> kept = omitFirst ? KeptMembers(group, keep) : std::vector<bool>(group.size());
         for (size_t i = 0; i < group.size(); ++i)
         {
-            if (omitFirst && IsKeptMember(*group[i], i == 0))
+            if (kept[i])
                 continue;
             const CPathBytes& path = group[i]->GetPathBytes();
             if (terminator == '\n')

@@ -72,12 +72,14 @@ bool CheckReferenceFolders(const std::vector<wxString>& folders, wxString& error
 // The default output: each group's paths one per line (AppendListingPath), a
 // blank line after each group. With terminator '\0' (-0) every path ends in a
 // NUL and every group in another, and the paths are written exactly. omitFirst
-// leaves out the files "Select All Duplicates" keeps (IsKeptMember).
+// leaves out the files keep keeps (KeptMembers; by default those "Select All
+// Duplicates" keeps, IsKeptMember).
 // escaped (when given) tells whether any path had to be escaped. groupSizes
 // (-S) puts "N bytes each:" (N the size of its files) before each group's
 // paths, ended as a path is.
 std::string FormatGroupListing(const CMatchResult& result, bool omitFirst = false, char terminator = '\n',
-                               bool* escaped = nullptr, bool groupSizes = false);
+                               bool* escaped = nullptr, bool groupSizes = false,
+                               const CKeepPolicy& keep = CKeepPolicy());
 
 // --summary: "Found N duplicate files in M groups, SIZE", and ", K groups
 // only in reference folders" when such groups were left out. N and SIZE are

@@ -203,11 +203,13 @@ int main(int argc, char** argv)
     std::string listing;
     bool escaped = false;
     if (options.json)
-        listing = FormatJson(result, options.matchAlgorithm, options.omitFirst);
+        listing = FormatJson(result, options.matchAlgorithm, options.omitFirst, options.keep);
     else if (options.nullSeparated)
-        listing = FormatGroupListing(result, options.omitFirst, '\0', nullptr, options.groupSizes);
+        listing =
+            FormatGroupListing(result, options.omitFirst, '\0', nullptr, options.groupSizes, options.keep);
     else if (!options.csv && !options.summary)
-        listing = FormatGroupListing(result, options.omitFirst, '\n', &escaped, options.groupSizes);
+        listing =
+            FormatGroupListing(result, options.omitFirst, '\n', &escaped, options.groupSizes, options.keep);
     if (!listing.empty())
         WriteOut(listing);
     if (escaped)

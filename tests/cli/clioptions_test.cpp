@@ -361,6 +361,9 @@ TEST(CliOptions, UsageErrorsGiveOneClearLine)
         {{"-S", "--summary", "d"}, "--size applies to the listing and to -0"},
         {{"-S", "--csv", "-", "d"}, "--size applies to the listing and to -0"},
         {{"--size=5", "d"}, "option '--size' takes no value"},
+        {{"--keep", "newest", "d"}, "--keep chooses the file --omit-first keeps: give it with --omit-first"},
+        {{"--omit-first", "--keep=largest", "d"}, "invalid rule 'largest' for --keep: give first, newest"},
+        {{"--omit-first", "--keep", "", "d"}, "invalid rule '' for --keep"},
         {{"--hard-links=yes", "d"}, "option '--hard-links' takes no value"},
         {{"--exclude", "", "d"}, "invalid pattern '' for --exclude: the pattern names no file or folder"},
         {{"--exclude", "/", "d"}, "invalid pattern '/' for --exclude: the pattern names no file or folder"},
@@ -444,6 +447,8 @@ TEST(CliOptions, HelpNamesEveryOption)
                              "--null",
                              "-0",
                              "--omit-first",
+                             "--keep",
+                             "first-start-folder",
                              "--exclude",
                              "--verbose",
                              "--reference",
@@ -521,6 +526,24 @@ TEST(CliOptions, ScriptOutputsAndTheirCompanions)
         EXPECT_EQ(p.options.summary, c.summary) << c.args[0];
         EXPECT_EQ(p.options.groupSizes, c.sizes) << c.args[0];
     }
+}
+
+// --keep sets the rule, and its start folders are the start folders alone,
+// in their order: reference folders keep their files anyway.
+TEST(CliOptions, KeepRuleAndItsStartFolders)
+{
+    Parsed p = Parse({"--omit-first", "b", "--reference", "r", "a"});
+    ASSERT_TRUE(p.ok) << p.error;
+    EXPECT_FALSE(p.options.keepGiven);
+    EXPECT_EQ(p.options.keep.rule, KeepRule::First);
+    p = Parse({"--omit-first", "--keep=first-start-folder", "b", "--reference", "r", "a"});
+    ASSERT_TRUE(p.ok) << p.error;
+    EXPECT_TRUE(p.options.keepGiven);
+    EXPECT_EQ(p.options.keep.rule, KeepRule::FirstStartFolder);
+    EXPECT_EQ(p.options.keep.startFolders, (std::vector<wxString>{"b", "a"}));
+    p = Parse({"--json", "--omit-first", "--keep", "oldest", "d"});
+    ASSERT_TRUE(p.ok) << p.error;
+    EXPECT_EQ(p.options.keep.rule, KeepRule::Oldest);
 }
 
 // A rule written with "/" for the folder separator does what the same rule

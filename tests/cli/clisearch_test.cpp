@@ -1,3 +1,4 @@
+#include "cli/clijson.h"
 #include "cli/clisearch.h"
 #include "engine/filedata.h"
 #include "engine/filenames.h"
@@ -6,6 +7,8 @@
 #include <wx/filename.h>
 
 #include <cerrno>
+#include <cstring>
+#include <fcntl.h>
 #include <fstream>
 #include <string>
 #include <sys/stat.h>
@@ -95,6 +98,58 @@ TEST(CliSearch, NulListingAndOmitFirst)
     EXPECT_EQ(FormatGroupListing(s.result, true, '\0'), r + "/b\nc\0"s + r + "/d\0\0"s + r + "/e2\0\0"s);
     // The plain listing escapes the line break; -0 gives it exactly.
     EXPECT_EQ(FormatGroupListing(s.result, true), r + "/b\\nc\n" + r + "/d\n\n" + r + "/e2\n\n");
+}
+
+// --keep picks the file --omit-first leaves out, in the listing and in
+// --json alike; a reference file is left out whatever the rule.
+TEST(CliSearch, OmitFirstLeavesOutTheFileTheKeepRuleKeeps)
+{
+    Tree t;
+    t.File("a", "hello");
+    t.File("deeper/b", "hello");
+    t.File("c", "hello");
+    const auto setTime = [&t](const char* rel, time_t seconds)
+    {
+        const struct timespec times[2] = {{seconds, 0}, {seconds, 0}};
+        ASSERT_EQ(::utimensat(AT_FDCWD, (t.root + "/" + rel).c_str(), times, 0), 0) << rel;
+    };
+    setTime("a", 2000000000);
+    setTime("deeper/b", 1000000000);
+    setTime("c", 1500000000);
+    const std::string& r = t.root;
+    const struct
+    {
+        KeepRule rule;
+        std::string listed;
+    } cases[] = {
+        {KeepRule::First, r + "/c\n" + r + "/deeper/b\n\n"},
+        {KeepRule::Newest, r + "/c\n" + r + "/deeper/b\n\n"},
+        {KeepRule::Oldest, r + "/a\n" + r + "/c\n\n"},
+        {KeepRule::LongestPath, r + "/a\n" + r + "/c\n\n"},
+        {KeepRule::ShortestPath, r + "/c\n" + r + "/deeper/b\n\n"},
+    };
+    Search s(OptionsFor(t, 1, 0));
+    for (const auto& c : cases)
+    {
+        CKeepPolicy keep;
+        keep.rule = c.rule;
+        EXPECT_EQ(FormatGroupListing(s.result, true, '\n', nullptr, false, keep), c.listed)
+            << KeepRuleName(c.rule);
+        const std::string json = FormatJson(s.result, MATCH_MD5, true, keep);
+        for (const char* name : {"/a\"", "/c\"", "/deeper/b\""})
+            EXPECT_EQ(json.find(name) != std::string::npos,
+                      c.listed.find(std::string(name, std::strlen(name) - 1) + "\n") != std::string::npos)
+                << KeepRuleName(c.rule) << " " << name << "\n"
+                << json;
+    }
+
+    CCliOptions withReference = OptionsFor(t, 1, 0);
+    withReference.referenceDirs.push_back(t.Root() + wxS("/deeper"));
+    Search referenced(withReference);
+    CKeepPolicy newest;
+    newest.rule = KeepRule::Newest;
+    EXPECT_EQ(FormatGroupListing(referenced.result, true, '\n', nullptr, false, newest),
+              r + "/a\n" + r + "/c\n\n");
 }
 
 TEST(CliSearch, ListingKeepsFileNameBytes)
