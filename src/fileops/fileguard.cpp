@@ -2,14 +2,10 @@
 
 #include "engine/duplicates.h"
 #include "engine/filedata.h"
-#include "engine/longpath.h"
 
 #include <wx/intl.h>
 
 #include <algorithm>
-#include <cerrno>
-
-#include <sys/stat.h>
 
 namespace
 {
@@ -17,48 +13,6 @@ namespace
 const size_t kNamedGroups = 5;
 
 } // namespace
-
-CFileStamp StampOf(const CFileData& record)
-{
-    CFileStamp stamp;
-    stamp.seen = true;
-    stamp.path = record.GetFullPath();
-    stamp.pathBytes = record.GetPathBytes().str();
-    stamp.device = record.m_device;
-    stamp.inode = record.m_inode;
-    stamp.size = record.m_size;
-    stamp.modTime = record.m_modTime;
-    stamp.modTimeNs = record.m_modTimeNs;
-    stamp.changeTimeNs = record.m_changeTimeNs;
-    stamp.reference = record.m_reference;
-    return stamp;
-}
-
-FileState CheckStamp(const CFileStamp& stamp)
-{
-    struct stat st;
-    const std::string bytes = stamp.seen ? stamp.pathBytes : std::string(stamp.path.fn_str());
-    if (LstatLongPath(bytes, &st) != 0)
-        return errno == ENOENT || errno == ENOTDIR ? FileState::Missing : FileState::Unreachable;
-    if (!stamp.seen)
-        return FileState::Unchanged;
-    if (!S_ISREG(st.st_mode))
-        return FileState::Changed;
-    if (stamp.inode != 0 &&
-        (static_cast<uint64_t>(st.st_ino) != stamp.inode || static_cast<uint64_t>(st.st_dev) != stamp.device))
-        return FileState::Changed;
-    wxDateTime modTime;
-    ConvertFileTimeToWx(&modTime, st.st_mtim);
-    if (static_cast<uint64_t>(st.st_size) != stamp.size || !stamp.modTime.IsValid() ||
-        modTime != stamp.modTime)
-        return FileState::Changed;
-    // Writing to a file sets its change time, and nothing sets it back: a
-    // file rewritten with its size and date restored is caught here.
-    if ((stamp.modTimeNs != 0 && FileTimeToNanoseconds(st.st_mtim) != stamp.modTimeNs) ||
-        (stamp.changeTimeNs != 0 && FileTimeToNanoseconds(st.st_ctim) != stamp.changeTimeNs))
-        return FileState::Changed;
-    return FileState::Unchanged;
-}
 
 GuardVerdict CheckGuard(const CSourceGuard& guard)
 {

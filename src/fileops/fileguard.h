@@ -7,8 +7,9 @@
 // that would take every listed copy of a group away is named before it runs.
 // Plain functions and data, no windows.
 
+#include "engine/filestamp.h"
+
 #include <wx/arrstr.h>
-#include <wx/datetime.h>
 #include <wx/string.h>
 
 #include <cstdint>
@@ -18,34 +19,6 @@
 
 class CFileData;
 struct CDuplicateGroup;
-
-// What the search saw of one file.
-struct CFileStamp
-{
-    bool seen = false;     // false: only the path is known; it need only exist
-    wxString path;         // the text form of the bytes below
-    std::string pathBytes; // as the system names it
-    uint64_t device = 0;
-    uint64_t inode = 0; // 0: unknown, not compared
-    uint64_t size = 0;
-    wxDateTime modTime;
-    int64_t modTimeNs = 0;    // 0: not known, modTime is compared instead
-    int64_t changeTimeNs = 0; // 0: not known, not compared
-    bool reference = false;   // found in a reference folder: never moved or deleted
-};
-
-CFileStamp StampOf(const CFileData& record);
-
-enum class FileState
-{
-    Unchanged,
-    Changed, // replaced, or its size, modification or change time differ
-    Missing,
-    Unreachable // it cannot be looked at (no permission, an I/O error)
-};
-
-// Looks at the file now. A stamp not seen is Unchanged while its path exists.
-FileState CheckStamp(const CFileStamp& stamp);
 
 // What a source of an operation must still be for the operation to touch it.
 struct CSourceGuard

@@ -81,18 +81,6 @@ bool IdentityOf(const std::string& path, FolderIdentity* identity)
 }
 } // namespace
 
-bool SameFileStamps(const CFileStamp& a, const CFileStamp& b)
-{
-    if (a.inode == 0 || a.inode != b.inode)
-        return false;
-    if (a.device == b.device)
-        return true;
-    // Through two mounts one file shows two device numbers and nothing else
-    // that differs.
-    return a.size == b.size && a.modTimeNs != 0 && a.modTimeNs == b.modTimeNs && a.changeTimeNs != 0 &&
-           a.changeTimeNs == b.changeTimeNs;
-}
-
 DeleteProof ProveDeletable(const CSourceGuard& guard, const CompareProgress& progress)
 {
     if (!guard.known)

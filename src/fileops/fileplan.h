@@ -52,11 +52,6 @@ struct DeleteProof
 // delete (no member stays), needs no twin.
 DeleteProof ProveDeletable(const CSourceGuard& guard, const CompareProgress& progress = CompareProgress());
 
-// Whether two stamps are one file: the same device and inode, or the same
-// inode, size and both times to the nanosecond on another device (one file
-// seen through two mounts).
-bool SameFileStamps(const CFileStamp& a, const CFileStamp& b);
-
 // The backstop after a delete: the twin the proof relied on must still be
 // there. True when there was no twin to rely on.
 bool TwinStillThere(const DeleteProof& proof);
