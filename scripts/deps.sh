@@ -7,7 +7,7 @@ PACKAGES=(
     build-essential cmake pkg-config
     libwxgtk3.2-dev zlib1g-dev libssl-dev libglib2.0-dev libgtest-dev
     xvfb xauth gettext imagemagick locales desktop-file-utils dbus poppler-utils
-    jdupes fdupes python3 bindfs
+    jdupes fdupes python3 bindfs xfsprogs
     clang-format
     appstream groff-base man-db x11-utils xdotool openbox wmctrl ccache
 )

@@ -9,7 +9,10 @@ if(TARGET kestrine-cli)
                    ${CMAKE_CURRENT_SOURCE_DIR}/unit/main.cpp)
     target_link_libraries(kestrine_cli_tests PRIVATE kestrine_engine wx_base GTest::gtest)
     target_include_directories(kestrine_cli_tests PRIVATE ${KESTRINE_SRC})
+    # ReflinkMount.* needs a file system that shares extents: cli_links_reflink
+    # (tests/links.cmake) mounts one and runs them there.
     gtest_discover_tests(kestrine_cli_tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 30
+        TEST_FILTER "-ReflinkMount.*"
         PROPERTIES ENVIRONMENT "LC_ALL=C.UTF-8")
 
     # Exit status 77: jdupes is not installed (scripts/deps.sh installs it).

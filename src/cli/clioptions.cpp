@@ -1,5 +1,6 @@
 #include "cli/clioptions.h"
 
+#include "cli/clilinks.h"
 #include "engine/filenames.h"
 
 #include <wx/arrstr.h>
@@ -28,7 +29,9 @@ enum
     OPT_REFERENCE,
     OPT_MAX_DEPTH,
     OPT_ONE_FILE_SYSTEM,
-    OPT_KEEP
+    OPT_KEEP,
+    OPT_LINK,
+    OPT_DRY_RUN
 };
 
 const struct option kLongOptions[] = {
@@ -47,6 +50,8 @@ const struct option kLongOptions[] = {
     {"null", no_argument, nullptr, '0'},
     {"omit-first", no_argument, nullptr, OPT_OMIT_FIRST},
     {"keep", required_argument, nullptr, OPT_KEEP},
+    {"link", required_argument, nullptr, OPT_LINK},
+    {"dry-run", no_argument, nullptr, OPT_DRY_RUN},
     {"size", no_argument, nullptr, 'S'},
     {"exclude", required_argument, nullptr, OPT_EXCLUDE},
     {"reference", required_argument, nullptr, OPT_REFERENCE},
@@ -552,6 +557,17 @@ bool ParseCliArguments(int argc, char** argv, CCliOptions& options, wxString& er
             }
             options.keepGiven = true;
             break;
+        case OPT_LINK:
+            if (!ParseLinkMode(optarg, options.linkMode))
+            {
+                error = wxString::Format(wxS("invalid way '%s' for --link: give reflink or hardlink"), value);
+                return false;
+            }
+            options.link = true;
+            break;
+        case OPT_DRY_RUN:
+            options.dryRun = true;
+            break;
         case 'S':
             options.groupSizes = true;
             break;
@@ -675,10 +691,37 @@ bool ParseCliArguments(int argc, char** argv, CCliOptions& options, wxString& er
         error = wxS("--omit-first applies to the listing and to --json, not to --csv or --summary");
         return false;
     }
-    if (options.keepGiven && !options.omitFirst)
+    if (options.keepGiven && !options.omitFirst && !options.link)
     {
-        error = wxS("--keep chooses the file --omit-first keeps: give it with --omit-first");
+        error = wxS("--keep chooses the file that --omit-first or --link keeps: give it with one of them");
         return false;
+    }
+    if (options.dryRun && !options.link)
+    {
+        error = wxS("--dry-run shows what --link would do; without --link no file is changed anyway");
+        return false;
+    }
+    if (options.link)
+    {
+        // The report of what was done is the output: no listing beside it.
+        const struct
+        {
+            bool given;
+            const char* name;
+        } listings[] = {
+            {options.json, "--json"}, {options.nullSeparated, "-0"},  {options.summary, "--summary"},
+            {csvOut, "--csv -"},      {options.groupSizes, "--size"}, {options.omitFirst, "--omit-first"},
+        };
+        for (const auto& other : listings)
+        {
+            if (other.given)
+            {
+                error = wxString::Format(wxS("--link reports what it does on standard output: it cannot go "
+                                             "with %s"),
+                                         other.name);
+                return false;
+            }
+        }
     }
     const bool listing = !options.json && (options.nullSeparated || (!options.csv && !options.summary));
     if (options.groupSizes && !listing)
@@ -774,10 +817,10 @@ wxString CliUsageText()
                "                          (every --reference file, and the first file of a\n"
                "                          group without one) from the listing and from --json\n"
                "      --keep RULE         which file of a group without --reference files\n"
-               "                          --omit-first keeps: first (default: the first\n"
-               "                          listed), newest or oldest (modification time),\n"
-               "                          shortest-path or longest-path (characters), or\n"
-               "                          first-start-folder (the file below the DIR named\n"
+               "                          --omit-first and --link keep: first (default: the\n"
+               "                          first listed), newest or oldest (modification\n"
+               "                          time), shortest-path or longest-path (characters),\n"
+               "                          or first-start-folder (the file below the DIR named\n"
                "                          first); a tie keeps the file listed first\n"
                "      --csv FILE          write the results as CSV (UTF-16, as the window's\n"
                "                          Save As writes them), as a whole at the end: an\n"
@@ -785,6 +828,29 @@ wxString CliUsageText()
                "                          any failure; FILE - is standard output\n"
                "      --summary           print \"Found N duplicate files in M groups, SIZE\":\n"
                "                          the copies, the groups they are in, their size\n"
+               "\n"
+               "Freeing space (without --link no file is ever changed, moved or deleted):\n"
+               "      --link WAY          make every file of a group but the kept one (see\n"
+               "                          --keep; --reference files are always kept and never\n"
+               "                          changed) share the kept file's bytes, so that each\n"
+               "                          path still opens the same content and the space of\n"
+               "                          the copies is freed. WAY reflink: the file system\n"
+               "                          shares the extents (XFS, Btrfs); the kernel compares\n"
+               "                          the bytes first, and each file keeps its own inode,\n"
+               "                          owner, permissions and times, and stays a file of\n"
+               "                          its own (writing to it later changes it alone).\n"
+               "                          WAY hardlink: the path becomes another name of the\n"
+               "                          kept file, on the same file system only, once its\n"
+               "                          bytes are proven identical and its owner, group and\n"
+               "                          permissions are the kept file's; writing to any of\n"
+               "                          the names later changes them all. A file changed\n"
+               "                          since the search is left alone. Prints a line for\n"
+               "                          every file kept, linked or left alone (with the\n"
+               "                          reason), then the space freed. Nothing is ever\n"
+               "                          deleted: every path stays, with its bytes\n"
+               "      --dry-run           with --link: print what it would do, change nothing\n"
+               "\n"
+               "Other:\n"
                "  -v, --verbose           also name what is passed over on purpose (kernel\n"
                "                          file systems, Trash folders, other file systems'\n"
                "                          mount points) and the mask rules\n"
@@ -797,6 +863,8 @@ wxString CliUsageText()
                "\n"
                "Exit status: 0 everything was searched; 1 the results are complete for what\n"
                "could be read, but something could not be read or a start path is bad (or\n"
-               "the output could not be written); 2 bad usage; 130 interrupted (Ctrl+C),\n"
+               "the output could not be written), or with --link a file to link was left\n"
+               "alone because something stood in the way (changed, other bytes, another\n"
+               "file system, an error); 2 bad usage; 130 interrupted (Ctrl+C),\n"
                "or 128 + N when stopped by signal N (SIGTERM 143, SIGHUP 129).\n");
 }

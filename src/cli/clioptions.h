@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/keeprules.h"
+#include "engine/linkplan.h"
 #include "engine/matchoptions.h"
 #include "engine/scanfilter.h"
 
@@ -38,10 +39,15 @@ struct CCliOptions
     bool json = false;
     bool nullSeparated = false; // -0: NUL after each path, another after each group
     bool omitFirst = false;
-    // --keep: which member of each group --omit-first leaves out; its start
-    // folders are dirs.
+    // --keep: which member of each group --omit-first leaves out and --link
+    // keeps; its start folders are dirs.
     CKeepPolicy keep;
     bool keepGiven = false;
+    // --link: every other member of a group is made to share the kept one's
+    // bytes; with --dry-run the plan is only shown. Nothing else changes files.
+    bool link = false;
+    LinkMode linkMode = LinkMode::Reflink;
+    bool dryRun = false;
     bool groupSizes = false; // -S: a line with the size of each group's files before it
     bool verbose = false;
     bool help = false;

@@ -1,6 +1,7 @@
 // kestrine-cli: the duplicate search of Kestrine for scripts and for machines
 // without a display. The engine is the window's; only the front end differs.
 #include "cli/clijson.h"
+#include "cli/clilinks.h"
 #include "cli/clioptions.h"
 #include "cli/cliprogress.h"
 #include "cli/clisearch.h"
@@ -195,6 +196,23 @@ int main(int argc, char** argv)
             PrintError(error);
             status = CLI_EXIT_UNREADABLE;
         }
+    }
+    if (options.link)
+    {
+        const std::vector<CLinkAction> plan = PlanLinks(result, options.linkMode, options.keep);
+        result.DeleteRecords();
+        const CLinkTotals totals = RunLinkPlan(plan, options.linkMode, options.keep.rule, options.dryRun,
+                                               WriteOut, [] { return CCliProgress::Interrupted(); });
+        WriteOut(LinkSummaryLine(totals, options.dryRun));
+        if (totals.interrupted)
+        {
+            PrintError(wxS("interrupted"));
+            const int signal = CCliProgress::InterruptSignal();
+            return CloseOutput(signal > 0 ? 128 + signal : CLI_EXIT_INTERRUPTED);
+        }
+        if (totals.notDone != 0 && status == CLI_EXIT_OK)
+            status = CLI_EXIT_UNREADABLE;
+        return CloseOutput(status);
     }
     if (options.summary)
     {

@@ -361,7 +361,22 @@ TEST(CliOptions, UsageErrorsGiveOneClearLine)
         {{"-S", "--summary", "d"}, "--size applies to the listing and to -0"},
         {{"-S", "--csv", "-", "d"}, "--size applies to the listing and to -0"},
         {{"--size=5", "d"}, "option '--size' takes no value"},
-        {{"--keep", "newest", "d"}, "--keep chooses the file --omit-first keeps: give it with --omit-first"},
+        {{"--keep", "newest", "d"}, "--keep chooses the file that --omit-first or --link keeps"},
+        {{"--link", "copy", "d"}, "invalid way 'copy' for --link: give reflink or hardlink"},
+        {{"--link=", "d"}, "invalid way '' for --link"},
+        {{"--dry-run", "d"}, "--dry-run shows what --link would do; without --link no file is changed"},
+        {{"--link=reflink", "--json", "d"},
+         "--link reports what it does on standard output: it cannot go with --json"},
+        {{"--link=hardlink", "-0", "d"},
+         "--link reports what it does on standard output: it cannot go with -0"},
+        {{"--link=hardlink", "--summary", "d"},
+         "--link reports what it does on standard output: it cannot go with --summary"},
+        {{"--link=hardlink", "--csv", "-", "d"},
+         "--link reports what it does on standard output: it cannot go with --csv -"},
+        {{"--link=reflink", "-S", "d"},
+         "--link reports what it does on standard output: it cannot go with --size"},
+        {{"--link=reflink", "--omit-first", "d"},
+         "--link reports what it does on standard output: it cannot go with --omit-first"},
         {{"--omit-first", "--keep=largest", "d"}, "invalid rule 'largest' for --keep: give first, newest"},
         {{"--omit-first", "--keep", "", "d"}, "invalid rule '' for --keep"},
         {{"--hard-links=yes", "d"}, "option '--hard-links' takes no value"},
@@ -449,6 +464,10 @@ TEST(CliOptions, HelpNamesEveryOption)
                              "--omit-first",
                              "--keep",
                              "first-start-folder",
+                             "--link",
+                             "reflink",
+                             "hardlink",
+                             "--dry-run",
                              "--exclude",
                              "--verbose",
                              "--reference",
@@ -544,6 +563,40 @@ TEST(CliOptions, KeepRuleAndItsStartFolders)
     p = Parse({"--json", "--omit-first", "--keep", "oldest", "d"});
     ASSERT_TRUE(p.ok) << p.error;
     EXPECT_EQ(p.options.keep.rule, KeepRule::Oldest);
+}
+
+// Nothing is changed unless --link asks for it; --keep and a CSV file go
+// with it.
+TEST(CliOptions, LinkIsAskedForByName)
+{
+    Parsed p = Parse({"d"});
+    ASSERT_TRUE(p.ok) << p.error;
+    EXPECT_FALSE(p.options.link);
+    EXPECT_FALSE(p.options.dryRun);
+    const struct
+    {
+        std::vector<std::string> args;
+        LinkMode mode;
+        bool dryRun;
+        KeepRule rule;
+    } cases[] = {
+        {{"--link=reflink", "d"}, LinkMode::Reflink, false, KeepRule::First},
+        {{"--link", "hardlink", "--dry-run", "d"}, LinkMode::HardLink, true, KeepRule::First},
+        {{"--dry-run", "--keep=newest", "--link=hardlink", "d"}, LinkMode::HardLink, true, KeepRule::Newest},
+        {{"--link=reflink", "--csv", "out.csv", "--keep", "first-start-folder", "d"},
+         LinkMode::Reflink,
+         false,
+         KeepRule::FirstStartFolder},
+    };
+    for (const auto& c : cases)
+    {
+        p = Parse(c.args);
+        ASSERT_TRUE(p.ok) << c.args[0] << ": " << p.error;
+        EXPECT_TRUE(p.options.link) << c.args[0];
+        EXPECT_EQ(p.options.linkMode, c.mode) << c.args[0];
+        EXPECT_EQ(p.options.dryRun, c.dryRun) << c.args[0];
+        EXPECT_EQ(p.options.keep.rule, c.rule) << c.args[0];
+    }
 }
 
 // A rule written with "/" for the folder separator does what the same rule
