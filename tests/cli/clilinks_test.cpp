@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <random>
 #include <string>
@@ -45,7 +46,10 @@ struct LinkRun
 {
     std::string report;
     CLinkTotals totals;
-    LinkRun(const std::string& folder, LinkMode mode, bool dryRun, size_t writesBeforeFailure = SIZE_MAX)
+    // The writeFailsAt-th line (from 0) cannot be written; an interrupt
+    // comes once interruptAt lines were written.
+    LinkRun(const std::string& folder, LinkMode mode, bool dryRun, size_t writeFailsAt = SIZE_MAX,
+            size_t interruptAt = SIZE_MAX)
     {
         CCliOptions options;
         options.dirs.push_back(FileNameFromBytes(folder));
@@ -55,14 +59,16 @@ struct LinkRun
         const std::vector<CLinkAction> plan = PlanLinks(result, mode, options.keep);
         result.DeleteRecords();
         size_t writes = 0;
-        totals = RunLinkPlan(plan, mode, KeepRule::First, dryRun,
-                             [&](const std::string& line)
-                             {
-                                 if (writes++ == writesBeforeFailure)
-                                     return false;
-                                 report += line;
-                                 return true;
-                             });
+        totals = RunLinkPlan(
+            plan, mode, KeepRule::First, dryRun,
+            [&](const std::string& line)
+            {
+                if (writes++ == writeFailsAt)
+                    return false;
+                report += line;
+                return true;
+            },
+            [&] { return writes >= interruptAt; });
     }
 };
 
@@ -112,6 +118,27 @@ TEST(CliLinks, AReportThatCannotBeWrittenStopsTheRun)
     EXPECT_EQ(InodeOf(d / "b"), InodeOf(d / "a"));
     EXPECT_EQ(InodeOf(d / "c"), c);
     EXPECT_EQ(ReadFile(d / "c"), kBytes);
+}
+
+// Ctrl+C stops the run between two files: what was done is reported, the
+// rest is as it was.
+TEST(CliLinks, AnInterruptStopsTheRunBetweenFiles)
+{
+    ScratchDir d;
+    ASSERT_TRUE(d.ok());
+    for (const char* name : {"a", "b", "c"})
+        WriteFile(d / name, kBytes);
+    const ino_t c = InodeOf(d / "c");
+    const LinkRun run(d.path(), LinkMode::HardLink, false, SIZE_MAX, 2);
+    EXPECT_TRUE(run.totals.interrupted);
+    EXPECT_EQ(run.totals.linked, 1u);
+    // The space freed is the blocks the file system gave b.
+    const std::string linked =
+        "kept: " + d.path() + "/a (first listed)\nhard-linked: " + d.path() + "/b -> " + d.path() + "/a (";
+    EXPECT_EQ(run.report.compare(0, linked.size(), linked), 0) << run.report;
+    EXPECT_EQ(std::count(run.report.begin(), run.report.end(), '\n'), 2) << run.report;
+    EXPECT_EQ(InodeOf(d / "b"), InodeOf(d / "a"));
+    EXPECT_EQ(InodeOf(d / "c"), c);
 }
 
 TEST(CliLinks, EachOutcomeSaysWhatHappenedToTheFile)
