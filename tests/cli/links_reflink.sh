@@ -95,6 +95,6 @@ grep -qx "Linked 0 files, left 3 alone; 0 bytes freed" <<<"$out" || fail "second
 
 KESTRINE_REFLINK_DIR=$M "$TESTS" --gtest_filter='ReflinkMount.*' --gtest_brief=1 >"$WORK/gtest" 2>&1 ||
     fail "ReflinkMount tests on the mount: $(cat "$WORK/gtest")"
-grep -q "SKIPPED" "$WORK/gtest" && fail "ReflinkMount tests skipped on the mount: $(cat "$WORK/gtest")"
+grep -qF "[  PASSED  ] 2 tests." "$WORK/gtest" || fail "ReflinkMount tests did not all run on the mount: $(cat "$WORK/gtest")"
 
 finish
