@@ -17,7 +17,6 @@
 #include <wx/settings.h>
 #include <wx/sizer.h>
 #include <wx/textctrl.h>
-#include <wx/tokenzr.h>
 #include <wx/valgen.h>
 #include <wx/valtext.h>
 
@@ -195,7 +194,7 @@ void FileOperations::OnOK(wxCommandEvent& WXUNUSED(event))
             return;
         }
         if (m_preserveStructure)
-            startDirectories = wxStringTokenize(m_searchPath, wxS(";"), wxTOKEN_RET_EMPTY);
+            startDirectories = m_startPaths;
     }
 
     std::vector<size_t> selected;

@@ -28,9 +28,10 @@ class wxTextCtrl;
 
 // Where the user chooses what to do with the marked rows: copy them into a
 // folder, move them there or delete them, optionally keeping their folders
-// below the first start path. OK builds a file operation job and runs it.
+// below the start path each lies in. OK builds a file operation job and runs
+// it.
 //
-// Before ShowModal the caller sets m_searchPath, fills m_files and sets
+// Before ShowModal the caller sets m_startPaths, fills m_files and sets
 // m_canPreserve and m_operation.
 class FileOperations : public wxDialogEx
 {
@@ -65,7 +66,9 @@ public:
     // copy of a group away asks first, and each file is checked before it is
     // touched (files given by paths alone: no such checks).
     CChosenFiles m_files;
-    wxString m_searchPath;                     // start directories, ";"-separated
+    // The search's start folders, one per entry as the search wrote them
+    // (a folder name may hold any character but "/").
+    wxArrayString m_startPaths;
     FileOpKind m_operation = FileOpKind::Copy; // selected at start-up: copy or move
     bool m_canPreserve = true;
     // The Keep folders (the system's bytes): their files are never replaced.

@@ -50,15 +50,20 @@ wxString PreservedDestination(const wxString& source, const wxArrayString& start
                               const wxString& target)
 {
     const wxString folder = FolderOf(source);
-    wxString remainder;
+    // Of nested start directories the innermost counts: the file was found
+    // below it, whichever order the folders were listed in.
+    size_t startLength = 0;
+    bool below = false;
     for (const wxString& start : startDirectories)
     {
-        if (!start.empty() && IsPathBelow(folder, start))
+        const wxString base = WithoutTrailingSeparators(start);
+        if (!base.empty() && IsPathBelow(folder, base) && (!below || base.length() > startLength))
         {
-            remainder = folder.Mid(WithoutTrailingSeparators(start).length());
-            break;
+            startLength = base.length();
+            below = true;
         }
     }
+    wxString remainder = below ? folder.Mid(startLength) : wxString();
     while (remainder.StartsWith(wxS("/")))
         remainder.Remove(0, 1);
 

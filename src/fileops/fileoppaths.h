@@ -10,10 +10,11 @@
 // compared, case-sensitively: "/photos2/a" is not below "/photos".
 bool IsPathBelow(const wxString& path, const wxString& dir);
 
-// The destination of source when its folders below the first matching start
-// directory are kept under target: "/photos/2017/a.jpg" with the start
+// The destination of source when its folders below the start directory it
+// lies in are kept under target: "/photos/2017/a.jpg" with the start
 // directory "/photos" and the target "/backup" gives "/backup/2017/a.jpg".
-// A source below no start directory goes straight into target.
+// Of nested start directories the longest that holds source counts. A source
+// below no start directory goes straight into target.
 wxString PreservedDestination(const wxString& source, const wxArrayString& startDirectories,
                               const wxString& target);
 

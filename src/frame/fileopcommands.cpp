@@ -55,17 +55,21 @@ void ShowFileOperations(Kestrine* frame, FileOpKind operation)
 {
     FileOperations dialog(frame, ID_FILEOPERATIONS, _("File Operations"), wxDefaultPosition, wxDefaultSize,
                           SYMBOL_FILEOPERATIONS_STYLE);
-    const wxArrayString& searchPaths = frame->GetSearchPaths();
-    // The paths below it are shown the way the search wrote them.
-    dialog.m_searchPath = searchPaths.empty() ? wxString() : NormalizeStartPath(searchPaths[0]);
+    // Every start folder, each as the search wrote the paths below it.
+    for (const wxString& path : frame->GetSearchPaths())
+        dialog.m_startPaths.Add(NormalizeStartPath(path));
     dialog.m_files = MarkedFiles(frame->GetList(), RowOrder::TopDown);
     if (dialog.m_files.IsEmpty())
         return;
-    // Whole folder names count: files of /photos2 do not lie below /photos.
+    // The structure can be kept when each file lies below a start folder;
+    // whole folder names count: files of /photos2 do not lie below /photos.
     dialog.m_canPreserve = true;
     for (const wxString& path : dialog.m_files.GetPaths())
     {
-        if (!IsPathBelow(path, dialog.m_searchPath))
+        bool below = false;
+        for (const wxString& start : dialog.m_startPaths)
+            below = below || IsPathBelow(path, start);
+        if (!below)
             dialog.m_canPreserve = false;
     }
     dialog.m_operation = operation;

@@ -57,17 +57,17 @@ class FileOperationsDialogTest : public testutil::GuiTest
 {
 protected:
     // A dialog as the commands hand it over, started up without being shown.
-    std::unique_ptr<FileOperations> Open(const wxArrayString& files, const wxString& searchPath,
+    std::unique_ptr<FileOperations> Open(const wxArrayString& files, const wxArrayString& startPaths,
                                          FileOpKind operation = FileOpKind::Copy, bool canPreserve = true)
     {
-        return Open(CChosenFiles::OfPaths(files), searchPath, operation, canPreserve);
+        return Open(CChosenFiles::OfPaths(files), startPaths, operation, canPreserve);
     }
-    std::unique_ptr<FileOperations> Open(const CChosenFiles& files, const wxString& searchPath,
+    std::unique_ptr<FileOperations> Open(const CChosenFiles& files, const wxArrayString& startPaths,
                                          FileOpKind operation = FileOpKind::Copy, bool canPreserve = true)
     {
         auto dlg = std::make_unique<FileOperations>(nullptr);
         dlg->m_files = files;
-        dlg->m_searchPath = searchPath;
+        dlg->m_startPaths = startPaths;
         dlg->m_operation = operation;
         dlg->m_canPreserve = canPreserve;
         dlg->InitDialog();
@@ -90,7 +90,7 @@ TEST_F(FileOperationsDialogTest, StartUpState)
     {
         SCOPED_TRACE(testing::Message()
                      << "operation " << static_cast<int>(c.operation) << ", canPreserve " << c.canPreserve);
-        auto dlg = Open(Strings({"/a/x", "/a/y", "/a/z"}), "/a", c.operation, c.canPreserve);
+        auto dlg = Open(Strings({"/a/x", "/a/y", "/a/z"}), Strings({"/a"}), c.operation, c.canPreserve);
         EXPECT_EQ(dlg->GetCopyButton()->GetValue(), c.operation == FileOpKind::Copy);
         EXPECT_EQ(dlg->GetMoveButton()->GetValue(), c.operation == FileOpKind::Move);
         EXPECT_FALSE(dlg->GetDeleteButton()->GetValue());
@@ -112,7 +112,7 @@ TEST_F(FileOperationsDialogTest, StartUpState)
 
 TEST_F(FileOperationsDialogTest, DraggedRowsAreAFileList)
 {
-    auto dlg = Open(Strings({"/a/x y.txt", "/a/b", "/c/d"}), "/a");
+    auto dlg = Open(Strings({"/a/x y.txt", "/a/b", "/c/d"}), Strings({"/a"}));
     dlg->GetList()->Select(1, false);
     wxFileDataObject data;
     dlg->FillFileDataObject(data);
@@ -131,7 +131,7 @@ TEST_F(FileOperationsDialogTest, OkChecksThePathAndTheSelection)
 {
     const wxString a = Temp().WriteFile("a", "a");
     {
-        auto dlg = Open(Strings({a}), Temp().Path());
+        auto dlg = Open(Strings({a}), Strings({Temp().Path()}));
         wxTEST_DIALOG(Press(dlg.get(), wxID_OK), ExpectMessage("Please enter a valid path!"));
         EXPECT_EQ(dlg->GetReturnCode(), 0) << "the dialog stays open";
         dlg->GetMoveButton()->SetValue(true);
@@ -140,7 +140,7 @@ TEST_F(FileOperationsDialogTest, OkChecksThePathAndTheSelection)
     }
     {
         // Delete needs no path: straight to the confirmation, here refused.
-        auto dlg = Open(Strings({a}), Temp().Path());
+        auto dlg = Open(Strings({a}), Strings({Temp().Path()}));
         dlg->GetDeleteButton()->SetValue(true);
         wxString asked;
         wxTEST_DIALOG(Press(dlg.get(), wxID_OK),
@@ -151,7 +151,7 @@ TEST_F(FileOperationsDialogTest, OkChecksThePathAndTheSelection)
         EXPECT_TRUE(Exists(a));
     }
     {
-        auto dlg = Open(Strings({a}), Temp().Path());
+        auto dlg = Open(Strings({a}), Strings({Temp().Path()}));
         dlg->GetPathText()->SetValue(TempPath("out"));
         dlg->GetList()->Select(0, false);
         wxTEST_DIALOG(Press(dlg.get(), wxID_OK), ExpectMessage("No files were selected!"));
@@ -175,7 +175,7 @@ TEST_F(FileOperationsDialogTest, DestinationsWithAndWithoutTheStructure)
     };
     for (const Case& c : cases)
     {
-        auto dlg = Open(Strings({a, b}), TempPath("photos"));
+        auto dlg = Open(Strings({a, b}), Strings({TempPath("photos")}));
         dlg->GetPathText()->SetValue(target);
         dlg->GetPreserveBox()->SetValue(c.preserve);
         wxArrayString to, from;
@@ -200,6 +200,27 @@ TEST_F(FileOperationsDialogTest, DestinationsWithAndWithoutTheStructure)
     }
 }
 
+// A start folder whose name holds ";" is one folder: the files below it keep
+// their own subfolders, and copies of the same name do not meet.
+TEST_F(FileOperationsDialogTest, StructureIsKeptBelowAStartFolderWithASemicolon)
+{
+    const wxString one = Temp().WriteFile("semi;x/sub1/f", "1");
+    const wxString two = Temp().WriteFile("semi;x/sub2/f", "2");
+    // A start folder named as the text before the ";".
+    const wxString three = Temp().WriteFile("semi/sub3/f", "3");
+    const wxString target = TempPath("dest");
+    auto dlg = Open(Strings({one, two, three}), Strings({TempPath("semi;x"), TempPath("semi")}));
+    dlg->GetPathText()->SetValue(target);
+    wxArrayString to;
+    wxTEST_DIALOG(
+        Press(dlg.get(), wxID_OK),
+        AnswerDialog<FileOperationsPreview>(wxID_OK, [&](FileOperationsPreview* p) { to = p->m_toFiles; }));
+    EXPECT_EQ(to, Strings({target + "/sub1/f", target + "/sub2/f", target + "/sub3/f"}));
+    EXPECT_EQ(dlg->GetReturnCode(), wxID_OK);
+    for (const char* copy : {"/sub1/f", "/sub2/f", "/sub3/f"})
+        EXPECT_TRUE(Exists(target + copy)) << copy;
+}
+
 TEST_F(FileOperationsDialogTest, CompletedRunsCloseTheDialog)
 {
     const wxString a = Temp().WriteFile("one/same.txt", "first");
@@ -207,7 +228,7 @@ TEST_F(FileOperationsDialogTest, CompletedRunsCloseTheDialog)
     const wxString target = TempPath("out");
 
     // Flat copy: the second file of the same name meets the replace prompt.
-    auto copy = Open(Strings({a, b}), Temp().Path());
+    auto copy = Open(Strings({a, b}), Strings({Temp().Path()}));
     copy->GetPathText()->SetValue(target);
     copy->GetPreserveBox()->SetValue(false);
     wxTEST_DIALOG(Press(copy.get(), wxID_OK), AnswerDialog<FileOperationsPreview>(wxID_OK),
@@ -219,7 +240,7 @@ TEST_F(FileOperationsDialogTest, CompletedRunsCloseTheDialog)
     EXPECT_EQ(content, "first");
 
     // Move of the second one only, with its folder kept.
-    auto move = Open(Strings({a, b}), Temp().Path(), FileOpKind::Move);
+    auto move = Open(Strings({a, b}), Strings({Temp().Path()}), FileOpKind::Move);
     move->GetPathText()->SetValue(TempPath("moved"));
     move->GetList()->Select(0, false);
     wxTEST_DIALOG(Press(move.get(), wxID_OK), AnswerDialog<FileOperationsPreview>(wxID_OK));
@@ -252,7 +273,8 @@ TEST_F(FileOperationsDialogTest, ReferenceFilesAreNeverMovedOrDeleted)
             const size_t group = files.AddGroup(members);
             files.Choose(group, 0);
             files.Choose(group, 1);
-            auto dlg = Open(files, Temp().Path(), kind == FileOpKind::Move ? kind : FileOpKind::Copy);
+            auto dlg =
+                Open(files, Strings({Temp().Path()}), kind == FileOpKind::Move ? kind : FileOpKind::Copy);
             if (kind == FileOpKind::Delete)
                 dlg->GetDeleteButton()->SetValue(true);
             dlg->GetPathText()->SetValue(TempPath("out"));
@@ -484,22 +506,28 @@ TEST_F(FileCommandsTest, CopyAndMoveFilesOpenTheDialogWithTheMarkedRows)
     struct Case
     {
         const char* what;
-        wxString firstStartPath;
+        wxArrayString searchPaths;
+        wxArrayString startPaths; // as the dialog gets them
+        const char* third;
         bool move;
         bool canPreserve;
     } cases[] = {
-        {"copy", "/data", false, false},
-        {"move", "/data", true, false},
-        {"all below the start path", "/photos", false, true},
+        {"copy, files below no start path", Strings({"/data", "/data"}), Strings({"/data", "/data"}),
+         "/data/c", false, false},
+        {"move, files below no start path", Strings({"/data"}), Strings({"/data"}), "/data/c", true, false},
+        {"all below the first start path", Strings({"/photos", "/data"}), Strings({"/photos", "/data"}),
+         "/photos/sub/c", false, true},
+        {"each below one of the start paths", Strings({"/photos//", "/data/"}), Strings({"/photos", "/data"}),
+         "/data/c", true, true},
     };
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.what);
         m_frame->ClearResults();
-        m_frame->SetSearchPaths(Strings({c.firstStartPath, "/data"}));
+        m_frame->SetSearchPaths(c.searchPaths);
         AddRows({{"/photos/a", GROUP_MARK_FIRST},
                  {"/photos/b", GROUP_MARK_LAST},
-                 {c.canPreserve ? "/photos/sub/c" : "/data/c", GROUP_MARK_FIRST},
+                 {c.third, GROUP_MARK_FIRST},
                  {"/photos/d", GROUP_MARK_LAST}});
         CVmListView* list = m_frame->GetList();
         list->SetItemMarked(1, true);
@@ -507,7 +535,7 @@ TEST_F(FileCommandsTest, CopyAndMoveFilesOpenTheDialogWithTheMarkedRows)
         list->SetItemMarked(3, true);
 
         wxArrayString files;
-        wxString searchPath;
+        wxArrayString startPaths;
         bool canPreserve = !c.canPreserve, moveSelected = !c.move;
         wxCommandEvent event(wxEVT_MENU, c.move ? ID_MOVE_FILES : ID_COPY_FILES);
         wxTEST_DIALOG(m_frame->GetEventHandler()->ProcessEvent(event),
@@ -515,7 +543,7 @@ TEST_F(FileCommandsTest, CopyAndMoveFilesOpenTheDialogWithTheMarkedRows)
                                                    [&](FileOperations* dlg)
                                                    {
                                                        files = dlg->m_files.GetPaths();
-                                                       searchPath = dlg->m_searchPath;
+                                                       startPaths = dlg->m_startPaths;
                                                        canPreserve = dlg->m_canPreserve;
                                                        dlg->InitDialog();
                                                        moveSelected = dlg->GetMoveButton()->GetValue();
@@ -523,7 +551,7 @@ TEST_F(FileCommandsTest, CopyAndMoveFilesOpenTheDialogWithTheMarkedRows)
                                                        EXPECT_EQ(dlg->GetTitle(), "File Operations");
                                                    }));
         EXPECT_EQ(files, Strings({"/photos/b", list->GetItemText(2), "/photos/d"}));
-        EXPECT_EQ(searchPath, c.firstStartPath);
+        EXPECT_EQ(startPaths, c.startPaths);
         EXPECT_EQ(canPreserve, c.canPreserve);
         EXPECT_EQ(moveSelected, c.move);
     }

@@ -30,10 +30,18 @@ TEST(FileOpPaths, PreservedDestination)
         {"/x.txt", {"/"}, "/out", "/out/x.txt"},
         {"/docs/x.txt", {"/docs"}, "/", "/x.txt"},
         {"/docs/sub/x.txt", {"/docs"}, "/", "/sub/x.txt"},
-        // the first matching start directory counts, in list order
+        // of nested start directories the innermost counts, in any order
         {"/a/b/c/f", {"/a/b", "/a"}, "/t", "/t/c/f"},
-        {"/a/b/c/f", {"/a", "/a/b"}, "/t", "/t/b/c/f"},
+        {"/a/b/c/f", {"/a", "/a/b"}, "/t", "/t/c/f"},
+        {"/a/b/c/f", {"/a/", "/a/b/", "/"}, "/t", "/t/c/f"},
+        {"/a/bc/f", {"/a", "/a/b"}, "/t", "/t/bc/f"},
         {"/d/e/f", {"/a", "/d"}, "/t", "/t/e/f"},
+        // a start directory is one name whatever it holds: ";" splits nothing
+        {"/s/semi;x/sub1/f", {"/s/semi;x"}, "/t", "/t/sub1/f"},
+        {"/s/semi;x/sub2/f", {"/s/semi;x"}, "/t", "/t/sub2/f"},
+        {"/s/semi;x/sub1/f", {"/s/semi", "/s/semi;x"}, "/t", "/t/sub1/f"},
+        {"/s/semi/sub3/f", {"/s/semi", "/s/semi;x"}, "/t", "/t/sub3/f"},
+        {"/s/x\\/sub/f", {"/s/x\\"}, "/t", "/t/sub/f"},
         // below no start directory: straight into the target
         {"/other/f", {"/a"}, "/t", "/t/f"},
         {"/photos2/f", {"/photos"}, "/t", "/t/f"},
