@@ -162,8 +162,9 @@ uint64_t CDirFileDataTraverser::TraverseDir(const wxString& startDir)
     if (startDir.empty())
         return 0;
     m_startDir = startDir;
-    const wxUniChar last = m_startDir.Last();
-    if (last == '/' || last == '\\')
+    // Only "/" separates folders here: a trailing backslash belongs to the
+    // folder's name.
+    if (m_startDir.Last() == '/')
         m_startDir.RemoveLast();
     m_curDir = m_startDir;
     m_relDir = "\\";

@@ -39,4 +39,18 @@ printf 'secret' >"$T/plain"
 $T/plain" ] || fail "plain listing: $(cat "$WORK/out")"
 [ ! -s "$WORK/err" ] || fail "standard error for a plain tree: $(cat "$WORK/err")"
 
+# A start folder whose name ends in a backslash is that folder, not the one
+# without it beside it: only "/" separates folders.
+B="$WORK/ends"
+mkdir -p "$B/x\\" "$B/x"
+printf 'in the backslash folder' >"$B/x\\/a"
+printf 'in the backslash folder' >"$B/x\\/b"
+printf 'in the plain folder' >"$B/x/c"
+printf 'in the plain folder' >"$B/x/d"
+for start in "$B/x\\" "$B/x\\/" "$B//x\\//"; do
+    "$CLI" -0 "$start" >"$WORK/out" 2>"$WORK/err" || fail "exit status $? for '$start': $(cat "$WORK/err")"
+    [ "$(tr '\0' '\n' <"$WORK/out")" = "$B/x\\/a
+$B/x\\/b" ] || fail "start folder '$start' listed: $(tr '\0' '|' <"$WORK/out")"
+done
+
 finish

@@ -116,6 +116,11 @@ TEST(NormalizeStartPath, CollapsesSeparatorsAndDropsTheTrailingOne)
         {"///", "/"},
         {"dir//sub/", "dir/sub"},
         {"", ""},
+        // A backslash is part of a name, never a separator.
+        {"/tmp/x\\", "/tmp/x\\"},
+        {"/tmp/x\\/", "/tmp/x\\"},
+        {"/tmp/x\\\\//", "/tmp/x\\\\"},
+        {"\\", "\\"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(NormalizeStartPath(c.in), c.out) << c.in;

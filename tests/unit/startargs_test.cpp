@@ -21,7 +21,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(m_dir.ok());
-        for (const char* folder : {"a", "b c", "-dash", "\xff\xfe", "~", "~root", "$HOME"})
+        for (const char* folder : {"a", "b c", "-dash", "\xff\xfe", "~", "~root", "$HOME", "x\\", "x"})
             ASSERT_EQ(0, ::mkdir((m_dir / folder).c_str(), 0755)) << folder;
         std::ofstream(m_dir / "f.txt") << "x";
     }
@@ -85,6 +85,13 @@ TEST_F(StartArguments, FoldersOptionsAndTheRest)
          false,
          false},
         {"a name that is not UTF-8", {"\xff\xfe"}, {"\xff\xfe"}, {}, "", false, false},
+        {"a trailing backslash is part of the name",
+         {"x\\", m_dir / "x\\/"},
+         {"x\\", "x\\"},
+         {},
+         "",
+         false,
+         false},
         {"a file and a missing path are not folders",
          {"f.txt", "a", "missing"},
          {"a"},

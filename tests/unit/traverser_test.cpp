@@ -22,6 +22,7 @@
 #include "engine/dirtraverser.h"
 #include "engine/filenames.h"
 #include "engine/pseudofs.h"
+#include "engine/samefile.h"
 
 namespace
 {
@@ -569,4 +570,42 @@ TEST(ScanRules, BackslashInAFolderNameIsNotASeparator)
     ASSERT_TRUE(dir.Write("a\\b/lookalike.txt", "2"));
     EXPECT_EQ(WalkOrder(dir.Path(), "*.*;~\\a\\b\\*.*"), (std::vector<std::string>{"a\\b/lookalike.txt"}));
     EXPECT_EQ(WalkOrder(dir.Path(), "\\a\\b\\*.*"), (std::vector<std::string>{"a/b/inner.txt"}));
+}
+
+// On Linux only "/" separates folders: a start folder whose name ends in a
+// backslash is that folder, never the one without the backslash beside it.
+TEST(ScanStart, TrailingBackslashIsPartOfTheFolderName)
+{
+    TempDir dir;
+    dir.MakeDir("x\\");
+    dir.MakeDir("x");
+    dir.MakeDir("x\\\\");
+    ASSERT_TRUE(dir.Write("x\\/a", "1"));
+    ASSERT_TRUE(dir.Write("x/c", "2"));
+    ASSERT_TRUE(dir.Write("x\\\\/e", "3"));
+    const struct
+    {
+        const char* start; // below the scratch folder, as typed
+        const char* folder;
+        const char* file;
+    } cases[] = {
+        {"x\\", "x\\", "x\\/a"},
+        {"x\\/", "x\\", "x\\/a"},
+        {"x\\//", "x\\", "x\\/a"},
+        {"x\\\\", "x\\\\", "x\\\\/e"},
+        {"x\\\\/", "x\\\\", "x\\\\/e"},
+        {"x", "x", "x/c"},
+        {"x/", "x", "x/c"},
+    };
+    for (const auto& c : cases)
+    {
+        const wxString start = NormalizeStartPath(dir.Path() + "/" + c.start);
+        EXPECT_EQ(start, dir.Path(c.folder)) << c.start;
+        CFileArray files;
+        CDirFileDataTraverser walker(files, "*.*", CScanFilter(), true, nullptr, nullptr);
+        walker.TraverseDir(start);
+        ASSERT_EQ(files.GetCount(), 1u) << c.start;
+        EXPECT_EQ(FileNameToBytes(files[0]->GetFullPath()), dir.Bytes(c.file)) << c.start;
+        EXPECT_EQ(files[0]->m_startDirLen, static_cast<int>(dir.Path(c.folder).length())) << c.start;
+    }
 }
