@@ -13,8 +13,6 @@
 
 namespace
 {
-// One day, as the settings text of the upper date bound is one day before it.
-const wxTimeSpan kOneDay = wxTimeSpan::Milliseconds(86400000);
 
 const char* const kMinDateKey = "Min Date Filter";
 const char* const kMaxDateKey = "Max Date Filter";
@@ -90,6 +88,19 @@ bool SecondsToDate(const char* text, wxDateTime* date)
         return false;
     *date = day;
     return true;
+}
+
+// The local calendar day `days` away from the day `date` falls on, at its
+// first moment. Days are counted on the calendar: around a change of the
+// clocks a day lasts 23 or 25 hours, and a fixed 24 hours would land an hour
+// off midnight, on the wrong day. Noon always exists, so the count goes
+// through noon.
+wxDateTime ShiftDay(const wxDateTime& date, int days)
+{
+    const wxDateTime::Tm tm = date.GetTm(wxDateTime::Local);
+    wxDateTime noon(tm.mday, tm.mon, tm.year, 12);
+    noon += wxDateSpan::Days(days);
+    return noon.GetDateOnly();
 }
 
 bool ReadDate(wxConfigBase* config, const wxString& key, wxDateTime* date)
@@ -202,7 +213,9 @@ void CScanFilter::Persist(wxConfigBase* config, bool save)
     if (save)
     {
         config->Write(kMinDateKey, m_minDate.IsValid() ? DateToText(m_minDate) : wxString());
-        config->Write(kMaxDateKey, m_maxDate.IsValid() ? DateToText(m_maxDate - kOneDay) : wxString());
+        // The upper bound is the midnight that ends the chosen day; the day
+        // is what the settings hold.
+        config->Write(kMaxDateKey, m_maxDate.IsValid() ? DateToText(ShiftDay(m_maxDate, -1)) : wxString());
         config->Write(kIgnoreAttrsKey, static_cast<long>(m_ignoreAttrs));
         config->Write(kAttrMaskKey, static_cast<long>(m_attrMask));
         config->Write(kReverseKey, m_reverse);
@@ -214,7 +227,7 @@ void CScanFilter::Persist(wxConfigBase* config, bool save)
     ReadDate(config, kMinDateKey, &m_minDate);
     wxDateTime maxDate;
     if (ReadDate(config, kMaxDateKey, &maxDate))
-        m_maxDate = maxDate + kOneDay;
+        m_maxDate = ShiftDay(maxDate, 1);
     long value = 0;
     if (config->Read(kIgnoreAttrsKey, &value, static_cast<long>(m_ignoreAttrs)))
         m_ignoreAttrs = static_cast<uint32_t>(value);

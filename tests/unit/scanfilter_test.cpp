@@ -4,6 +4,9 @@
 #include <wx/wfstream.h>
 
 #include <clocale>
+#include <cstdlib>
+#include <ctime>
+#include <string>
 
 #include "engine/scanfilter.h"
 #include "engine_testutil.h"
@@ -295,6 +298,110 @@ TEST_F(FilterPersistTest, DatesOutOfRangeAreRefused)
         EXPECT_EQ(f.m_minDate, c.day) << c.stored;
         // The upper bound is the midnight after the stored day.
         EXPECT_EQ(f.m_maxDate, c.day + wxDateSpan::Day()) << c.stored;
+    }
+}
+
+// The start of a local calendar day, by the C library alone: the toolkit's
+// own day arithmetic is what is under test.
+wxDateTime LocalMidnight(int year, int month, int day)
+{
+    std::tm tm = {};
+    tm.tm_year = year - 1900;
+    tm.tm_mon = month - 1;
+    tm.tm_mday = day;
+    tm.tm_isdst = -1;
+    return wxDateTime(std::mktime(&tm));
+}
+
+// Sets TZ for as long as it lives, then puts the old value back.
+class ScopedTimeZone
+{
+public:
+    explicit ScopedTimeZone(const char* tz)
+    {
+        const char* old = std::getenv("TZ");
+        m_had = old != nullptr;
+        if (m_had)
+            m_old = old;
+        setenv("TZ", tz, 1);
+        tzset();
+    }
+    ~ScopedTimeZone()
+    {
+        if (m_had)
+            setenv("TZ", m_old.c_str(), 1);
+        else
+            unsetenv("TZ");
+        tzset();
+    }
+
+private:
+    bool m_had = false;
+    std::string m_old;
+};
+
+// The "After date" is kept as the midnight that ends the chosen day and
+// stored as that day. Around a change of the clocks a day lasts 23 or 25
+// hours: the stored day and the bound read back are calendar days, not 24
+// hours off the midnight.
+TEST_F(FilterPersistTest, AfterDateIsACalendarDayInEveryTimeZone)
+{
+    const char* const zones[] = {"Europe/Berlin", "America/New_York", "Australia/Lord_Howe",
+                                 "America/Santiago", "UTC0"};
+    const struct
+    {
+        int year, month, day; // the chosen day
+        const char* stored;
+    } days[] = {
+        {2024, 3, 31, "2024-03-31"},  // 23 hours in Berlin
+        {2024, 10, 27, "2024-10-27"}, // 25 hours in Berlin
+        {2024, 3, 10, "2024-03-10"},  // 23 hours in New York
+        {2024, 11, 3, "2024-11-03"},  // 25 hours in New York
+        {2024, 4, 7, "2024-04-07"},   // 24.5 hours on Lord Howe Island
+        {2024, 10, 6, "2024-10-06"},  // 23.5 hours on Lord Howe Island
+        {2024, 9, 7, "2024-09-07"},   // no midnight after it in Santiago: the clocks skip to 01:00
+        {2024, 9, 8, "2024-09-08"},   // 23 hours in Santiago
+        {2024, 4, 6, "2024-04-06"},   // 25 hours in Santiago
+        {2024, 3, 30, "2024-03-30"},  {2024, 2, 29, "2024-02-29"}, {2023, 12, 31, "2023-12-31"},
+    };
+    for (const char* zone : zones)
+    {
+        ScopedTimeZone tz(zone);
+        for (const auto& d : days)
+        {
+            SCOPED_TRACE(std::string(zone) + " " + d.stored);
+            // The day after, as the C library counts it.
+            std::tm next = {};
+            next.tm_year = d.year - 1900;
+            next.tm_mon = d.month - 1;
+            next.tm_mday = d.day + 1;
+            next.tm_isdst = -1;
+            std::mktime(&next);
+            const wxDateTime bound = LocalMidnight(next.tm_year + 1900, next.tm_mon + 1, next.tm_mday);
+            const wxDateTime chosen = LocalMidnight(d.year, d.month, d.day);
+
+            CScanFilter saved;
+            saved.m_minDate = chosen;
+            saved.m_maxDate = bound;
+            {
+                auto config = Open();
+                saved.Persist(config.get(), true);
+                wxString text;
+                EXPECT_TRUE(config->Read("Min Date Filter", &text));
+                EXPECT_EQ(text.utf8_string(), d.stored);
+                EXPECT_TRUE(config->Read("Max Date Filter", &text));
+                EXPECT_EQ(text.utf8_string(), d.stored);
+            }
+            auto config = Open();
+            CScanFilter loaded;
+            loaded.Persist(config.get(), false);
+            // Midnights: the text to the second is the whole value.
+            EXPECT_EQ(loaded.m_minDate.FormatISOCombined(), chosen.FormatISOCombined());
+            EXPECT_EQ(loaded.m_maxDate.FormatISOCombined(), bound.FormatISOCombined());
+            // The last moment of the chosen day passes, the next midnight does not.
+            EXPECT_FALSE(loaded.IsExcluded(bound - wxTimeSpan::Milliseconds(1), 1, FILE_ATTR_ARCHIVE));
+            EXPECT_TRUE(loaded.IsExcluded(bound, 1, FILE_ATTR_ARCHIVE));
+        }
     }
 }
 
