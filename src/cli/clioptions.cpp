@@ -2,6 +2,7 @@
 
 #include "cli/clilinks.h"
 #include "engine/filenames.h"
+#include "engine/maskrules.h"
 
 #include <wx/arrstr.h>
 
@@ -152,23 +153,6 @@ bool IsDigits(const wxString& text)
             return false;
     }
     return true;
-}
-
-// Whether a mask text as the user wrote it has an include rule: without one
-// the search would select no file and silently report nothing.
-bool HasIncludeRule(const wxString& mask)
-{
-    size_t start = 0;
-    for (;;)
-    {
-        const size_t sep = mask.find(wxS(';'), start);
-        const wxString rule = mask.Mid(start, sep == wxString::npos ? wxString::npos : sep - start);
-        if (!rule.empty() && !rule.StartsWith(wxS("~")))
-            return true;
-        if (sep == wxString::npos)
-            return false;
-        start = sep + 1;
-    }
 }
 
 } // namespace
@@ -652,7 +636,7 @@ bool ParseCliArguments(int argc, char** argv, CCliOptions& options, wxString& er
                                  beforeText, afterText);
         return false;
     }
-    if (!HasIncludeRule(userMask))
+    if (!MaskHasIncludeRule(userMask))
     {
         error = wxString::Format(wxS("--mask '%s' selects no file"), userMask);
         if (userMask.find_first_not_of(wxS(';')) == wxString::npos)

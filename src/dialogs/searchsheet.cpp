@@ -22,6 +22,7 @@
 #include "dialogs/datefield.h"
 #include "dialogs/filterexchange.h"
 #include "dialogs/includeexcludedlg.h"
+#include "engine/maskrules.h"
 #include "wxext/dialogex.h"
 
 wxIMPLEMENT_DYNAMIC_CLASS(SearchSheet, wxPropertySheetDialogEx);
@@ -413,6 +414,26 @@ void SearchSheet::OnOK(wxCommandEvent& WXUNUSED(event))
         wxMessageBox(_("Add the folders to search first: choose Add and pick a folder."),
                      _("Search for Duplicate Files"), wxOK | wxICON_INFORMATION, this);
         FindWindow(wxID_ADD)->SetFocus();
+        return;
+    }
+    if (!MaskHasIncludeRule(m_fileMask))
+    {
+        // Every file starts out not included: such a mask would search and
+        // report no duplicates, as if there were none.
+        wxString message;
+        if (m_fileMask.find_first_not_of(wxS(';')) == wxString::npos)
+            message = _("The file mask is empty, so no file would be searched. Enter *.* to search every "
+                        "file.");
+        else
+        {
+            message = _("The file mask \"<MASK>\" has no include rule, so no file would be searched. "
+                        "Start it with one, as in *.*;<MASK>.");
+            message.Replace(wxS("<MASK>"), m_fileMask);
+        }
+        GetBookCtrl()->SetSelection(0);
+        wxMessageBox(message, _("Search for Duplicate Files"), wxOK | wxICON_INFORMATION, this);
+        m_fileMaskText->SetFocus();
+        m_fileMaskText->SelectAll();
         return;
     }
     m_paths.clear();

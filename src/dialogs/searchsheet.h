@@ -103,9 +103,9 @@ public:
     // The start directories whose "Keep" box is ticked: reference folders,
     // whose files are compared but never marked, moved or deleted.
     wxArrayString m_referencePaths;
-    wxString m_fileMask;      // the include/exclude rules as one text
-    int m_sortField = 0;      // 0..5: path, date/time, size; each ascending, descending
-    int m_matchAlgorithm = 0; // 0 "CRC32 and Checksum", 1 "MD5"
+    wxString m_fileMask = wxS("*.*"); // the include/exclude rules as one text: every file
+    int m_sortField = 0;              // 0..5: path, date/time, size; each ascending, descending
+    int m_matchAlgorithm = 0;         // 0 "CRC32 and Checksum", 1 "MD5"
     bool m_useCheckboxes = false;
     bool m_useNativeFileOps = false;
     wxString m_lessThanText;    // minimum size in bytes, free text

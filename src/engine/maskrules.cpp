@@ -159,6 +159,21 @@ CMaskRules ParseMaskRules(const wxString& maskText)
     return rules;
 }
 
+bool MaskHasIncludeRule(const wxString& maskText)
+{
+    size_t start = 0;
+    for (;;)
+    {
+        const size_t sep = maskText.find(';', start);
+        const size_t length = sep == wxString::npos ? maskText.length() - start : sep - start;
+        if (length > 0 && maskText[start] != '~')
+            return true;
+        if (sep == wxString::npos)
+            return false;
+        start = sep + 1;
+    }
+}
+
 bool MatchRule(const wxString& name, const wxString& fileMask, const wxString& relDir,
                const wxString& dirMask, bool anyDepth)
 {

@@ -27,6 +27,12 @@ struct CMaskRules
 // Splits the ";"-separated mask text into rules.
 CMaskRules ParseMaskRules(const wxString& maskText);
 
+// Whether the mask text has an include rule: a rule that is not empty and
+// does not begin with "~". Every file starts out not included, so without
+// one the search would select no file and report no duplicates, as if there
+// were none; the window and kestrine-cli refuse such a mask.
+bool MaskHasIncludeRule(const wxString& maskText);
+
 // True when the file is to be scanned. name carries an appended "." when the
 // name on disk has none; relDir is "\" or "\sub\dir\".
 bool FileMatchesRules(const wxString& name, const wxString& relDir, const CMaskRules& rules);

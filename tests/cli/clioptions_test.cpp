@@ -397,6 +397,7 @@ TEST(CliOptions, UsageErrorsGiveOneClearLine)
          "--before 2024-03-11 is later than --after 2024-03-10"},
         {{"--mask", "", "d"}, "--mask '' selects no file"},
         {{"--mask=;", "d"}, "--mask ';' selects no file"},
+        {{"--mask", ";;;;", "d"}, "--mask ';;;;' selects no file (the default is *.*)"},
         {{"-m", "~*.bak", "--exclude", "*.tmp", "d"},
          "--mask '~*.bak' selects no file: it has no include rule"},
     };

@@ -244,6 +244,7 @@ TEST_F(SearchSheetTest, ANewSheetHasNoDatesAndIgnoresAllAttributes)
     const int result = RunModal(sheet,
                                 [&]
                                 {
+                                    EXPECT_EQ(sheet.m_fileMaskText->GetValue(), "*.*");
                                     EXPECT_FALSE(sheet.m_beforeDatePicker->GetValue().IsValid());
                                     EXPECT_FALSE(sheet.m_afterDatePicker->GetValue().IsValid());
                                     EXPECT_EQ(PickerText(sheet.m_beforeDatePicker), "");
@@ -454,6 +455,68 @@ TEST_F(SearchSheetTest, OKWithNoStartFolderAsksForOneAndStaysOpen)
     EXPECT_TRUE(asked);
     EXPECT_TRUE(stayed) << "OK without a folder ended the sheet";
     EXPECT_EQ(result, wxID_CANCEL);
+}
+
+// A mask without an include rule would search and report no duplicates, as if
+// there were none: OK says so and the sheet stays open on the mask. Any
+// include rule is a search, whatever it selects.
+TEST_F(SearchSheetTest, OKWithAMaskThatSelectsNoFileSaysSoAndStaysOpen)
+{
+    const struct
+    {
+        const char* mask;
+        const char* message; // empty: the sheet closes
+    } cases[] = {
+        {"", "The file mask is empty"},
+        {";;;;", "The file mask is empty"},
+        {"~*.bak", "The file mask \"~*.bak\" has no include rule"},
+        {";~*.bak;", "The file mask \";~*.bak;\" has no include rule"},
+        {"*.*;;", ""},
+        {"[", ""},
+        {"\\", ""},
+        {"~*.bak;*.txt", ""},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.mask);
+        SearchSheet sheet(nullptr);
+        sheet.m_paths = Paths({"/only"});
+        sheet.m_fileMask = "*.*";
+        wxString said;
+        bool stayed = false, maskFocused = false;
+        const int result =
+            RunModal(sheet,
+                     [&]
+                     {
+                         sheet.GetBookCtrl()->SetSelection(1);
+                         sheet.m_fileMaskText->SetValue(c.mask);
+                         if (*c.message == '\0')
+                         {
+                             Press(&sheet, wxID_OK);
+                             return;
+                         }
+                         wxTEST_DIALOG(Press(&sheet, wxID_OK), ExpectWith<wxMessageDialog>(
+                                                                   [&](wxMessageDialog* dlg)
+                                                                   {
+                                                                       said = dlg->GetMessage();
+                                                                       return static_cast<int>(wxID_OK);
+                                                                   }));
+                         stayed = sheet.IsModal();
+                         maskFocused = sheet.GetBookCtrl()->GetSelection() == 0 &&
+                                       wxWindow::FindFocus() == sheet.m_fileMaskText;
+                         Press(&sheet, wxID_CANCEL);
+                     });
+        if (*c.message == '\0')
+        {
+            EXPECT_EQ(result, wxID_OK);
+            EXPECT_EQ(sheet.m_fileMask, c.mask);
+            continue;
+        }
+        EXPECT_TRUE(said.StartsWith(c.message)) << said.utf8_string();
+        EXPECT_TRUE(stayed) << "OK with a mask that selects nothing ended the sheet";
+        EXPECT_TRUE(maskFocused) << "the mask field is not shown and focused";
+        EXPECT_EQ(result, wxID_CANCEL);
+    }
 }
 
 TEST_F(SearchSheetTest, ResetClearsTheFilterAndRestoresThePathsPageValues)

@@ -194,6 +194,45 @@ TEST(DirExcludedWhole, Table)
     }
 }
 
+// What the masks that look like mistakes select, whole: a mask with no
+// include rule selects nothing and is refused by the window and the command
+// line alike (MaskHasIncludeRule); "[" is a character like any other, not an
+// unclosed set; "\" alone is the start folder itself, every file directly in
+// it and none below, as "\*" is.
+TEST(MaskRules, MasksThatLookLikeMistakes)
+{
+    const struct
+    {
+        const char* maskText;
+        bool hasInclude;
+        std::vector<std::pair<const char*, const char*>> scanned; // relDir, name
+        std::vector<std::pair<const char*, const char*>> passed;
+    } cases[] = {
+        {"", false, {}, {{"\\", "a.txt"}, {"\\sub\\", "b."}}},
+        {";;;;", false, {}, {{"\\", "a.txt"}, {"\\sub\\", "b."}}},
+        {";", false, {}, {{"\\", "a.txt"}}},
+        {"~*.bak;~\\", false, {}, {{"\\", "a.txt"}, {"\\sub\\", "b."}}},
+        {"~", false, {}, {{"\\", "a.txt"}}},
+        {"[", true, {{"\\", "[."}, {"\\sub\\", "[."}}, {{"\\", "a.txt"}, {"\\", "[a]."}}},
+        {"[ab].txt", true, {{"\\", "[ab].txt"}, {"\\", "[AB].TXT"}}, {{"\\", "a.txt"}, {"\\", "b.txt"}}},
+        {"*[*", true, {{"\\", "x[y."}}, {{"\\", "xy."}}},
+        {"\\", true, {{"\\", "a.txt"}, {"\\", "b."}}, {{"\\sub\\", "a.txt"}, {"\\a\\b\\", "c."}}},
+        {"\\*", true, {{"\\", "a.txt"}}, {{"\\sub\\", "a.txt"}}},
+        {"*.*;~\\", true, {{"\\sub\\", "a.txt"}}, {{"\\", "a.txt"}}},
+        {";*.*;", true, {{"\\", "a.txt"}, {"\\sub\\", "b."}}, {}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.maskText);
+        EXPECT_EQ(MaskHasIncludeRule(c.maskText), c.hasInclude);
+        const CMaskRules rules = ParseMaskRules(c.maskText);
+        for (const auto& file : c.scanned)
+            EXPECT_TRUE(FileMatchesRules(file.second, file.first, rules)) << file.first << file.second;
+        for (const auto& file : c.passed)
+            EXPECT_FALSE(FileMatchesRules(file.second, file.first, rules)) << file.first << file.second;
+    }
+}
+
 TEST(NormalizeFileMask, Table)
 {
     const std::pair<const char*, const char*> cases[] = {
