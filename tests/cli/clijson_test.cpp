@@ -111,6 +111,93 @@ TEST(CliJson, IsoTimesCarryTheirOffset)
     EXPECT_EQ(IsoLocalTime(wxDateTime()), "");
 }
 
+// Times at and beyond what 64 bits of nanoseconds, milliseconds and a year in
+// an int hold: each is written exactly while a calendar can hold it, as null
+// past that, and no step on the way overflows.
+TEST(CliJson, ExtremeModificationTimes)
+{
+    const int64_t kMax = INT64_MAX;
+    const int64_t kMin = INT64_MIN;
+    const struct
+    {
+        int64_t seconds;
+        long nanoseconds;
+        const char* utc;   // null: "modified" is null
+        const char* india; // the same in UTC+05:30
+    } cases[] = {
+        // The last and first moments 64-bit nanoseconds hold, and just past them:
+        // the record's milliseconds still give the time.
+        {9223372036, 854775807, "2262-04-11T23:47:16+00:00", "2262-04-12T05:17:16+05:30"},
+        {9223372036, 854775808, "2262-04-11T23:47:16+00:00", "2262-04-12T05:17:16+05:30"},
+        {9223372037, 0, "2262-04-11T23:47:17+00:00", "2262-04-12T05:17:17+05:30"},
+        {-9223372037, 145224192, "1677-09-21T00:12:43+00:00", "1677-09-21T05:42:43+05:30"},
+        {-9223372037, 145224191, "1677-09-21T00:12:43+00:00", "1677-09-21T05:42:43+05:30"},
+        // The last and first seconds 64-bit milliseconds hold, and past them.
+        {kMax / 1000, 0, "+292278994-08-17T07:12:55+00:00", "+292278994-08-17T12:42:55+05:30"},
+        {kMax / 1000, 999999999, nullptr, nullptr},
+        {kMax / 1000 + 1, 0, nullptr, nullptr},
+        {kMin / 1000, 0, "-292275055-05-16T16:47:05+00:00", "-292275055-05-16T22:17:05+05:30"},
+        {kMin / 1000 - 1, 999999999, nullptr, nullptr},
+        {kMax, 999999999, nullptr, nullptr},
+        {kMin, 0, nullptr, nullptr},
+        {kMin + 1, 999999999, nullptr, nullptr},
+    };
+    for (const char* zone : {"UTC0", "IST-5:30"})
+    {
+        TimeZone tz(zone);
+        const bool utc = std::string(zone) == "UTC0";
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE(testing::Message() << zone << " " << c.seconds << "." << c.nanoseconds);
+            CFileEntry entry;
+            entry.modTime.tv_sec = static_cast<time_t>(c.seconds);
+            entry.modTime.tv_nsec = c.nanoseconds;
+            CMatchResult result;
+            CDuplicateGroup group;
+            group.members.emplace_back(new CFileData(CFileData::FromBytes(), "/t/a", entry));
+            result.groups.push_back(std::move(group));
+            const std::string json = FormatJson(result, MATCH_CRC32, false);
+            const char* text = utc ? c.utc : c.india;
+            const std::string expected =
+                text ? "\"modified\":\"" + std::string(text) + "\"" : "\"modified\":null";
+            EXPECT_NE(json.find(expected), std::string::npos) << json;
+            result.DeleteRecords();
+        }
+    }
+}
+
+// Whole seconds beyond the years a struct tm holds have no text, wherever the
+// offset of the zone takes them.
+TEST(CliJson, IsoTimeOfSecondsAtTheLimitsOfACalendar)
+{
+    const struct
+    {
+        const char* tz;
+        int64_t seconds;
+        const char* text;
+    } cases[] = {
+        {"UTC0", 67768036191676799LL, "+2147485547-12-31T23:59:59+00:00"},
+        {"UTC0", 67768036191676800LL, ""},
+        {"IST-5:30", 67768036191676799LL, ""},
+        {"XST+3", 67768036191676799LL, "+2147485547-12-31T20:59:59-03:00"},
+        {"UTC0", -62135596800LL, "0001-01-01T00:00:00+00:00"},
+        {"UTC0", -62135596801LL, "0000-12-31T23:59:59+00:00"},
+        {"UTC0", INT64_MAX, ""},
+        {"UTC0", INT64_MIN, ""},
+        {"IST-5:30", INT64_MAX, ""},
+        {"XST+3", INT64_MIN, ""},
+    };
+    for (const auto& c : cases)
+    {
+        TimeZone zone(c.tz);
+        EXPECT_EQ(IsoLocalTime(c.seconds), c.text) << c.tz << " " << c.seconds;
+    }
+    // The extreme milliseconds a date holds, rounded down to their seconds.
+    TimeZone zone("UTC0");
+    EXPECT_EQ(IsoLocalTime(wxDateTime(wxLongLong(INT64_MAX))), "+292278994-08-17T07:12:55+00:00");
+    EXPECT_EQ(IsoLocalTime(wxDateTime(wxLongLong(INT64_MIN + 1))), "-292275055-05-16T16:47:04+00:00");
+}
+
 namespace
 {
 
