@@ -16,8 +16,9 @@ wxArrayString FormatCsvCells(const CFileData& record, bool firstOfGroup, MatchAl
 {
     const bool md5 = algorithm == MATCH_MD5;
     wxArrayString cells;
-    // The shown name: undecodable bytes visible.
-    cells.Add(record.IsAsciiPath() ? record.GetFullPath() : FileNameDisplayText(record.GetFullPath()));
+    // The shown name: undecodable bytes visible, and told from text that
+    // looks like their escapes.
+    cells.Add(FileNameDisplayText(record.GetFullPath()));
     cells.Add(FormatDateColumn(record.m_modTime));
     if (firstOfGroup)
     {
@@ -80,13 +81,19 @@ static void AppendUnit(std::string& out, unsigned unit)
 
 void AppendUtf16Le(std::string& out, const wxString& text)
 {
-    // Undecodable file-name bytes are written as their "\xHH" text, so the
-    // file holds what the list shows.
-    const wxString shown = FileNameDisplayText(text);
-    for (wxString::const_iterator it = shown.begin(); it != shown.end(); ++it)
+    static const char hex[] = "0123456789ABCDEF";
+    for (wxString::const_iterator it = text.begin(); it != text.end(); ++it)
     {
         const wxUint32 cp = static_cast<wxUint32>((*it).GetValue());
-        if (cp >= 0x10000 && cp <= 0x10FFFF)
+        const int byte = UndecodableByteOf(*it);
+        if (byte >= 0)
+        {
+            // The cells are shown texts already; a character that stands for
+            // a file-name byte still gets a form UTF-16 has.
+            for (const char c : {'\\', 'x', hex[byte >> 4], hex[byte & 0x0F]})
+                AppendUnit(out, static_cast<unsigned char>(c));
+        }
+        else if (cp >= 0x10000 && cp <= 0x10FFFF)
         {
             const wxUint32 v = cp - 0x10000;
             AppendUnit(out, 0xD800 + (v >> 10));

@@ -20,7 +20,7 @@ struct CDuplicateGroup;
 // without the doubling the file could not be read back.
 
 // The cells of one result row: the path as the results list shows it
-// (undecodable bytes as "\xHH"), the date, and on a group's first row the
+// (FileNameDisplayText: undecodable bytes as "\xHH"), the date, and on a group's first row the
 // size and the digests (MD5: one column, CRC: two), which the other rows
 // leave empty. The results list shows the same texts in its columns.
 wxArrayString FormatCsvCells(const CFileData& record, bool firstOfGroup, MatchAlgorithm algorithm);
@@ -32,10 +32,11 @@ std::vector<wxArrayString> FormatCsvRows(const std::vector<CDuplicateGroup>& gro
 wxString FormatCsvLine(const wxArrayString& cells);
 
 // UTF-16LE code units of a text, two bytes each, appended to out. Characters
-// beyond the Basic Multilingual Plane become surrogate pairs; the characters
-// that stand for undecodable file-name bytes are written as their "\xHH" text
-// (FileNameDisplayText) and anything without a UTF-16 form (a lone surrogate,
-// a value beyond U+10FFFF) as U+FFFD, so the result is always valid UTF-16.
+// beyond the Basic Multilingual Plane become surrogate pairs; a character that
+// stands for an undecodable file-name byte (text is meant to be shown text
+// already, as FormatCsvCells gives it) is written as its "\xHH" text and
+// anything without a UTF-16 form (a lone surrogate, a value beyond U+10FFFF)
+// as U+FFFD, so the result is always valid UTF-16.
 void AppendUtf16Le(std::string& out, const wxString& text);
 
 // The whole file: byte-order mark FF FE, then every row's line.

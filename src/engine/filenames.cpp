@@ -203,27 +203,68 @@ bool NameRoundTrips(const char* bytes, size_t len)
     return FileNameToBytes(FileNameFromBytes(bytes, len)) == std::string(bytes, len);
 }
 
+namespace
+{
+bool IsHexDigit(wxUniChar c)
+{
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
+
+// Whether the character at i is shown as the start of an escape: an
+// undecodable byte (shown as "\xHH"), or text that reads as one ("xHH").
+bool ShownAsEscape(const wxString& name, size_t i)
+{
+    if (i >= name.length())
+        return false;
+    if (IsByteChar(static_cast<wxUint32>(name[i].GetValue())))
+        return true;
+    return name[i] == 'x' && i + 2 < name.length() && IsHexDigit(name[i + 1]) && IsHexDigit(name[i + 2]);
+}
+} // namespace
+
+int UndecodableByteOf(wxUniChar c)
+{
+    const wxUint32 value = static_cast<wxUint32>(c.GetValue());
+    return IsByteChar(value) ? static_cast<int>(value - kByteBase) : -1;
+}
+
 wxString FileNameDisplayText(const wxString& name)
 {
-    wxString text;
     bool plain = true;
     for (wxString::const_iterator it = name.begin(); it != name.end() && plain; ++it)
-        plain = !IsByteChar(static_cast<wxUint32>((*it).GetValue()));
+        plain = *it != '\\' && !IsByteChar(static_cast<wxUint32>((*it).GetValue()));
     if (plain)
         return name;
     static const char hex[] = "0123456789ABCDEF";
-    for (wxString::const_iterator it = name.begin(); it != name.end(); ++it)
+    wxString text;
+    text.reserve(name.length() + 8);
+    const size_t length = name.length();
+    for (size_t i = 0; i < length;)
     {
-        const wxUint32 c = static_cast<wxUint32>((*it).GetValue());
-        if (IsByteChar(c))
+        const wxUniChar c = name[i];
+        if (c == '\\')
         {
-            const unsigned b = c - kByteBase;
+            // A run of backslashes before what shows as an escape is doubled,
+            // so that an odd run before "xHH" reads as an escaped byte and an
+            // even one as text.
+            size_t end = i;
+            while (end < length && name[end] == '\\')
+                ++end;
+            const size_t shown = ShownAsEscape(name, end) ? 2 * (end - i) : end - i;
+            text.append(shown, wxUniChar('\\'));
+            i = end;
+            continue;
+        }
+        const int byte = UndecodableByteOf(c);
+        if (byte >= 0)
+        {
             text += wxS("\\x");
-            text += wxUniChar(hex[b >> 4]);
-            text += wxUniChar(hex[b & 0x0F]);
+            text += wxUniChar(hex[byte >> 4]);
+            text += wxUniChar(hex[byte & 0x0F]);
         }
         else
-            text += *it;
+            text += c;
+        ++i;
     }
     return text;
 }

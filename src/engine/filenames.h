@@ -18,9 +18,17 @@ std::string FileNameToBytes(const wxString& name);
 // True when the bytes come back unchanged from the round trip above.
 bool NameRoundTrips(const char* bytes, size_t len);
 // The text to show for a name from FileNameFromBytes: every undecodable byte
-// as "\xHH" (hexadecimal, upper case), everything else as it is. For display
-// only; the files themselves are always reached through the exact bytes.
+// as "\xHH" (hexadecimal, upper case), everything else as it is, except that
+// a run of backslashes right before "x" and two hexadecimal digits, or before
+// an undecodable byte, is doubled. So the text "\x80" shows as "\\x80" and
+// never as the byte 0x80 does: before "xHH", an odd run of backslashes ends
+// in an escaped byte and an even one stands for half as many backslashes.
+// For display only; the files themselves are always reached through the
+// exact bytes.
 wxString FileNameDisplayText(const wxString& name);
+// The byte an undecodable character of FileNameFromBytes stands for, or -1
+// for any other character.
+int UndecodableByteOf(wxUniChar c);
 // The toolkit's face of the two conversions above, for other text whose
 // bytes need not all be UTF-8 (the settings file).
 const wxMBConv& LosslessFileNameConv();

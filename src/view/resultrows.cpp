@@ -44,8 +44,9 @@ wxString CResultRows::GetCell(size_t index, int column) const
     switch (column)
     {
     case 0:
-        // Undecodable bytes shown; commands take the record's own path.
-        return record.IsAsciiPath() ? record.GetFullPath() : FileNameDisplayText(record.GetFullPath());
+        // Undecodable bytes shown, and told from text that looks like their
+        // escapes; commands take the record's own path.
+        return FileNameDisplayText(record.GetFullPath());
     case 1:
         return FormatDateColumn(record.m_modTime);
     default:

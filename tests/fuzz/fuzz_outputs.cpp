@@ -5,7 +5,7 @@
 // bit 1: the last record of its group, bit 2: omit-first, bit 3: CRC), then
 // the name up to a 0 byte. Every output must name exactly the records'
 // paths, each once, and read back to their bytes; the JSON and the CSV must
-// be valid UTF-8 and UTF-16.
+// be valid UTF-8 and UTF-16, and the CSV must show no two paths alike.
 #include "fuzzsupport.h"
 
 #include "cli/clijson.h"
@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <map>
 #include <memory>
 
 namespace
@@ -309,6 +310,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         FuzzFail("the JSON is not UTF-8");
     if (JsonPaths(json) != expected)
         FuzzFail("the JSON does not name exactly the files");
-    CheckStrictUtf16(FormatCsvBytes(ResultRows(result, crc ? MATCH_CRC32 : MATCH_MD5)));
+    const std::vector<wxArrayString> rows = ResultRows(result, crc ? MATCH_CRC32 : MATCH_MD5);
+    CheckStrictUtf16(FormatCsvBytes(rows));
+    // The CSV shows each path as the list does, as a text that no other
+    // path shows as: an escaped byte never looks like text in a name.
+    std::map<std::wstring, std::string> pathShownAs;
+    size_t row = 0;
+    for (const CDuplicateGroup& g : result.groups)
+    {
+        for (const auto& member : g.members)
+        {
+            const std::string bytes = member->GetPathBytes().str();
+            if (pathShownAs.emplace(rows[row++][0].ToStdWstring(), bytes).first->second != bytes)
+                FuzzFail("two paths are shown as the same text");
+        }
+    }
     return 0;
 }

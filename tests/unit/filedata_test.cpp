@@ -8,6 +8,7 @@
 #include <zlib.h>
 
 #include <map>
+#include <set>
 #include <vector>
 
 #include "engine/formatting.h"
@@ -390,5 +391,65 @@ TEST(FileNames, DisplayTextShowsUndecodableBytes)
             const wxUint32 v = ch.GetValue();
             EXPECT_TRUE(v < 0xD800 || (v > 0xDFFF && v < 0x10FC00)) << std::hex << v;
         }
+    }
+}
+
+// A name that holds the text "\x80" must not look like one that holds the byte
+// 0x80: a backslash that would read as the start of an escape is doubled,
+// with the backslashes right before it, so that an odd run before "xHH" is an
+// escaped byte and an even one the text itself.
+TEST(FileNames, DisplayTextTellsAnEscapeFromTheTextItLooksLike)
+{
+    const struct
+    {
+        std::string bytes;
+        const char* shown;
+    } cases[] = {
+        {"\x80", "\\x80"},
+        {"\\x80", "\\\\x80"},
+        {"a\\x80b", "a\\\\x80b"},
+        {"\\xff", "\\\\xff"},
+        {"\\xFf.txt", "\\\\xFf.txt"},
+        {"\\x80\\x81", "\\\\x80\\\\x81"},
+        {"dir\\x41/f", "dir\\\\x41/f"},
+        {"\\\\x80", "\\\\\\\\x80"},
+        // A backslash before an undecodable byte is doubled too.
+        {"\\\x80", "\\\\\\x80"},
+        {"\\\\\x80", "\\\\\\\\\\x80"},
+        {"\x80x81", "\\x80x81"},
+        {"\\x80\x81", "\\\\x80\\x81"},
+        // Nothing that could read as an escape: as it is.
+        {"\\x8", "\\x8"},
+        {"\\x8g", "\\x8g"},
+        {"\\X80", "\\X80"},
+        {"\\ x80", "\\ x80"},
+        {"a\\", "a\\"},
+        {"\\\\", "\\\\"},
+        {"back\\slash", "back\\slash"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(FileNameDisplayText(FileNameFromBytes(c.bytes)), wxString::FromUTF8(c.shown)) << c.shown;
+
+    // No two of the names that come closest look alike.
+    const std::string names[] = {"\x80",
+                                 "\\x80",
+                                 "\\\x80",
+                                 "\\\\x80",
+                                 "\\\\\x80",
+                                 "\\\\\\x80",
+                                 "x80",
+                                 "\\x80x80",
+                                 "\x80\\x80",
+                                 "\\x80\x80",
+                                 "\\\\x80\x80",
+                                 "\\\\\x80x80",
+                                 "\x80"
+                                 "x80",
+                                 "\\\x80\\x80"};
+    std::set<std::wstring> seen;
+    for (const std::string& bytes : names)
+    {
+        const wxString shown = FileNameDisplayText(FileNameFromBytes(bytes));
+        EXPECT_TRUE(seen.insert(shown.ToStdWstring()).second) << "two names show as " << shown.utf8_string();
     }
 }

@@ -7,6 +7,7 @@
 
 #include "engine/csvwriter.h"
 #include "engine/duplicates.h"
+#include "engine/filenames.h"
 #include "engine/formatting.h"
 #include "view/resultrows.h"
 #include "view/groupmark.h"
@@ -102,6 +103,31 @@ TEST(ResultRows, TakeTheGroupsOfAResultWithMarksAndTheTextsOfTheCsvFile)
         // The groups went, and their records with them, each once.
         EXPECT_EQ(deletions, 5);
     }
+}
+
+// The list (and so its print) and the CSV file show a name holding the text
+// "\x80" otherwise than one holding the byte 0x80, and agree on both.
+TEST(ResultRows, TheTextOfAnEscapeIsNotTheByte)
+{
+    int deletions = 0;
+    CMatchResult result;
+    result.groups.push_back(
+        Group({new CountedRecord(FileNameFromBytes(std::string("/t/\x80")), 10, &deletions),
+               new CountedRecord(FileNameFromBytes(std::string("/t/\\x80")), 10, &deletions),
+               new CountedRecord(FileNameFromBytes(std::string("/t/\\\x80")), 10, &deletions)}));
+    CResultRows rows;
+    rows.AppendGroups(result, MATCH_CRC32);
+    const std::vector<wxArrayString> csv = FormatCsvRows(rows.GetGroups(), MATCH_CRC32);
+    const char* const shown[] = {"/t/\\x80", "/t/\\\\x80", "/t/\\\\\\x80"};
+    ASSERT_EQ(rows.GetCount(), 3u);
+    ASSERT_EQ(csv.size(), 3u);
+    for (size_t r = 0; r < 3; ++r)
+    {
+        EXPECT_EQ(rows.GetCell(r, 0), shown[r]) << r;
+        EXPECT_EQ(csv[r][0], shown[r]) << r;
+    }
+    // The files are still reached by their own bytes.
+    EXPECT_EQ(rows.GetRecord(1).GetPathBytes().str(), "/t/\\x80");
 }
 
 TEST(ResultRows, TicksAreCountedAndRemovalKeepsTheRest)
